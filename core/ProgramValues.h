@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+// Program-wide values shared by the link, the main window and the log records.
+
+// 0 idle, 1 a single per-kind log download or a memory dump, 3 zero calibration,
+// 4 span calibration, 5 all download, 6 automatic mode. Only the main window writes it.
+inline int32_t OperationState = 0;
+
+// The command-line switches "-R", "-U" and "-DEBUG", set once at start-up.
+inline bool ServiceMode = false;
+inline bool SettingsMode = false;
+inline bool DebugMode = false;

@@ -1,0 +1,138 @@
+#include "platform/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <atomic>
+
+namespace {
+std::atomic<int> connectionCounter{0};
+
+QString errorText(const QString &what, const QSqlError &error) {
+    return QStringLiteral("%1: %2").arg(what, error.text());
+}
+}  // namespace
+
+DatabaseRow::DatabaseRow(QStringList names, QVariantList values)
+    : names_(std::move(names)), values_(std::move(values)) {}
+
+QVariant DatabaseRow::value(const QString &column) const {
+    for (qsizetype i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(column, Qt::CaseInsensitive) == 0)
+            return values_[i];
+    throw DatabaseError(QStringLiteral("No column %1 in the row").arg(column));
+}
+
+bool Database::isSqliteFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+Database Database::open(const QString &path) {
+    if (!QFileInfo::exists(path))
+        throw DatabaseError(QStringLiteral("The database %1 does not exist").arg(path));
+    if (!isSqliteFile(path))
+        throw DatabaseError(QStringLiteral("The file %1 is not a database this program can read").arg(path));
+    return Database(path, false);
+}
+
+Database Database::create(const QString &path) {
+    if (QFileInfo::exists(path))
+        throw DatabaseError(QStringLiteral("The file %1 already exists").arg(path));
+    return Database(path, true);
+}
+
+Database::Database(const QString &path, bool mayCreate)
+    : path_(path), connectionName_(QStringLiteral("tq35x-db-%1").arg(connectionCounter++)) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    // A URI with mode=rw keeps SQLite from creating a file that vanished since the check.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setQuery(mayCreate ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
+    db.setDatabaseName(uri.toString());
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        QString message = errorText(QStringLiteral("Cannot open the database %1").arg(path), db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+        connectionName_.clear();
+        throw DatabaseError(message);
+    }
+}
+
+Database::Database(Database &&other) noexcept
+    : path_(std::move(other.path_)), connectionName_(std::move(other.connectionName_)) {
+    other.connectionName_.clear();
+}
+
+Database::~Database() {
+    if (connectionName_.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(connectionName_, false); }
+
+namespace {
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &values) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(errorText(QStringLiteral("Statement refused (%1)").arg(sql), query.lastError()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DatabaseError(errorText(QStringLiteral("Statement failed (%1)").arg(sql), query.lastError()));
+    return query;
+}
+}  // namespace
+
+void Database::exec(const QString &sql, const QVariantList &values) { prepared(connection(), sql, values); }
+
+std::vector<DatabaseRow> Database::query(const QString &sql, const QVariantList &values) {
+    QSqlQuery query = prepared(connection(), sql, values);
+    QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    std::vector<DatabaseRow> rows;
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(names.size());
+        for (int i = 0; i < names.size(); ++i)
+            values << query.value(i);
+        rows.emplace_back(names, std::move(values));
+    }
+    return rows;
+}
+
+int32_t Database::nextSeqNo(const QString &table) {
+    // Table names cannot be bound; only the program's own fixed names come here.
+    auto rows = query(QStringLiteral("SELECT MAX(SeqNo) AS MaxSeq FROM %1").arg(table));
+    QVariant max = rows.empty() ? QVariant() : rows.front().value(QStringLiteral("MaxSeq"));
+    return max.isNull() ? 1 : max.toInt() + 1;
+}
+
+Database::Transaction::Transaction(Database &db) : db_(db) {
+    if (!db_.connection().transaction())
+        throw DatabaseError(errorText(QStringLiteral("Cannot begin a transaction"), db_.connection().lastError()));
+}
+
+Database::Transaction::~Transaction() {
+    if (!done_)
+        db_.connection().rollback();
+}
+
+void Database::Transaction::commit() {
+    if (!db_.connection().commit())
+        throw DatabaseError(errorText(QStringLiteral("Cannot commit"), db_.connection().lastError()));
+    done_ = true;
+}

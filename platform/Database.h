@@ -1,0 +1,73 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+// A failure of the database: missing or unreadable file, refused statement, value too long.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// One row of a query: columns by name (case-insensitive), Null as a null QVariant.
+class DatabaseRow {
+public:
+    DatabaseRow(QStringList names, QVariantList values);
+    QVariant value(const QString &column) const;  // throws DatabaseError for an unknown column
+    bool isNull(const QString &column) const { return value(column).isNull(); }
+    const QVariantList &values() const { return values_; }
+
+private:
+    QStringList names_;
+    QVariantList values_;
+};
+
+// The log database file, open for one operation. Opening never creates a file: use create()
+// for that. Every value goes in as a bound parameter ("?" in the SQL text).
+class Database {
+public:
+    // Opens an existing SQLite file; throws DatabaseError when it is missing or not SQLite.
+    static Database open(const QString &path);
+    // Creates a new, empty SQLite file and opens it; throws when the file already exists.
+    static Database create(const QString &path);
+    // True when the file exists and starts with the SQLite header.
+    static bool isSqliteFile(const QString &path);
+
+    Database(Database &&other) noexcept;
+    Database &operator=(Database &&) = delete;
+    Database(const Database &) = delete;
+    ~Database();
+
+    void exec(const QString &sql, const QVariantList &values = {});
+    std::vector<DatabaseRow> query(const QString &sql, const QVariantList &values = {});
+    // The table's largest SeqNo plus 1, or 1 for an empty table.
+    int32_t nextSeqNo(const QString &table);
+
+    QString path() const { return path_; }
+
+    // All or nothing: rolls back unless commit() was called.
+    class Transaction {
+    public:
+        explicit Transaction(Database &db);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+    private:
+        Database &db_;
+        bool done_ = false;
+    };
+
+private:
+    Database(const QString &path, bool mayCreate);
+    QSqlDatabase connection() const;
+
+    QString path_;
+    QString connectionName_;
+};

@@ -1,0 +1,35 @@
+#include "core/Numbers.h"
+#include "core/VbError.h"
+
+#include <gtest/gtest.h>
+
+TEST(Numbers, HalfToEvenRounding) {
+    const std::pair<double, double> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4, 2}, {2.6, 3}};
+    for (auto [in, out] : cases)
+        EXPECT_EQ(RoundHalfEven(in), out) << in;
+}
+
+TEST(Numbers, WholeConversionsOverflow) {
+    EXPECT_EQ(ToInteger(32767.4), 32767);
+    EXPECT_EQ(ToInteger(-32768), -32768);
+    EXPECT_EQ(ToLong(2.5), 2);
+    for (double bad : {32767.5, -32769.0}) {
+        try {
+            ToInteger(bad);
+            ADD_FAILURE() << bad;
+        } catch (const VbError &e) {
+            EXPECT_EQ(e.number(), VbError::Overflow);
+        }
+    }
+    EXPECT_THROW(ToLong(3e9), VbError);
+}
+
+TEST(Numbers, InstrumentNumbersAreStrictCLocale) {
+    double v = 0;
+    EXPECT_TRUE(ParseInstrumentNumber(" 12.5 ", v));
+    EXPECT_EQ(v, 12.5);
+    EXPECT_TRUE(ParseInstrumentNumber("-0.05", v));
+    EXPECT_EQ(v, -0.05);
+    for (const char *bad : {"", "12,5", "1.2.3", "abc", "5x", "inf", "nan"})
+        EXPECT_FALSE(ParseInstrumentNumber(QString::fromLatin1(bad), v)) << bad;
+}

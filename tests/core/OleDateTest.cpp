@@ -1,0 +1,35 @@
+#include "core/OleDate.h"
+
+#include <gtest/gtest.h>
+
+TEST(OleDate, SentinelsAndKnownDays) {
+    struct Case { OleDate value; const char *iso; };
+    const Case cases[] = {
+        {kUnsetDate, "1899-09-20 00:00:00"},
+        {kZeroDate, "1899-12-30 00:00:00"},
+        {-1.25, "1899-12-29 06:00:00"},
+        {36526.5, "2000-01-01 12:00:00"},
+        {45658 + 23.0 / 24 + 59.0 / 1440 + 59.0 / 86400, "2025-01-01 23:59:59"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(OleDateToIso(c.value), QString::fromLatin1(c.iso)) << c.value;
+        OleDate back = 0;
+        ASSERT_TRUE(OleDateFromIso(QString::fromLatin1(c.iso), back));
+        EXPECT_NEAR(back, c.value, 1e-9) << c.iso;
+    }
+}
+
+TEST(OleDate, DateAndTimeBuildingCarries) {
+    EXPECT_EQ(OleDateToIso(DateSerial(2024, 13, 1)), "2025-01-01 00:00:00");
+    EXPECT_EQ(OleDateToIso(DateSerial(2024, 0, 1)), "2023-12-01 00:00:00");
+    EXPECT_EQ(OleDateToIso(DateSerial(2024, 3, 0)), "2024-02-29 00:00:00");
+    EXPECT_EQ(OleDateToIso(DateSerial(2024, 1, 1) + TimeSerial(25, 0, 0)), "2024-01-02 01:00:00");
+    EXPECT_EQ(OleDateToIso(DateSerial(2024, 1, 1) + TimeSerial(0, 61, 61)), "2024-01-01 01:02:01");
+}
+
+TEST(OleDate, RejectsMalformedIso) {
+    OleDate value = 7;
+    for (const char *text : {"", "2024-02-30 00:00:00", "2024-01-01", "2024-01-01T00:00:00", "24-01-01 00:00:00"})
+        EXPECT_FALSE(OleDateFromIso(QString::fromLatin1(text), value)) << text;
+    EXPECT_EQ(value, 7);
+}

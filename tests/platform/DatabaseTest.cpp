@@ -1,0 +1,58 @@
+#include "platform/Database.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+QString dbPath() { return QDir(testsupport::programFolder()).filePath("t.db"); }
+}  // namespace
+
+TEST(Database, OpenNeverCreatesAndRefusesForeignFiles) {
+    EXPECT_THROW(Database::open(dbPath()), DatabaseError);
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
+
+    QFile foreign(dbPath());
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("Standard Jet DB\0 not sqlite", 27);
+    foreign.close();
+    EXPECT_THROW(Database::open(dbPath()), DatabaseError);
+    EXPECT_THROW(Database::create(dbPath()), DatabaseError);
+    QFile check(dbPath());
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(check.readAll().startsWith("Standard Jet DB"));
+}
+
+TEST(Database, BoundValuesNullsSeqNoAndTransactions) {
+    {
+        Database db = Database::create(dbPath());
+        db.exec("CREATE TABLE T (SeqNo INTEGER PRIMARY KEY, Name VARCHAR(20) COLLATE NOCASE, V REAL)");
+        EXPECT_EQ(db.nextSeqNo("T"), 1);
+        db.exec("INSERT INTO T VALUES (?, ?, ?)", {1, "O'Brien", QVariant()});
+    }
+    Database db = Database::open(dbPath());
+    EXPECT_EQ(db.nextSeqNo("T"), 2);
+    auto rows = db.query("SELECT * FROM T WHERE Name = ?", {"o'brien"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value("name").toString(), "O'Brien");
+    EXPECT_TRUE(rows[0].isNull("V"));
+
+    try {
+        Database::Transaction tx(db);
+        db.exec("INSERT INTO T VALUES (?, ?, ?)", {2, "x", 1.0});
+        db.exec("INSERT INTO T VALUES (?, ?, ?)", {1, "duplicate key", 1.0});
+        tx.commit();
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const DatabaseError &) {
+    }
+    EXPECT_EQ(db.query("SELECT * FROM T").size(), 1u);
+
+    {
+        Database::Transaction tx(db);
+        db.exec("INSERT INTO T VALUES (?, ?, ?)", {2, "y", 2.5});
+        tx.commit();
+    }
+    EXPECT_EQ(db.nextSeqNo("T"), 3);
+}
