@@ -1,0 +1,121 @@
+#include "core/LogDatabase.h"
+
+#include "core/ProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <vector>
+
+namespace {
+
+// Column types. Dates are ISO text "yyyy-MM-dd HH:mm:ss", Booleans 1/0; text columns compare
+// without regard to case and refuse a value longer than their width.
+QString Integer(const QString &name) { return name + QStringLiteral(" INTEGER"); }
+QString Float(const QString &name) { return name + QStringLiteral(" REAL"); }
+QString Date(const QString &name) { return name + QStringLiteral(" TEXT"); }
+QString YesNo(const QString &name) { return name + QStringLiteral(" INTEGER"); }
+QString Varchar(const QString &name, int width) {
+    return QStringLiteral("%1 TEXT COLLATE NOCASE CHECK(length(%1) <= %2)").arg(name).arg(width);
+}
+
+QString Gas(int channel, const char *column) { return QStringLiteral("Gas%1%2").arg(channel).arg(QLatin1String(column)); }
+
+struct Table {
+    QString name;
+    QStringList columns;  // after SeqNo
+    bool hasRelNo;
+};
+
+std::vector<Table> LogTables() {
+    QStringList head{Varchar("Names", 40),     Varchar("UserID", 20), Varchar("StationID", 20),
+                     Varchar("SerialNo", 20),  Integer("RomNum"),     Integer("Types"),
+                     Integer("Dcount"),        Varchar("FolderID", 10), Date("Dates"),
+                     Integer("Interval")};
+    for (int n = 1; n <= 7; ++n)
+        head << Varchar(Gas(n, "Name"), 4) << Float(Gas(n, "Full")) << Float(Gas(n, "Desit"))
+             << YesNo(Gas(n, "Enable")) << Integer(Gas(n, "Point")) << Varchar(Gas(n, "Unit"), 5)
+             << Float(Gas(n, "Avr")) << Float(Gas(n, "Max")) << Float(Gas(n, "Min"))
+             << Float(Gas(n, "Warn")) << Float(Gas(n, "Alarm")) << Date(Gas(n, "MaxDate"))
+             << Date(Gas(n, "MinDate"));
+
+    QStringList intervalData{Integer("RelNo"), Date("Datetimes")};
+    QStringList intervalEvent{Integer("RelNo"), Date("Datetimes"), Date("BaseDate")};
+    QStringList alarmData{Integer("RelNo"), Date("Datetimes")};
+    for (int n = 1; n <= 4; ++n) {
+        intervalData << Float(Gas(n, "Value")) << Integer(Gas(n, "NowCl"));
+        intervalEvent << Integer(Gas(n, "Event"));
+        alarmData << Float(Gas(n, "Value"));
+    }
+
+    const QStringList identity{Varchar("UserID", 20), Varchar("StationID", 20), Varchar("SerialNo", 20),
+                               Date("WriteDates")};
+    QStringList history = QStringList{Integer("RelNo")} + identity + QStringList{Date("Dates")};
+    QStringList latest = identity;
+    for (int n = 1; n <= 7; ++n) {
+        const QStringList common{Varchar(Gas(n, "Name"), 4), Float(Gas(n, "Desit")), Integer(Gas(n, "Point")),
+                                 Varchar(Gas(n, "Unit"), 5), Float(Gas(n, "Full")), YesNo(Gas(n, "Enable"))};
+        history << common << Integer(Gas(n, "AutoCal")) << Float(Gas(n, "Before")) << Float(Gas(n, "After"));
+        latest << common << Float(Gas(n, "AutoCal")) << Date(Gas(n, "CalDate")) << Float(Gas(n, "Before"))
+               << Float(Gas(n, "After"));
+    }
+
+    const QStringList event{Integer("RelNo"), Integer("GasNo"),  Varchar("GasName", 20), Integer("Alarm_Type"),
+                            Date("Dates"),    Integer("NowEv"), Integer("NowCl")};
+
+    return {
+        {"Log_Head", head, false},
+        {"Interval_Data", intervalData, true},
+        {"Interval_Event", intervalEvent, true},
+        {"Alarm_Data", alarmData, true},
+        {"cHistory", history, true},
+        {"cLatestHist", latest, false},
+        {"Alarm_Event", event, true},
+        {"Trouble_Event", event, true},
+        {"Power_Event", {Integer("RelNo"), Date("Dates"), YesNo("Power_Type")}, true},
+    };
+}
+
+void CreateTables(Database &db) {
+    Database::Transaction transaction(db);
+    for (const Table &table : LogTables()) {
+        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (SeqNo INTEGER CONSTRAINT SeqNoKey PRIMARY KEY, %2)")
+                    .arg(table.name, table.columns.join(QStringLiteral(", "))));
+        if (table.hasRelNo)
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_RelNo ON %1 (RelNo)").arg(table.name));
+    }
+    for (const char *column : {"UserID", "StationID", "SerialNo", "Types", "FolderID"})
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Log_Head_%1 ON Log_Head (%1)").arg(QLatin1String(column)));
+    transaction.commit();
+}
+
+}  // namespace
+
+QString LogDatabasePath() { return ProgramFile(QStringLiteral("TQ-35X.mdb")); }
+
+void CreateLogDatabase(const QString &path) {
+    if (QFileInfo::exists(path)) {
+        Database db = Database::open(path);  // refuses a file that is not SQLite
+        CreateTables(db);
+        return;
+    }
+    bool created = false;
+    try {
+        Database db = Database::create(path);
+        created = true;
+        CreateTables(db);
+    } catch (const DatabaseError &) {
+        // A file created here holds nothing: leave no empty file behind that the next start
+        // would take for a foreign one.
+        if (created)
+            QFile::remove(path);
+        throw;
+    }
+}
+
+Database OpenLogDatabase(bool createIfMissing) {
+    const QString path = LogDatabasePath();
+    if (createIfMissing && !QFileInfo::exists(path))
+        CreateLogDatabase(path);
+    return Database::open(path);
+}

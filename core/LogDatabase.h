@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Database.h"
+
+#include <QString>
+
+// The log database "TQ-35X.mdb" in the program folder.
+QString LogDatabasePath();
+
+// Makes sure the log database at path holds its nine tables and their indexes: creates the file
+// when it is missing and adds whatever a half-created file lacks, in one transaction, leaving
+// every stored row as it is. Throws DatabaseError when the file cannot be created or written,
+// or when it exists but is not a database this program can read (it is then left untouched).
+void CreateLogDatabase(const QString &path);
+
+// Opens the log database for one operation. Writers pass true: a missing file is first created
+// with its tables. Readers pass false and get a DatabaseError for a missing file.
+Database OpenLogDatabase(bool createIfMissing);
