@@ -174,7 +174,7 @@ TEST(LogDatabase, EveryStartKeepsRowsAndRepairsAHalfCreatedFile) {
 
 TEST(LogDatabase, AForeignFileIsLeftUntouchedAndReported) {
     const QString path = LogDatabasePath();
-    const QByteArray foreign("\0\1\0\0Standard Jet DB\0", 20);
+    const QByteArray foreign("\0\1\0\0Old database file\0", 22);
     for (const QByteArray &bytes : {foreign, QByteArray()}) {
         WriteForeignFile(path, bytes);
         try {
