@@ -13,7 +13,7 @@ class clsInstrument;
 // (compared without regard to case) or by position counted from 1, the instrument handed to
 // every new record, the selected record, the progress mailbox and the failed lines.
 //
-// Record needs: Key()/setKey(), setSeqNo(), setInstrument(clsInstrument *), and to be
+// Record needs: Key()/setKey(), setSeqNo(), setInstrument(std::shared_ptr<clsInstrument>), and to be
 // copyable when a collection uses the store-pass guard below.
 template <typename Record>
 class LogCollection {
@@ -62,7 +62,7 @@ public:
     void Clear() {
         for (int32_t position = Count(); position >= 1; --position)
             Remove(Item(position)->Key());
-        guard_ = {};
+        passFailed_ = false;
     }
 
     // Iteration in list order: for (Record &record : collection.NewEnum()).
@@ -89,8 +89,8 @@ public:
     Iterator begin() const { return Iterator(records_.cbegin()); }
     Iterator end() const { return Iterator(records_.cend()); }
 
-    clsInstrument *Instruments() const { return instruments_; }
-    void setInstruments(clsInstrument *instrument) { instruments_ = instrument; }
+    std::shared_ptr<clsInstrument> Instruments() const { return instruments_; }
+    void setInstruments(std::shared_ptr<clsInstrument> instrument) { instruments_ = std::move(instrument); }
 
     // The selected record by its key; a stored key whose record was removed is error 5.
     Record *SelectedItem() const {
@@ -138,37 +138,35 @@ protected:
     // Keeps the store pass of one block all or nothing. The link offers every line of a block
     // with TestFlag True, then every line again with TestFlag False; the first test line after
     // a store pass therefore starts a new block. Before a store line touches a record, the
-    // record is copied; when a store line fails, every record touched in this pass gets its
-    // copy back and the rest of the pass is refused, so a resent block starts from the same
-    // state as the first attempt.
-    class StorePassGuard {
-    public:
-        // False when the line must be refused because this store pass already failed.
-        bool begin(bool testFlag) {
-            if (testFlag) {
-                saved_.clear();
-                failed_ = false;
-            }
-            return !failed_;
-        }
-        void touch(Record *record) {
-            for (const auto &entry : saved_)
-                if (entry.first == record)
-                    return;
-            saved_.emplace_back(record, *record);
-        }
-        void fail() {
-            for (auto &entry : saved_)
-                *entry.first = std::move(entry.second);
+    // record is copied; when a store line fails (False or a thrown error), every record touched
+    // in this pass gets its copy back and the rest of the pass is refused, so a resent block
+    // starts from the same state as the first attempt.
+    //
+    // BeginLine runs first for every handled line; False means: refuse, this store pass failed.
+    bool BeginLine(bool testFlag) {
+        if (testFlag) {
             saved_.clear();
-            failed_ = true;
+            passFailed_ = false;
         }
-
-    private:
-        std::vector<std::pair<Record *, Record>> saved_;
-        bool failed_ = false;
-    };
-    StorePassGuard &guard() { return guard_; }
+        return !passFailed_;
+    }
+    // Runs the handler of one line on its record under that guard.
+    template <typename Handler>
+    bool GuardedLine(Record *record, bool testFlag, Handler handler) {
+        if (testFlag)
+            return handler();
+        keep(record);
+        bool accepted = false;
+        try {
+            accepted = handler();
+        } catch (...) {
+            rollBack();
+            throw;
+        }
+        if (!accepted)
+            rollBack();
+        return accepted;
+    }
 
 private:
     qsizetype indexOf(const QString &key) const {
@@ -178,14 +176,27 @@ private:
         return -1;
     }
     void erase(qsizetype index) {
-        guard_ = {};  // a saved copy must never point at a removed record
+        saved_.clear();  // a saved copy must never point at a removed record
         records_.erase(records_.begin() + index);
+    }
+    void keep(Record *record) {
+        for (const auto &entry : saved_)
+            if (entry.first == record)
+                return;
+        saved_.emplace_back(record, *record);
+    }
+    void rollBack() {
+        for (auto &entry : saved_)
+            *entry.first = std::move(entry.second);
+        saved_.clear();
+        passFailed_ = true;
     }
 
     std::vector<std::unique_ptr<Record>> records_;
-    clsInstrument *instruments_ = nullptr;
+    std::shared_ptr<clsInstrument> instruments_;
     QString selectedKey_;
     QString messageString_;
     QString failLine_;
-    StorePassGuard guard_;
+    std::vector<std::pair<Record *, Record>> saved_;  // copies taken in the running store pass
+    bool passFailed_ = false;
 };

@@ -8,11 +8,11 @@ namespace {
 struct Note {
     QString key;
     int32_t seqNo = -1;
-    clsInstrument *instrument = nullptr;
+    std::shared_ptr<clsInstrument> instrument;
     QString Key() const { return key; }
     void setKey(const QString &k) { key = k; }
     void setSeqNo(int32_t s) { seqNo = s; }
-    void setInstrument(clsInstrument *i) { instrument = i; }
+    void setInstrument(std::shared_ptr<clsInstrument> i) { instrument = std::move(i); }
 };
 
 using Notes = LogCollection<Note>;
@@ -21,7 +21,8 @@ using Notes = LogCollection<Note>;
 
 TEST(LogCollection, KeysPositionsAndOrder) {
     Notes notes;
-    auto *instrument = reinterpret_cast<clsInstrument *>(&notes);  // only compared, never used
+    // Only compared, never used: an aliasing pointer without an object behind it.
+    std::shared_ptr<clsInstrument> instrument(std::shared_ptr<int>(), reinterpret_cast<clsInstrument *>(&notes));
     notes.setInstruments(instrument);
     Note *first = notes.Add("01 L", 0);
     notes.Add("02 L", 7);
