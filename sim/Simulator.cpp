@@ -1,0 +1,321 @@
+#include "sim/Simulator.h"
+
+#include <QMutexLocker>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+
+Reply Reply::shortAnswer(char c) {
+    Reply r;
+    r.kind = Kind::Short;
+    r.answer = c;
+    return r;
+}
+
+Reply Reply::single(const QByteArray &body) {
+    Reply r;
+    r.kind = Kind::Single;
+    r.body = body;
+    return r;
+}
+
+Reply Reply::blockAnswer(const QList<QByteArray> &bodies) {
+    Reply r;
+    r.kind = Kind::Blocks;
+    r.blocks = bodies;
+    return r;
+}
+
+namespace {
+
+QString systemError(const char *what) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// The reply head of a frame the instrument built: "XX,F," at characters 6 to 10.
+QByteArray headOf(const QByteArray &frame) {
+    return frame.mid(5, 5);
+}
+
+}  // namespace
+
+Simulator::Simulator(QObject *parent) : QObject(parent), outTimer_(this) {
+    outTimer_.setSingleShot(true);
+    connect(&outTimer_, &QTimer::timeout, this, &Simulator::pump);
+}
+
+Simulator::~Simulator() {
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (master_ >= 0)
+        ::close(master_);
+}
+
+bool Simulator::start() {
+    if (master_ >= 0)
+        return true;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) {
+        error_ = systemError("posix_openpt");
+        return false;
+    }
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        error_ = systemError("grantpt/unlockpt");
+        ::close(master);
+        return false;
+    }
+    const char *name = ::ptsname(master);
+    const int slave = name ? ::open(name, O_RDWR | O_NOCTTY) : -1;
+    if (slave < 0) {
+        error_ = systemError("open slave");
+        ::close(master);
+        return false;
+    }
+    // Raw line: no echo, no CR/LF translation, so bytes pass exactly as on a serial line.
+    termios tio{};
+    ::tcgetattr(slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    master_ = master;
+    slave_ = slave;
+    slavePath_ = QString::fromLocal8Bit(name);
+    readNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &Simulator::onReadable);
+    writeNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Write, this);
+    writeNotifier_->setEnabled(false);
+    connect(writeNotifier_, &QSocketNotifier::activated, this, &Simulator::onWritable);
+    return true;
+}
+
+void Simulator::setCommand(const QByteArray &head, Handler handler) {
+    commands_.insert(head, std::move(handler));
+}
+
+void Simulator::removeCommand(const QByteArray &head) {
+    commands_.remove(head);
+}
+
+void Simulator::setFault(Fault fault, int times) {
+    if (times == 0)
+        faults_.remove(fault);
+    else
+        faults_.insert(fault, times);
+}
+
+void Simulator::clearFaults() {
+    faults_.clear();
+}
+
+QList<QByteArray> Simulator::hostFrames() const {
+    QMutexLocker lock(&recordMutex_);
+    return record_;
+}
+
+QList<QByteArray> Simulator::hostTexts() const {
+    QList<QByteArray> texts;
+    for (const QByteArray &raw : hostFrames())
+        texts << HostFrame::parse(raw).text;
+    return texts;
+}
+
+void Simulator::clearRecord() {
+    QMutexLocker lock(&recordMutex_);
+    record_.clear();
+}
+
+void Simulator::onReadable() {
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        rx_.append(buf, n);
+    }
+    // Frames run from an STX through the first EOT or ETB; anything before the STX is line noise.
+    for (;;) {
+        const qsizetype stx = rx_.indexOf(STX);
+        if (stx < 0) {
+            rx_.clear();
+            return;
+        }
+        rx_.remove(0, stx);
+        qsizetype end = -1;
+        for (qsizetype i = 0; i < rx_.size(); ++i) {
+            if (rx_.at(i) == EOT || rx_.at(i) == ETB) {
+                end = i;
+                break;
+            }
+        }
+        if (end < 0)
+            return;
+        const QByteArray raw = rx_.left(end + 1);
+        rx_.remove(0, end + 1);
+        {
+            QMutexLocker lock(&recordMutex_);
+            record_ << raw;
+        }
+        emit frameReceived(raw);
+        handleFrame(HostFrame::parse(raw));
+    }
+}
+
+void Simulator::handleFrame(const HostFrame &frame) {
+    if (!poweredOn_ || !frame.wellFormed)
+        return;
+    if (!frame.checksumOk) {
+        // A garbled request is refused under its own head when it has one.
+        if (frame.text.size() >= 5 && frame.text.at(4) == ',')
+            answer(buildFrame(frame.text.left(5) + NAK));
+        return;
+    }
+    if (frame.isAck() || frame.isNak()) {
+        handleAcknowledgement(frame.isAck());
+        return;
+    }
+    // A new request ends any block answer still running.
+    blocks_.clear();
+    const auto it = commands_.constFind(frame.head());
+    const Reply reply = it != commands_.cend() ? (*it)(frame) : Reply::shortAnswer(NAK);
+    dispatch(frame, reply);
+}
+
+void Simulator::dispatch(const HostFrame &request, const Reply &reply) {
+    const QByteArray head = request.text.left(5);
+    switch (reply.kind) {
+    case Reply::Kind::Silent:
+        break;
+    case Reply::Kind::Short:
+        answer(buildFrame(head + reply.answer));
+        break;
+    case Reply::Kind::Single:
+        answer(buildFrame(head + reply.body));
+        break;
+    case Reply::Kind::Blocks:
+        blockHead_ = head;
+        blocks_ = reply.blocks.isEmpty() ? QList<QByteArray>{QByteArray()} : reply.blocks;
+        acked_ = 0;
+        sendBlock(0);
+        break;
+    }
+    if (reply.powerOffAfter) {
+        poweredOn_ = false;
+        blocks_.clear();
+        emit poweredOff();
+    }
+}
+
+void Simulator::handleAcknowledgement(bool accepted) {
+    if (blocks_.isEmpty())
+        return;
+    if (!accepted) {
+        sendBlock(acked_);
+        return;
+    }
+    ++acked_;
+    if (acked_ < sent_ || acked_ >= blocks_.size())
+        return;  // the next block already went out merged with the last one, or all are done
+    sendBlock(acked_);
+}
+
+void Simulator::sendBlock(qsizetype index) {
+    const auto frameOf = [this](qsizetype i) {
+        return buildFrame(blockHead_ + blocks_.at(i), i + 1 < blocks_.size() ? ETB : EOT);
+    };
+    const bool hasNext = index + 1 < blocks_.size();
+    const bool merged = answer(frameOf(index), hasNext ? frameOf(index + 1) : QByteArray());
+    sent_ = index + 1 + (merged && hasNext ? 1 : 0);
+}
+
+bool Simulator::takeFault(Fault fault) {
+    auto it = faults_.find(fault);
+    if (it == faults_.end())
+        return false;
+    if (*it > 0 && --*it == 0)
+        faults_.erase(it);
+    return true;
+}
+
+bool Simulator::answer(const QByteArray &frame, const QByteArray &next) {
+    if (takeFault(Fault::Silence))
+        return false;
+    if (takeFault(Fault::LoneCr)) {
+        enqueue(QByteArray(1, CR), 0);
+        return false;
+    }
+    QByteArray out = frame;
+    if (takeFault(Fault::Busy))
+        out = buildFrame(headOf(frame) + SUB);
+    else if (takeFault(Fault::Nak))
+        out = buildFrame(headOf(frame) + NAK);
+    if (takeFault(Fault::BadChecksum)) {
+        const qsizetype at = out.size() - 3;
+        const quint8 wrong = static_cast<quint8>(out.mid(at, 2).toUInt(nullptr, 16) + 1);
+        out.replace(at, 2, QByteArray::number(wrong, 16).toUpper().rightJustified(2, '0'));
+    }
+    const bool merged = takeFault(Fault::Merged);
+    if (merged)
+        out += next.isEmpty() ? out : next;
+    if (takeFault(Fault::Junk))
+        out.prepend(junk_);
+    const int delay = takeFault(Fault::Slow) ? slowDelayMs_ : 0;
+    if (takeFault(Fault::Split)) {
+        qsizetype cut = out.indexOf(CR);
+        cut = cut >= 0 && cut + 1 < out.size() ? cut + 1 : out.size() / 2;
+        enqueue(out.left(cut), delay);
+        enqueue(out.mid(cut), splitDelayMs_);
+    } else {
+        enqueue(out, delay);
+    }
+    return merged && !next.isEmpty();
+}
+
+void Simulator::enqueue(const QByteArray &bytes, int delayMs) {
+    out_ << Chunk{bytes, delayMs};
+    pump();
+}
+
+void Simulator::pump() {
+    while (!out_.isEmpty()) {
+        Chunk &head = out_.first();
+        if (head.delayMs > 0 && !waitingDelay_) {
+            if (!outTimer_.isActive()) {
+                waitingDelay_ = true;
+                outTimer_.start(head.delayMs);
+            }
+            return;
+        }
+        if (outTimer_.isActive())
+            return;
+        waitingDelay_ = false;
+        head.delayMs = 0;
+        while (!head.bytes.isEmpty()) {
+            const ssize_t n = ::write(master_, head.bytes.constData(), head.bytes.size());
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                    writeNotifier_->setEnabled(true);
+                    return;
+                }
+                head.bytes.clear();  // nobody can read the line: drop the answer
+                break;
+            }
+            head.bytes.remove(0, n);
+        }
+        out_.removeFirst();
+    }
+}
+
+void Simulator::onWritable() {
+    writeNotifier_->setEnabled(false);
+    pump();
+}
+
+}  // namespace sim

@@ -1,0 +1,137 @@
+#pragma once
+#include "sim/SimProtocol.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace sim {
+
+// What the instrument answers to one request.
+struct Reply {
+    enum class Kind { Silent, Short, Single, Blocks };
+    Kind kind = Kind::Silent;
+    char answer = ACK;           // Short: ACK, NAK or SUB as the eleventh character
+    QByteArray body;             // Single: the text after the head "XX,F,"
+    QList<QByteArray> blocks;    // Blocks: one body per block, sent ETB ... EOT
+    bool powerOffAfter = false;  // the instrument switches itself off once the answer is out
+
+    static Reply silent() { return {}; }
+    static Reply shortAnswer(char c);
+    static Reply single(const QByteArray &body);
+    static Reply blockAnswer(const QList<QByteArray> &bodies);
+};
+
+// Faults the instrument can be told to make. Each applies to the next answers the
+// instrument sends (a single reply, a short answer or one block, resends included).
+enum class Fault {
+    BadChecksum,  // checksum digits one off
+    Nak,          // a NAK short answer in place of the answer
+    Busy,         // a SUB short answer in place of the answer
+    Silence,      // nothing at all
+    LoneCr,       // a single CR in place of the answer
+    Split,        // the frame in two writes, cut after its first CR (or in its middle)
+    Merged,       // two frames in one write: the next block with it, or the answer twice
+    Junk,         // junk bytes before the STX
+    Slow,         // the answer written only after the slow delay
+};
+
+// The instrument's end of a pseudo-terminal pair. The host opens slavePath() exactly as a
+// serial port. Requests are answered through a command table keyed by the head ("DR,R");
+// block answers wait for the host's acknowledgement frame before the next block and send
+// the block again when it is refused. Runs in the event loop of the thread it lives in.
+class Simulator : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<Reply(const HostFrame &request)>;
+
+    explicit Simulator(QObject *parent = nullptr);
+    ~Simulator() override;
+
+    // Opens the pseudo-terminal pair; false (and errorString()) when the system refuses.
+    bool start();
+    QString slavePath() const { return slavePath_; }
+    QString errorString() const { return error_; }
+
+    // The command table; a head without a handler is refused with a NAK short answer.
+    void setCommand(const QByteArray &head, Handler handler);
+    void removeCommand(const QByteArray &head);
+
+    // times < 0: every answer from now on.
+    void setFault(Fault fault, int times = 1);
+    void clearFaults();
+    void setSlowDelay(int ms) { slowDelayMs_ = ms; }
+    void setSplitDelay(int ms) { splitDelayMs_ = ms; }
+    void setJunk(const QByteArray &junk) { junk_ = junk; }
+
+    // A switched-off instrument keeps recording what arrives but answers nothing.
+    bool poweredOn() const { return poweredOn_; }
+    void setPoweredOn(bool on) { poweredOn_ = on; }
+
+    // Every frame the host sent, in order, terminator included (safe from any thread).
+    QList<QByteArray> hostFrames() const;
+    // The command texts of those frames ("DR,R,", "DR,R,<ACK>" ...).
+    QList<QByteArray> hostTexts() const;
+    void clearRecord();
+
+signals:
+    void frameReceived(const QByteArray &raw);
+    void poweredOff();
+
+private:
+    struct Chunk {
+        QByteArray bytes;
+        int delayMs = 0;
+    };
+
+    void onReadable();
+    void onWritable();
+    void handleFrame(const HostFrame &frame);
+    void handleAcknowledgement(bool accepted);
+    void dispatch(const HostFrame &request, const Reply &reply);
+    void sendBlock(qsizetype index);
+    bool takeFault(Fault fault);
+    // Sends one answer through the active faults; `next` is written in the same write when
+    // the Merged fault applies (defaults to the answer itself). Returns whether it merged.
+    bool answer(const QByteArray &frame, const QByteArray &next = {});
+    void enqueue(const QByteArray &bytes, int delayMs);
+    void pump();
+
+    int master_ = -1;
+    int slave_ = -1;  // kept open so the host can close and reopen its end
+    QString slavePath_;
+    QString error_;
+    QSocketNotifier *readNotifier_ = nullptr;
+    QSocketNotifier *writeNotifier_ = nullptr;
+    QByteArray rx_;
+
+    QHash<QByteArray, Handler> commands_;
+    QMap<Fault, int> faults_;
+    int slowDelayMs_ = 300;
+    int splitDelayMs_ = 30;
+    QByteArray junk_ = QByteArray("\x7F#?", 3);
+    bool poweredOn_ = true;
+
+    // Running block answer.
+    QByteArray blockHead_;
+    QList<QByteArray> blocks_;
+    qsizetype acked_ = 0;
+    qsizetype sent_ = 0;
+
+    QList<Chunk> out_;
+    QTimer outTimer_;
+    bool waitingDelay_ = false;
+
+    mutable QMutex recordMutex_;
+    QList<QByteArray> record_;
+};
+
+}  // namespace sim
