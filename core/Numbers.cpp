@@ -30,6 +30,8 @@ T toWhole(double value) {
 int16_t ToInteger(double value) { return toWhole<int16_t>(value); }
 int32_t ToLong(double value) { return toWhole<int32_t>(value); }
 
+double SingleToDouble(float value) { return QString::number(value, 'g', 7).toDouble(); }
+
 bool ParseInstrumentNumber(const QString &text, double &value) {
     bool ok = false;
     double parsed = QLocale::c().toDouble(text.trimmed(), &ok);

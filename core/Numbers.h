@@ -10,6 +10,10 @@ double RoundHalfEven(double value);
 int16_t ToInteger(double value);
 int32_t ToLong(double value);
 
+// The double a Single stands for: its decimal text of up to seven significant digits, so 0.05f
+// gives 0.05. Singles are stored in the database this way.
+double SingleToDouble(float value);
+
 // Numbers that come from the instrument: strict C-locale text ("." decimal point, optional
 // sign, blanks around allowed). False when the text is not entirely a number.
 bool ParseInstrumentNumber(const QString &text, double &value);
