@@ -1,6 +1,7 @@
 #include "core/LogDatabase.h"
 
 #include "core/ProgramFolder.h"
+#include "core/VbError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,4 +119,36 @@ Database OpenLogDatabase(bool createIfMissing) {
     if (createIfMissing && !QFileInfo::exists(path))
         CreateLogDatabase(path);
     return Database::open(path);
+}
+
+QString TextColumn(const DatabaseRow &row, const QString &column, const QString &ifNull) {
+    QVariant value = row.value(column);
+    return value.isNull() ? ifNull : value.toString();
+}
+
+double NumberColumn(const DatabaseRow &row, const QString &column, double ifNull) {
+    QVariant value = row.value(column);
+    if (value.isNull())
+        return ifNull;
+    bool ok = false;
+    double number = value.toDouble(&ok);
+    if (!ok)
+        throw VbError(VbError::TypeMismatch, QStringLiteral("%1 holds no number").arg(column));
+    return number;
+}
+
+OleDate DateColumn(const DatabaseRow &row, const QString &column, OleDate ifNull) {
+    QVariant value = row.value(column);
+    if (value.isNull())
+        return ifNull;
+    OleDate date = 0;
+    if (!OleDateFromIso(value.toString(), date))
+        throw VbError(VbError::TypeMismatch, QStringLiteral("%1 holds no date").arg(column));
+    return date;
+}
+
+QString Placeholders(qsizetype count) {
+    QString text = QStringLiteral("?,").repeated(count);
+    text.chop(1);
+    return text;
 }

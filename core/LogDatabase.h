@@ -1,4 +1,5 @@
 #pragma once
+#include "core/OleDate.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -15,3 +16,12 @@ void CreateLogDatabase(const QString &path);
 // Opens the log database for one operation. Writers pass true: a missing file is first created
 // with its tables. Readers pass false and get a DatabaseError for a missing file.
 Database OpenLogDatabase(bool createIfMissing);
+
+// Column values of a stored row, `ifNull` for a Null column. A number or date column that does
+// not hold a number or the database's date form is VbError 13.
+QString TextColumn(const DatabaseRow &row, const QString &column, const QString &ifNull);
+double NumberColumn(const DatabaseRow &row, const QString &column, double ifNull);
+OleDate DateColumn(const DatabaseRow &row, const QString &column, OleDate ifNull);
+
+// "?,?,...,?" for `count` bound values.
+QString Placeholders(qsizetype count);

@@ -22,6 +22,11 @@ OleDate OleDateFromDateTime(const QDateTime &value) {
     return days >= 0 ? days + fraction : days - fraction;
 }
 
+OleDate OleNow() {
+    QDateTime now = QDateTime::currentDateTime();
+    return OleDateFromDateTime(QDateTime(now.date(), now.time(), Qt::UTC));
+}
+
 OleDate DateSerial(int year, int month, int day) {
     int monthIndex = month - 1;
     int yearCarry = monthIndex >= 0 ? monthIndex / 12 : -((11 - monthIndex) / 12);

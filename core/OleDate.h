@@ -17,6 +17,9 @@ QDate OleBaseDate();
 QDateTime OleDateToDateTime(OleDate value);
 OleDate OleDateFromDateTime(const QDateTime &value);
 
+// The present date and time of the PC clock, whole seconds.
+OleDate OleNow();
+
 // Date building that carries: month 13 is January of the next year, day 0 the last day of the
 // month before, hour 25 one o'clock the next day.
 OleDate DateSerial(int year, int month, int day);

@@ -15,11 +15,19 @@ int sensorIndex(const QString &Sensor) {
     return -1;
 }
 
-// Raises the out-of-range error for an Index outside the array.
+// A setter of a writable setting: stores the value and marks it changed.
+template <class T>
+void setMarked(T &member, bool &flag, const T &vData) {
+    member = vData;
+    flag = true;
+}
+
+// The element at Index; the out-of-range error for an Index outside the array.
 template <class Array>
-void checkIndex(const Array &array, int16_t Index) {
+auto &checkedAt(Array &array, int16_t Index) {
     if (Index < 0 || std::size_t(Index) >= array.size())
         throw VbError(VbError::SubscriptOutOfRange);
+    return array[Index];
 }
 }  // namespace
 
@@ -59,25 +67,10 @@ void clsInstrument::ClearChangeFlags() {
     }
 }
 
-void clsInstrument::setUserID(const QString &vData) {
-    userID_ = BlankToStar(vData);
-    changeUserID_ = true;
-}
-
-void clsInstrument::setStationID(const QString &vData) {
-    stationID_ = BlankToStar(vData);
-    changeStationID_ = true;
-}
-
-void clsInstrument::setSerialNo(const QString &vData) {
-    serialNo_ = BlankToStar(vData);
-    changeSerialNo_ = true;
-}
-
-void clsInstrument::setDummySerial(const QString &vData) {
-    dummySerial_ = BlankToStar(vData);
-    changeDummySerial_ = true;
-}
+void clsInstrument::setUserID(const QString &vData) { setMarked(userID_, changeUserID_, BlankToStar(vData)); }
+void clsInstrument::setStationID(const QString &vData) { setMarked(stationID_, changeStationID_, BlankToStar(vData)); }
+void clsInstrument::setSerialNo(const QString &vData) { setMarked(serialNo_, changeSerialNo_, BlankToStar(vData)); }
+void clsInstrument::setDummySerial(const QString &vData) { setMarked(dummySerial_, changeDummySerial_, BlankToStar(vData)); }
 
 void clsInstrument::setIntervals(int16_t vData) {
     if (vData != intervals_)
@@ -85,50 +78,17 @@ void clsInstrument::setIntervals(int16_t vData) {
     intervals_ = vData;
 }
 
-void clsInstrument::setLogOverWrite(int16_t vData) {
-    logOverWrite_ = vData;
-    changeLogOverWrite_ = true;
-}
+void clsInstrument::setLogOverWrite(int16_t vData) { setMarked(logOverWrite_, changeLogOverWrite_, vData); }
+void clsInstrument::setFlowAdjust(int16_t vData) { setMarked(flowAdjust_, changeFlowAdjust_, vData); }
+void clsInstrument::setMeasType(int16_t vData) { setMarked(measType_, changeMeasType_, vData); }
+void clsInstrument::setHCType(int16_t vData) { setMarked(hcType_, changeHCType_, vData); }
+void clsInstrument::setDispMode(int16_t vData) { setMarked(dispMode_, changeDispMode_, vData); }
 
-void clsInstrument::setFlowAdjust(int16_t vData) {
-    flowAdjust_ = vData;
-    changeFlowAdjust_ = true;
-}
+int16_t clsInstrument::AnalogValue(int16_t Index) const { return checkedAt(analogValue_, Index); }
+void clsInstrument::setAnalogValue(int16_t Index, int16_t vData) { checkedAt(analogValue_, Index) = vData; }
 
-void clsInstrument::setMeasType(int16_t vData) {
-    measType_ = vData;
-    changeMeasType_ = true;
-}
-
-void clsInstrument::setHCType(int16_t vData) {
-    hcType_ = vData;
-    changeHCType_ = true;
-}
-
-void clsInstrument::setDispMode(int16_t vData) {
-    dispMode_ = vData;
-    changeDispMode_ = true;
-}
-
-int16_t clsInstrument::AnalogValue(int16_t Index) const {
-    checkIndex(analogValue_, Index);
-    return analogValue_[Index];
-}
-
-void clsInstrument::setAnalogValue(int16_t Index, int16_t vData) {
-    checkIndex(analogValue_, Index);
-    analogValue_[Index] = vData;
-}
-
-float clsInstrument::LimitValue(int16_t Index) const {
-    checkIndex(limitValue_, Index);
-    return limitValue_[Index];
-}
-
-void clsInstrument::setLimitValue(int16_t Index, float vData) {
-    checkIndex(limitValue_, Index);
-    limitValue_[Index] = vData;
-}
+float clsInstrument::LimitValue(int16_t Index) const { return checkedAt(limitValue_, Index); }
+void clsInstrument::setLimitValue(int16_t Index, float vData) { checkedAt(limitValue_, Index) = vData; }
 
 const clsInstrument::InstrumentGas *clsInstrument::channel(int16_t Index) const {
     return Index >= 0 && Index < kChannels ? &gas_[Index] : nullptr;
@@ -136,16 +96,6 @@ const clsInstrument::InstrumentGas *clsInstrument::channel(int16_t Index) const 
 
 clsInstrument::InstrumentGas *clsInstrument::channel(int16_t Index) {
     return Index >= 0 && Index < kChannels ? &gas_[Index] : nullptr;
-}
-
-const clsInstrument::InstrumentGas &clsInstrument::levelRecord(int16_t Index) const {
-    checkIndex(gas_, Index);
-    return gas_[Index];
-}
-
-clsInstrument::InstrumentGas &clsInstrument::levelRecord(int16_t Index) {
-    checkIndex(gas_, Index);
-    return gas_[Index];
 }
 
 template <class T>
@@ -218,17 +168,16 @@ void clsInstrument::setLogMinDate(int16_t Index, OleDate vData) {
     setChannelValue(Index, &InstrumentGas::LogMinDate, vData);
 }
 
-float clsInstrument::Warning(int16_t Index) const { return levelRecord(Index).Warning; }
+// The levels reach all eight records, the spare one included.
+float clsInstrument::Warning(int16_t Index) const { return checkedAt(gas_, Index).Warning; }
 void clsInstrument::setWarning(int16_t Index, float vData) {
-    InstrumentGas &g = levelRecord(Index);
-    g.Warning = vData;
-    g.Change_Warn = true;
+    InstrumentGas &g = checkedAt(gas_, Index);
+    setMarked(g.Warning, g.Change_Warn, vData);
 }
-float clsInstrument::Alarm(int16_t Index) const { return levelRecord(Index).Alarm; }
+float clsInstrument::Alarm(int16_t Index) const { return checkedAt(gas_, Index).Alarm; }
 void clsInstrument::setAlarm(int16_t Index, float vData) {
-    InstrumentGas &g = levelRecord(Index);
-    g.Alarm = vData;
-    g.Change_Alarm = true;
+    InstrumentGas &g = checkedAt(gas_, Index);
+    setMarked(g.Alarm, g.Change_Alarm, vData);
 }
 
 bool clsInstrument::Change_GasEnable(int16_t Index) const {

@@ -200,9 +200,6 @@ private:
     // The channel behind Index 0 to 6, or nullptr.
     const InstrumentGas *channel(int16_t Index) const;
     InstrumentGas *channel(int16_t Index);
-    // The level record behind Index 0 to 7; raises VbError 9 otherwise.
-    InstrumentGas &levelRecord(int16_t Index);
-    const InstrumentGas &levelRecord(int16_t Index) const;
 
     template <class T>
     T channelValue(int16_t Index, T InstrumentGas::*member) const;

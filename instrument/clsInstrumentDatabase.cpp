@@ -5,41 +5,13 @@
 #include "core/LogDatabase.h"
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
-#include "core/VbError.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QStringList>
 
 namespace {
 
 QString gasColumn(int n, const char *field) { return QStringLiteral("Gas%1%2").arg(n).arg(QLatin1String(field)); }
-
-QString textColumn(const DatabaseRow &row, const QString &column, const QString &ifNull) {
-    QVariant v = row.value(column);
-    return v.isNull() ? ifNull : v.toString();
-}
-
-double numberColumn(const DatabaseRow &row, const QString &column, double ifNull) {
-    QVariant v = row.value(column);
-    if (v.isNull())
-        return ifNull;
-    bool ok = false;
-    double number = v.toDouble(&ok);
-    if (!ok)
-        throw VbError(VbError::TypeMismatch);
-    return number;
-}
-
-OleDate dateColumn(const DatabaseRow &row, const QString &column, OleDate ifNull) {
-    QVariant v = row.value(column);
-    if (v.isNull())
-        return ifNull;
-    OleDate date = 0;
-    if (!OleDateFromIso(v.toString(), date))
-        throw VbError(VbError::TypeMismatch);
-    return date;
-}
 
 }  // namespace
 
@@ -56,24 +28,24 @@ void clsInstrument::LoadDatabase(int32_t SeqNo) {
     const DatabaseRow &row = rows.front();
 
     // Members are written directly: loading a stored log marks nothing as changed.
-    userID_ = BlankToStar(textColumn(row, QStringLiteral("UserID"), QString()));
-    stationID_ = BlankToStar(textColumn(row, QStringLiteral("StationID"), QString()));
-    serialNo_ = BlankToStar(textColumn(row, QStringLiteral("SerialNo"), QString()));
-    intervals_ = ToInteger(numberColumn(row, QStringLiteral("Interval"), 0));
+    userID_ = BlankToStar(TextColumn(row, QStringLiteral("UserID"), QString()));
+    stationID_ = BlankToStar(TextColumn(row, QStringLiteral("StationID"), QString()));
+    serialNo_ = BlankToStar(TextColumn(row, QStringLiteral("SerialNo"), QString()));
+    intervals_ = ToInteger(NumberColumn(row, QStringLiteral("Interval"), 0));
     // Gases 1 to 5; trend and event heads leave gas 5 Null, which gives its Null defaults.
     for (int n = 1; n <= 5; ++n) {
         InstrumentGas &g = gas_[n - 1];
-        g.GasName = BlankToStar(textColumn(row, gasColumn(n, "Name"), QString()));
-        g.GasDesit = float(numberColumn(row, gasColumn(n, "Desit"), 0));
-        g.GasPoint = ToInteger(numberColumn(row, gasColumn(n, "Point"), 0));
-        g.GasUnit = textColumn(row, gasColumn(n, "Unit"), QStringLiteral(" "));
-        g.GasFullScale = float(numberColumn(row, gasColumn(n, "Full"), 0));
-        g.GasEnabled = numberColumn(row, gasColumn(n, "Enable"), 1) != 0;
-        g.LogMax = float(numberColumn(row, gasColumn(n, "Max"), -101));
-        g.LogMin = float(numberColumn(row, gasColumn(n, "Min"), -101));
-        g.LogAvr = float(numberColumn(row, gasColumn(n, "Avr"), -101));
-        g.LogMaxDate = dateColumn(row, gasColumn(n, "MaxDate"), kUnsetDate);
-        g.LogMinDate = dateColumn(row, gasColumn(n, "MinDate"), kUnsetDate);
+        g.GasName = BlankToStar(TextColumn(row, gasColumn(n, "Name"), QString()));
+        g.GasDesit = float(NumberColumn(row, gasColumn(n, "Desit"), 0));
+        g.GasPoint = ToInteger(NumberColumn(row, gasColumn(n, "Point"), 0));
+        g.GasUnit = TextColumn(row, gasColumn(n, "Unit"), QStringLiteral(" "));
+        g.GasFullScale = float(NumberColumn(row, gasColumn(n, "Full"), 0));
+        g.GasEnabled = NumberColumn(row, gasColumn(n, "Enable"), 1) != 0;
+        g.LogMax = float(NumberColumn(row, gasColumn(n, "Max"), -101));
+        g.LogMin = float(NumberColumn(row, gasColumn(n, "Min"), -101));
+        g.LogAvr = float(NumberColumn(row, gasColumn(n, "Avr"), -101));
+        g.LogMaxDate = DateColumn(row, gasColumn(n, "MaxDate"), kUnsetDate);
+        g.LogMinDate = DateColumn(row, gasColumn(n, "MinDate"), kUnsetDate);
     }
 }
 
@@ -84,7 +56,7 @@ int16_t clsInstrument::HistoryUpdate() {
     QStringList columns{QStringLiteral("SeqNo"), QStringLiteral("StationID"), QStringLiteral("UserID"),
                         QStringLiteral("SerialNo"), QStringLiteral("WriteDates")};
     QVariantList values{QVariant(), stationID_, userID_, serialNo_,
-                        OleDateToIso(OleDateFromDateTime(QDateTime::currentDateTime()))};
+                        OleDateToIso(OleNow())};
     for (int n = 1; n <= kChannels; ++n) {
         const InstrumentGas &g = gas_[n - 1];
         for (const char *field : {"Name", "Full", "Desit", "Point", "Unit", "Enable", "AutoCal", "CalDate", "Before", "After"})
@@ -93,10 +65,8 @@ int16_t clsInstrument::HistoryUpdate() {
                << g.GasUnit << int(g.GasEnabled) << SingleToDouble(g.AutoCalib) << OleDateToIso(g.CalibDate)
                << SingleToDouble(g.CalibBefore) << SingleToDouble(g.CalibAfter);
     }
-    QString placeholders = QStringLiteral("?,").repeated(columns.size());
-    placeholders.chop(1);
-    const QString insert =
-        QStringLiteral("INSERT INTO cLatestHist (%1) VALUES (%2)").arg(columns.join(u','), placeholders);
+    const QString insert = QStringLiteral("INSERT INTO cLatestHist (%1) VALUES (%2)")
+                               .arg(columns.join(u','), Placeholders(columns.size()));
 
     // The old row goes only together with the new one coming in.
     Database db = OpenLogDatabase(false);

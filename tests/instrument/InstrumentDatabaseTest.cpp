@@ -24,7 +24,7 @@ void insertHead(int32_t seqNo, const std::vector<std::pair<QString, QVariant>> &
     }
     Database db = OpenLogDatabase(true);
     db.exec(QStringLiteral("INSERT INTO Log_Head (%1) VALUES (%2)")
-                .arg(names.join(','), QStringLiteral("?,").repeated(names.size()).chopped(1)),
+                .arg(names.join(QLatin1Char(',')), Placeholders(names.size())),
             values);
 }
 

@@ -39,6 +39,25 @@ QStringList setFlags(const clsInstrument &r) {
     return names;
 }
 
+// Gives channel Index a value in every per-channel member but the levels.
+void setEveryChannelMember(clsInstrument &r, int16_t i) {
+    r.setGasName(i, "CO");
+    r.setGasDesit(i, 0.5f);
+    r.setGasPoint(i, 2);
+    r.setGasUnit(i, "ppm");
+    r.setGasFullScale(i, 300);
+    r.setGasEnabled(i, true);
+    r.setAutoCalib(i, 50);
+    r.setCalibDate(i, 45000);
+    r.setCalibBefore(i, 1);
+    r.setCalibAfter(i, 2);
+    r.setLogMax(i, 3);
+    r.setLogMin(i, 4);
+    r.setLogAvr(i, 5);
+    r.setLogMaxDate(i, 6);
+    r.setLogMinDate(i, 7);
+}
+
 struct FlagCase {
     const char *what;
     std::function<void(clsInstrument &)> act;
@@ -141,21 +160,7 @@ TEST(InstrumentRecord, IntervalFlagFollowsChangesOnly) {
 TEST(InstrumentRecord, ChannelIndexOutsideZeroToSixReadsEmptyAndWritesNothing) {
     clsInstrument r;
     for (int16_t i : {int16_t(-1), int16_t(7), int16_t(8), int16_t(32767)}) {
-        r.setGasName(i, "CO");
-        r.setGasDesit(i, 0.5f);
-        r.setGasPoint(i, 2);
-        r.setGasUnit(i, "ppm");
-        r.setGasFullScale(i, 100);
-        r.setGasEnabled(i, true);
-        r.setAutoCalib(i, 50);
-        r.setCalibDate(i, 40000);
-        r.setCalibBefore(i, 1);
-        r.setCalibAfter(i, 2);
-        r.setLogMax(i, 3);
-        r.setLogMin(i, 4);
-        r.setLogAvr(i, 5);
-        r.setLogMaxDate(i, 6);
-        r.setLogMinDate(i, 7);
+        setEveryChannelMember(r, i);
         EXPECT_EQ(r.GasName(i), QString()) << i;
         EXPECT_EQ(r.GasDesit(i), 0) << i;
         EXPECT_EQ(r.GasPoint(i), 0) << i;
@@ -247,23 +252,8 @@ TEST(InstrumentRecord, ClearDatasResetsItsMembersAndKeepsTheOthers) {
         r.setWarning(i, 10 + i);
         r.setAlarm(i, 20 + i);
     }
-    for (int16_t i = 0; i < clsInstrument::kChannels; ++i) {
-        r.setGasName(i, "CO");
-        r.setGasDesit(i, 0.5f);
-        r.setGasPoint(i, 2);
-        r.setGasUnit(i, "ppm");
-        r.setGasFullScale(i, 300);
-        r.setGasEnabled(i, true);
-        r.setAutoCalib(i, 50);
-        r.setCalibDate(i, 45000);
-        r.setCalibBefore(i, 1);
-        r.setCalibAfter(i, 2);
-        r.setLogMax(i, 3);
-        r.setLogMin(i, 4);
-        r.setLogAvr(i, 5);
-        r.setLogMaxDate(i, 6);
-        r.setLogMinDate(i, 7);
-    }
+    for (int16_t i = 0; i < clsInstrument::kChannels; ++i)
+        setEveryChannelMember(r, i);
     ASSERT_FALSE(setFlags(r).isEmpty());
 
     r.ClearDatas();
