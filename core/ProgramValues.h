@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <cstdint>
 
 // Program-wide values shared by the link, the main window and the log records.
@@ -11,3 +12,7 @@ inline int32_t OperationState = 0;
 inline bool ServiceMode = false;
 inline bool SettingsMode = false;
 inline bool DebugMode = false;
+
+// The trimmed name of gas 1 of the log being shown; the log views and the navigator's summary set
+// it, the reading formats test it for "CH4", "HC" and "PO".
+inline QString FirstGasName;

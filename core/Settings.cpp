@@ -1,0 +1,614 @@
+#include "core/Settings.h"
+
+#include "core/Numbers.h"
+#include "core/ProgramFolder.h"
+#include "core/TextForms.h"
+#include "core/VbError.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+// ---------------------------------------------------------------------------------------------
+// The delete password
+
+namespace {
+
+const QString kHashMarker = QStringLiteral("$PBKDF2-SHA256$");
+constexpr int kHashIterations = 100000;
+constexpr int kHashBytes = 32;
+constexpr int kSaltBytes = 16;
+constexpr char16_t kCodecBase = u'A';  // base character of the older encoded form
+
+QByteArray PasswordHash(const QString &password, const QByteArray &salt, int iterations) {
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUpper().toUtf8(),
+                                              salt, iterations, kHashBytes);
+}
+
+// Compares without stopping at the first difference, so the time does not tell how much matched.
+bool SameBytes(const QByteArray &a, const QByteArray &b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+QByteArray StrictBase64(const QString &text) {
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+}  // namespace
+
+void StoredPassword::set(const QString &password) {
+    if (password.isEmpty()) {
+        *this = StoredPassword();
+        return;
+    }
+    salt_.resize(kSaltBytes);
+    QRandomGenerator::system()->generate(salt_.begin(), salt_.end());
+    iterations_ = kHashIterations;
+    hash_ = PasswordHash(password, salt_, iterations_);
+}
+
+bool StoredPassword::matches(const QString &entry) const {
+    if (isEmpty() || entry.isEmpty())
+        return false;
+    return SameBytes(PasswordHash(entry, salt_, iterations_), hash_);
+}
+
+QString StoredPassword::storedForm() const {
+    if (isEmpty())
+        return QString();
+    return kHashMarker + QString::number(iterations_) + u'$' + QString::fromLatin1(salt_.toBase64()) + u'$' +
+           QString::fromLatin1(hash_.toBase64());
+}
+
+void StoredPassword::setStoredForm(const QString &text) {
+    if (!text.startsWith(kHashMarker)) {
+        set(DecodeSettingsPassword(DecodeSettingsPassword(text)));
+        return;
+    }
+    const QStringList parts = text.mid(kHashMarker.size()).split(u'$');
+    bool numeric = false;
+    const int iterations = parts.size() == 3 ? parts[0].toInt(&numeric) : 0;
+    const QByteArray salt = parts.size() == 3 ? StrictBase64(parts[1]) : QByteArray();
+    const QByteArray hash = parts.size() == 3 ? StrictBase64(parts[2]) : QByteArray();
+    if (!numeric || iterations <= 0 || salt.isEmpty() || hash.size() != kHashBytes)
+        throw VbError(VbError::InvalidCall, QStringLiteral("The stored password is damaged"));
+    salt_ = salt;
+    hash_ = hash;
+    iterations_ = iterations;
+}
+
+QString DecodeSettingsPassword(const QString &stored) {
+    QString text;
+    for (qsizetype k = 0; 2 * k + 1 < stored.size(); ++k) {
+        const int low = (stored[2 * k].unicode() - kCodecBase) & 15;
+        const int high = stored[2 * k + 1].unicode() - kCodecBase;
+        text += QChar(char16_t(16 * high + low - k));
+    }
+    return text;
+}
+
+bool CheckDeletePassword(const QString &entry) { return Settings().DeletePassword.matches(entry); }
+
+void SetDeletePassword(const QString &password) { Settings().DeletePassword.set(password); }
+
+// ---------------------------------------------------------------------------------------------
+// The values
+
+ProgramSettings &Settings() {
+    static ProgramSettings settings;
+    return settings;
+}
+
+SettingsInstrument &ProgramSettings::defaultGasTable() const {
+    if (!DefaultGasTable)
+        throw VbError(VbError::InvalidCall, QStringLiteral("DefaultInstrument is not made yet"));
+    return *DefaultGasTable;
+}
+
+QString SettingsFilePath() { return ProgramFile(QStringLiteral("TQ-35X.ini")); }
+
+bool ParseSettingsNumber(const QString &text, double &value, const QLocale &user) {
+    return ParseInstrumentNumber(text, value) || ParseUserNumber(text, value, user);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+constexpr qsizetype kMaxTokens = 51;  // tokens a line may hold
+constexpr qsizetype kReadableTokens = 50;  // the last of them always reads empty
+
+// Splits a line: tabs separate tokens (empty ones dropped), text between two "'" marks is one
+// token (possibly empty), and a ";" outside quotes ends the tokens. VbError 9 for a line of
+// more tokens than a line may hold.
+QStringList SplitSettingsLine(const QString &line) {
+    QStringList tokens;
+    QString gathered;
+    bool quoted = false;
+    auto store = [&](const QString &token) {
+        if (tokens.size() == kMaxTokens)
+            throw VbError(VbError::SubscriptOutOfRange, QStringLiteral("Too many values on the line"));
+        tokens << token;
+    };
+    for (QChar c : line) {
+        if (c == u'\'') {
+            if (quoted)
+                store(gathered);
+            gathered.clear();
+            quoted = !quoted;
+        } else if (quoted) {
+            gathered += c;
+        } else if (c == u'\t') {
+            if (!gathered.isEmpty())
+                store(gathered);
+            gathered.clear();
+        } else if (c == u';') {
+            return tokens;
+        } else {
+            gathered += c;
+        }
+    }
+    if (!gathered.isEmpty())
+        store(gathered);
+    return tokens;
+}
+
+// The values of one line, token 1 on. A value the line lacks reads as the empty text.
+class LineValues {
+public:
+    explicit LineValues(QStringList tokens) : tokens_(std::move(tokens)) {}
+
+    qsizetype count() const { return tokens_.size(); }
+    QString text(qsizetype i) const { return i < std::min(count(), kReadableTokens) ? tokens_[i] : QString(); }
+    bool flag(qsizetype i) const { return text(i).toUpper() == QLatin1String("TRUE"); }
+    bool isNumber(qsizetype i) const {
+        double value = 0;
+        return ParseSettingsNumber(text(i), value);
+    }
+    double number(qsizetype i, double fallback) const {
+        double value = 0;
+        return ParseSettingsNumber(text(i), value) ? value : fallback;
+    }
+    int16_t integer(qsizetype i, int16_t fallback) const { return ToInteger(number(i, fallback)); }
+    int32_t whole(qsizetype i, int32_t fallback) const { return ToLong(number(i, fallback)); }
+    float single(qsizetype i, float fallback) const { return ToSingle(number(i, fallback)); }
+    // A number that has no fallback: VbError 13 when the value is not a number.
+    float requiredSingle(qsizetype i) const {
+        double value = 0;
+        if (!ParseSettingsNumber(text(i), value))
+            throw VbError(VbError::TypeMismatch);
+        return ToSingle(value);
+    }
+
+private:
+    static float ToSingle(double value) {
+        if (std::fabs(value) > std::numeric_limits<float>::max())
+            throw VbError(VbError::Overflow);
+        return float(value);
+    }
+
+    QStringList tokens_;
+};
+
+// A channel or alternative number of a table line: its index from 0, VbError 9 outside the table.
+int TableIndex(int16_t number, int size) {
+    if (number < 1 || number > size)
+        throw VbError(VbError::SubscriptOutOfRange);
+    return number - 1;
+}
+
+using LineReader = std::function<void(ProgramSettings &, const LineValues &)>;
+
+// Each reader takes every value of its line before it changes anything, so a line that fails
+// leaves the settings as they were.
+const QList<std::pair<QString, LineReader>> &LineReaders() {
+    static const QList<std::pair<QString, LineReader>> readers = {
+        {"Execute Count", [](ProgramSettings &s, const LineValues &v) { s.ExecuteCount = v.whole(1, 0); }},
+        {"Serial Log File",
+         [](ProgramSettings &s, const LineValues &v) { s.SerialLogEnabled = v.text(1).toUpper() == QLatin1String("ON"); }},
+        {"Factory Record Suffix", [](ProgramSettings &s, const LineValues &v) { s.RecordSuffix = v.text(1); }},
+        {"IrCOMM Num", [](ProgramSettings &s, const LineValues &v) { s.IrCommNumber = v.integer(1, 1); }},
+        {"COMM Settings", [](ProgramSettings &s, const LineValues &v) { s.CommSettings = v.text(1); }},
+        {"Timeout",
+         [](ProgramSettings &s, const LineValues &v) {
+             // The link counts the time-out in tenths of seconds in 16 bits.
+             s.LinkTimeout = int16_t(std::clamp(RoundHalfEven(v.number(1, 3)), 1.0, 3276.0));
+         }},
+        {"Retry", [](ProgramSettings &s, const LineValues &v) { s.LinkRetry = v.integer(1, 3); }},
+        {"Delay", [](ProgramSettings &s, const LineValues &v) { s.LinkDelay = v.single(1, 0); }},
+        {"Auto Load Mode",
+         [](ProgramSettings &s, const LineValues &v) {
+             s.AutoCalibrationEnabled = v.flag(1);
+             s.AutoLoadEnabled = v.flag(2);
+             s.AutoRemoveEnabled = v.flag(3);
+         }},
+        {"Font",
+         [](ProgramSettings &s, const LineValues &v) {
+             const float size = v.single(2, 9);
+             if (!(size > 0))
+                 throw VbError(VbError::InvalidCall, QStringLiteral("Invalid font size"));
+             s.UiFont.setFamily(v.text(1));
+             s.UiFont.setPointSizeF(size);
+             s.UiFont.setBold(v.flag(3));
+             s.UiFont.setItalic(v.flag(4));
+             s.UiFont.setUnderline(v.flag(5));
+         }},
+        {"Graph Color",
+         [](ProgramSettings &s, const LineValues &v) {
+             const int32_t scale = v.whole(1, 1), back = v.whole(2, 15790320), cursor = v.whole(3, 16728128);
+             s.GraphScaleColor = scale;
+             s.GraphBackColor = back;
+             s.GraphCursorColor = cursor;
+         }},
+        {"Calib. Range",
+         [](ProgramSettings &s, const LineValues &v) {
+             std::array<float, 4> range{};
+             for (int i = 0; i < 4; ++i)
+                 range[i] = float(v.whole(i + 1, 0));
+             std::copy(range.begin(), range.end(), s.CalibrationRange.begin());
+         }},
+        {"DefaultValue1",
+         [](ProgramSettings &s, const LineValues &v) { s.defaultGasTable().setIntervals(v.integer(1, 5)); }},
+        {"DefaultValue2",
+         [](ProgramSettings &s, const LineValues &v) { s.defaultGasTable().setLogOverWrite(v.integer(1, 1)); }},
+        {"Gas Inst",
+         [](ProgramSettings &s, const LineValues &v) {
+             if (!v.isNumber(1))
+                 return;
+             const int16_t index = TableIndex(v.integer(1, 0), 8);
+             const QString name = v.text(2), unit = v.text(6);
+             const bool enabled = v.flag(3), locked = v.flag(4);
+             const int16_t points = v.integer(5, 0);
+             const float warning = v.single(7, 0), alarm = v.single(8, 0), desit = v.single(9, 0),
+                         fullScale = v.single(10, 0), autoCal = v.single(11, 0), factoryAutoCal = v.single(12, 0);
+             const int32_t color = v.whole(13, 0);
+             SettingsInstrument &table = s.defaultGasTable();
+             table.setGasName(index, name);
+             table.setGasEnabled(index, enabled);
+             s.GasLocked[index] = locked;
+             table.setGasPoint(index, points);
+             table.setGasUnit(index, unit);
+             table.setWarning(index, warning);
+             table.setAlarm(index, alarm);
+             table.setGasDesit(index, desit);
+             table.setGasFullScale(index, fullScale);
+             table.setAutoCalib(index, autoCal);
+             s.FactoryAutoCal[index] = factoryAutoCal;
+             s.GasGraphColor[index] = color;
+         }},
+        {"Conv Param",
+         [](ProgramSettings &s, const LineValues &v) {
+             const qsizetype values = v.count() - 1;
+             if (values % 2 != 0)
+                 throw VbError(VbError::TypeMismatch, QStringLiteral("A gas name without a factor"));
+             QList<ConversionEntry> table;
+             for (qsizetype i = 1; i < values; i += 2)
+                 table.append({v.text(i), v.requiredSingle(i + 1)});
+             s.ConversionTable = table;
+             s.ShowConverted = false;
+             s.ConvertedUnits = {QStringLiteral("%LEL"), QStringLiteral("VOL%")};
+         }},
+        {"ChgGas",
+         [](ProgramSettings &s, const LineValues &v) {
+             if (!v.isNumber(1) || !v.isNumber(2))
+                 return;
+             GasChangeEntry entry;
+             const int gas = TableIndex(v.integer(1, 0), 8), no = TableIndex(v.integer(2, 0), 9);
+             entry.Name = v.text(3);
+             entry.Enabled = v.flag(4);
+             entry.Locked = v.flag(5);
+             entry.Points = v.integer(6, 0);
+             entry.Unit = v.text(7);
+             entry.Warning = v.single(8, 0);
+             entry.Alarm = v.single(9, 0);
+             entry.Desit = v.single(10, 0);
+             entry.FullScale = v.single(11, 0);
+             entry.AutoCal = v.single(12, 0);
+             s.GasChangeTable[gas][no] = entry;
+         }},
+        {"CalUnitOnWait", [](ProgramSettings &s, const LineValues &v) { s.CalUnitOnWait = v.integer(1, 120); }},
+        {"CalSpanOnWait", [](ProgramSettings &s, const LineValues &v) { s.CalSpanOnWait = v.integer(1, 120); }},
+        {"CalSpanOffWait", [](ProgramSettings &s, const LineValues &v) { s.CalSpanOffWait = v.integer(1, 30); }},
+        {"Data Select",
+         [](ProgramSettings &s, const LineValues &v) { s.DataSelect = {v.flag(1), v.flag(2), v.flag(3)}; }},
+        {"Size Values",
+         [](ProgramSettings &s, const LineValues &v) {
+             const int16_t state = ToInteger(v.single(1, 1));
+             const float width = v.single(2, 7680), height = v.single(3, 5760);
+             s.MainWindowState = state;
+             s.MainWindowWidth = width;
+             s.MainWindowHeight = height;
+         }},
+        {"Prt Width",
+         [](ProgramSettings &s, const LineValues &v) { s.PrintLineWidths = {v.single(1, 1), v.single(2, 1)}; }},
+        {"Completely View", [](ProgramSettings &s, const LineValues &v) { s.CompletelyView = v.flag(1); }},
+        {"Trend Search",
+         [](ProgramSettings &s, const LineValues &v) {
+             const int16_t before = v.integer(1, 0), after = v.integer(2, 0);
+             s.TrendSearchBefore = before;
+             s.TrendSearchAfter = after;
+         }},
+        {"TQ-35X", [](ProgramSettings &s, const LineValues &v) { s.DeletePassword.setStoredForm(v.text(1)); }},
+        {"LIMITDAYS", [](ProgramSettings &s, const LineValues &v) { s.LimitDays = v.integer(1, 0); }},
+    };
+    return readers;
+}
+
+const LineReader *FindLineReader(const QString &key) {
+    const QString upper = key.toUpper();
+    for (const auto &[name, reader] : LineReaders())
+        if (name.toUpper() == upper)
+            return &reader;
+    return nullptr;
+}
+
+}  // namespace
+
+void ReadSettingsFile() {
+    const QString path = SettingsFilePath();
+    if (!QFile::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning("Settings file %s not read: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        return;
+    }
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    ProgramSettings &settings = Settings();
+    for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
+        const QString line = in.readLine();
+        QString key;
+        try {
+            const LineValues values(SplitSettingsLine(line));
+            if (values.count() < 2)
+                continue;
+            key = values.text(0);
+            if (const LineReader *reader = FindLineReader(key))
+                (*reader)(settings, values);
+        } catch (const VbError &error) {
+            // The values are not shown: the line may hold the password.
+            qWarning("Settings file line %d (%s) skipped: %s", lineNumber, qUtf8Printable(key),
+                     qUtf8Printable(error.text()));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+// Numbers are written with "." whatever the user's settings, so the file reads anywhere.
+QString Single(float value) { return SingleText(value, QLocale::c()); }
+QString Whole(int32_t value) { return QString::number(value); }
+QString Flag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString EnabledFlag(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+QString Quoted(const QString &text) { return u'\'' + text + u'\''; }
+
+QString FontSize(double size) {
+    QString text = QString::number(size, 'f', 4);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+class SettingsText {
+public:
+    void line(const QString &text = QString()) { text_ += text + QStringLiteral("\r\n"); }
+    void comments(std::initializer_list<const char *> lines) {
+        for (const char *text : lines)
+            line(QString::fromLatin1(text));
+    }
+    void values(const QString &key, const QStringList &values) { line(key + u'\t' + values.join(u'\t')); }
+    const QString &text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+QString SettingsFileText(const ProgramSettings &s) {
+    const SettingsInstrument &gas = s.defaultGasTable();
+    SettingsText out;
+    out.comments({";", ";                Trevantis "});
+    out.line(QStringLiteral(";      Last update = ") + GeneralDateText(OleDateFromDateTime(QDateTime::currentDateTime())));
+    out.comments({";         Delimiter is tab,comma(,) character", ";           This file is changed set menu", ";",
+                  ";", ""});
+    out.values("Execute Count", {Whole(ToLong(double(s.ExecuteCount) + 1))});
+    out.values("Serial Log File", {s.SerialLogEnabled ? QStringLiteral("ON") : QStringLiteral("OFF")});
+    out.values("Factory Record Suffix", {s.RecordSuffix});
+    out.values("IrCOMM Num", {Whole(s.IrCommNumber)});
+    out.values("COMM Settings", {s.CommSettings});
+    out.values("Timeout", {Whole(s.LinkTimeout == 0 ? 3 : s.LinkTimeout)});
+    out.values("Retry", {Whole(s.LinkRetry == 0 ? 3 : s.LinkRetry)});
+    out.values("Delay", {Single(s.LinkDelay)});
+    out.comments({"", ";", "; Formats = Auto calibration, Autoload enable, Auto remove data enable", ";"});
+    out.values("Auto Load Mode", {Flag(s.AutoCalibrationEnabled), Flag(s.AutoLoadEnabled), Flag(s.AutoRemoveEnabled)});
+    out.comments({"", ";", "; Formats = Name , Size , Bold , Italic , Underline (Font setting)", ";"});
+    out.values("Font", {Quoted(s.UiFont.family()), FontSize(s.UiFont.pointSizeF()), Flag(s.UiFont.bold()),
+                        Flag(s.UiFont.italic()), Flag(s.UiFont.underline())});
+    out.comments({"", ";", "; Formats = Scale , Back , Cursor (RGB) (Color datas)", ";"});
+    out.values("Graph Color", {Whole(s.GraphScaleColor), Whole(s.GraphBackColor), Whole(s.GraphCursorColor)});
+    out.comments({"", ";", "; Formats = Gas1...Gas4 (Calibration Range ... Serial Value Format)", ";"});
+    out.values("Calib. Range", {Single(s.CalibrationRange[0]), Single(s.CalibrationRange[1]),
+                                Single(s.CalibrationRange[2]), Single(s.CalibrationRange[3])});
+    out.comments({"", ";", "; Gas Instrument Information.", ";", "; IntervalCycle"});
+    out.values("DefaultValue1", {Whole(gas.Intervals())});
+    out.comments({"; Overwrite"});
+    out.values("DefaultValue2", {Whole(gas.LogOverWrite())});
+    out.comments({";", "; Gas Instrument Information.",
+                  "; Format = No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , Desit , FullSacle , "
+                  "AutoCal , Fact AutoCal. , GraphColor",
+                  ";"});
+    for (int16_t i = 0; i < 7; ++i)
+        out.values("Gas Inst", {Whole(i + 1), Quoted(gas.GasName(i)), EnabledFlag(gas.GasEnabled(i)),
+                                Flag(s.GasLocked[i]), Whole(gas.GasPoint(i)), Quoted(gas.GasUnit(i)),
+                                Single(gas.Warning(i)), Single(gas.Alarm(i)), Single(gas.GasDesit(i)),
+                                Single(gas.GasFullScale(i)), Single(gas.AutoCalib(i)), Single(s.FactoryAutoCal[i]),
+                                Whole(s.GasGraphColor[i])});
+    out.line();
+    QString conversion = QStringLiteral("Conv Param");
+    for (const ConversionEntry &entry : s.ConversionTable)
+        conversion += u'\t' + entry.GasName + u'\t' + Single(entry.Factor);
+    out.line(conversion);
+    out.comments({"", ";", ";Changed Gas Lists",
+                  "; Format = GasNo , No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , Desit , "
+                  "FullSacle , AutoCal",
+                  ";"});
+    for (int gasNo = 1; gasNo <= 7; ++gasNo) {
+        out.line(QStringLiteral("; GasNo ") + Whole(gasNo));
+        for (int no = 1; no <= 8; ++no) {
+            const GasChangeEntry &e = s.GasChangeTable[gasNo - 1][no - 1];
+            out.values("ChgGas", {Whole(gasNo), Whole(no), Quoted(e.Name), EnabledFlag(e.Enabled), Flag(e.Locked),
+                                  Whole(e.Points), Quoted(e.Unit), Single(e.Warning), Single(e.Alarm),
+                                  Single(e.Desit), Single(e.FullScale), Single(e.AutoCal)});
+        }
+    }
+    out.comments({";", "; Calibration Timer 1 : Cal.Unit On After Zero Calib, Bitween wait time."});
+    out.values("CalUnitOnWait", {Whole(s.CalUnitOnWait)});
+    out.comments({"; Calibration Timer 2 : Span Gas valve On To Span Calib, Bitween wait time."});
+    out.values("CalSpanOnWait", {Whole(s.CalSpanOnWait)});
+    out.comments({"; Calibration Timer 3 : Span valve Off After Cal.Unit Off, Bitween wait time."});
+    out.values("CalSpanOffWait", {Whole(s.CalSpanOffWait)});
+    out.comments({"", "; ", "; Format = SerialNo,StationID,UserID"});
+    out.values("Data Select", {Flag(s.DataSelect[0]), Flag(s.DataSelect[1]), Flag(s.DataSelect[2])});
+    out.comments({"", ";", "; Formats = Form status , Form width , Form height (Twips value)", ";"});
+    out.values("Size Values", {Whole(s.MainWindowState), Single(s.MainWindowWidth), Single(s.MainWindowHeight)});
+    out.comments({"", ";", "; Formats = Printing Data Line Width, Printing Scale Line Width", ";"});
+    out.values("Prt Width", {Single(s.PrintLineWidths[0]), Single(s.PrintLineWidths[1])});
+    out.comments({"", ";", "; Format = True or False", ";"});
+    out.values("Completely View", {Flag(s.CompletelyView)});
+    out.comments({"", ";", "; ; Format = Before Event , After Event", ";"});
+    out.values("Trend Search", {Whole(s.TrendSearchBefore), Whole(s.TrendSearchAfter)});
+    out.comments({"", ";"});
+    out.values("TQ-35X", {s.DeletePassword.storedForm()});
+    if (s.LimitDays != 0)
+        out.values("LIMITDAYS", {Whole(s.LimitDays)});
+    return out.text();
+}
+
+}  // namespace
+
+void WriteSettingsFile() {
+    const QString text = SettingsFileText(Settings());
+    const QString path = SettingsFilePath();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw VbError(75, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start values
+
+namespace {
+
+constexpr int32_t Rgb(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
+// The number a text starts with, as a serial settings text is tested for one; 0 when none.
+double LeadingNumber(const QString &text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? QLocale::c().toDouble(match.captured(0).trimmed()) : 0;
+}
+
+struct DefaultGas {
+    const char *name;
+    bool enabled;
+    int16_t points;
+    const char *unit;
+    float warning, alarm, desit, fullScale, autoCal;
+};
+
+const DefaultGas kDefaultGases[7] = {
+    {"CH4", true, 1, "%LEL", 10, 50, 0.5f, 100, 50},   {"CH4", true, 1, "VOL%", 10, 50, 0.5f, 100, 50},
+    {"O2", true, 1, "VOL%", 19.5f, 23.5f, 0.1f, 25, 12}, {"CO", true, 0, "ppm", 10, 30, 1, 1000, 25},
+    {"CO2", true, 1, "VOL%", 5, 10, 0.1f, 20, 5},       {"H2S", false, 0, "ppm", 10, 30, 0.5f, 100, 25},
+    {"H2S", false, 0, "ppm", 0, 0, 1, 1000, 250},
+};
+
+struct DefaultChange {
+    int channel, alternative;
+    DefaultGas gas;
+};
+
+const DefaultChange kDefaultChanges[9] = {
+    {0, 0, {"CH4", true, 1, "%LEL", 10, 50, 0.5f, 100, 50}},  {0, 1, {"HC", true, 1, "%LEL", 10, 50, 0.5f, 100, 50}},
+    {1, 0, {"CH4", true, 1, "VOL%", 10, 50, 0.5f, 100, 50}},  {1, 1, {"HC", true, 1, "VOL%", 10, 50, 0.5f, 100, 50}},
+    {2, 0, {"O2", true, 1, "VOL%", 19.5f, 23.5f, 0.1f, 25, 12}}, {3, 0, {"CO", true, 0, "ppm", 10, 30, 1, 1000, 25}},
+    {4, 0, {"CO2", true, 1, "VOL%", 5, 10, 0.1f, 20, 5}},     {5, 0, {"H2S", true, 1, "ppm", 10, 30, 0.5f, 100, 25}},
+    {6, 0, {"H2S", true, 0, "ppm", 0, 0, 1, 1000, 250}},
+};
+
+}  // namespace
+
+void ResetSettingsDefaults() {
+    ProgramSettings &s = Settings();
+    const int32_t colors[5] = {Rgb(255, 255, 0), Rgb(0, 128, 255), Rgb(128, 64, 64), Rgb(255, 0, 0), Rgb(255, 128, 0)};
+    std::copy(std::begin(colors), std::end(colors), s.GasGraphColor.begin());
+    s.UiFont.setPointSizeF(9);
+    if (s.IrCommNumber == 0)
+        s.IrCommNumber = 1;
+    if (LeadingNumber(s.CommSettings) == 0)
+        s.CommSettings = QStringLiteral("57600,E,8,1");
+    const float ranges[4] = {50, 71, 151, 100};
+    for (int i = 0; i < 4; ++i)
+        if (s.CalibrationRange[i] == 0)
+            s.CalibrationRange[i] = ranges[i];
+    s.ConversionTable = {{QStringLiteral("CH4"), 0.05f}, {QStringLiteral("HC"), 0.02f}};
+    s.ShowConverted = false;
+    if (s.DefaultGasTable) {
+        s.DefaultGasTable->setIntervals(300);
+        s.DefaultGasTable->setLogOverWrite(1);
+    }
+    if (s.DeletePassword.isEmpty())
+        s.DeletePassword.set(QStringLiteral("Tasgo"));
+    for (float &width : s.PrintLineWidths)
+        if (width < 1 || width > 100)
+            width = 1;
+    if (s.CalSpanOffWait == 0)
+        s.CalSpanOffWait = 45;
+    if (s.CalSpanOnWait == 0)
+        s.CalSpanOnWait = 90;
+    if (s.CalUnitOnWait == 0)
+        s.CalUnitOnWait = 45;
+    for (int16_t i = 0; i < 7; ++i) {
+        const DefaultGas &g = kDefaultGases[i];
+        if (SettingsInstrument *table = s.DefaultGasTable) {
+            table->setGasName(i, QString::fromLatin1(g.name));
+            table->setGasEnabled(i, g.enabled);
+            table->setGasPoint(i, g.points);
+            table->setGasUnit(i, QString::fromLatin1(g.unit));
+            table->setWarning(i, g.warning);
+            table->setAlarm(i, g.alarm);
+            table->setGasDesit(i, g.desit);
+            table->setGasFullScale(i, g.fullScale);
+            table->setAutoCalib(i, g.autoCal);
+        }
+        s.GasLocked[i] = false;
+        s.FactoryAutoCal[i] = g.autoCal;
+    }
+    for (const DefaultChange &c : kDefaultChanges) {
+        const DefaultGas &g = c.gas;
+        s.GasChangeTable[c.channel][c.alternative] = {true,    QString::fromLatin1(g.name), false,     QString::fromLatin1(g.unit),
+                                                      g.fullScale, g.desit, g.points, g.warning, g.alarm, g.autoCal};
+    }
+    s.TrendSearchBefore = -10;
+    s.TrendSearchAfter = 10;
+}

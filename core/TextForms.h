@@ -1,0 +1,18 @@
+#pragma once
+#include "core/OleDate.h"
+
+#include <QLocale>
+#include <QString>
+
+// The general text form of a Single: at most seven significant digits, no trailing zeros, no
+// group separators, exponent form ("1.234568E+07") for very large or very small values. The
+// decimal separator is the given locale's; by default the user's.
+QString SingleText(float value, const QLocale &locale = QLocale::system());
+
+// The general date form of the user's settings: short date, a blank and the long time; a date
+// without time shows only the date, a time on the zero date only the time.
+QString GeneralDateText(OleDate value);
+
+// A number as a person writes it, in the given locale (by default the user's). False when the
+// text is not a finite number.
+bool ParseUserNumber(const QString &text, double &value, const QLocale &locale = QLocale::system());
