@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include "core/Numbers.h"
+#include "core/clsToken.h"
 #include "core/ProgramFolder.h"
 #include "core/TextForms.h"
 #include "core/VbError.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString kHashMarker = QStringLiteral("$PBKDF2-SHA256$");
+constexpr QLatin1String kHashMarker("$PBKDF2-SHA256$");
 constexpr int kHashIterations = 100000;
 constexpr int kHashBytes = 32;
 constexpr int kSaltBytes = 16;
@@ -130,51 +131,14 @@ bool ParseSettingsNumber(const QString &text, double &value, const QLocale &user
 
 namespace {
 
-constexpr qsizetype kMaxTokens = 51;  // tokens a line may hold
-constexpr qsizetype kReadableTokens = 50;  // the last of them always reads empty
-
-// Splits a line: tabs separate tokens (empty ones dropped), text between two "'" marks is one
-// token (possibly empty), and a ";" outside quotes ends the tokens. VbError 9 for a line of
-// more tokens than a line may hold.
-QStringList SplitSettingsLine(const QString &line) {
-    QStringList tokens;
-    QString gathered;
-    bool quoted = false;
-    auto store = [&](const QString &token) {
-        if (tokens.size() == kMaxTokens)
-            throw VbError(VbError::SubscriptOutOfRange, QStringLiteral("Too many values on the line"));
-        tokens << token;
-    };
-    for (QChar c : line) {
-        if (c == u'\'') {
-            if (quoted)
-                store(gathered);
-            gathered.clear();
-            quoted = !quoted;
-        } else if (quoted) {
-            gathered += c;
-        } else if (c == u'\t') {
-            if (!gathered.isEmpty())
-                store(gathered);
-            gathered.clear();
-        } else if (c == u';') {
-            return tokens;
-        } else {
-            gathered += c;
-        }
-    }
-    if (!gathered.isEmpty())
-        store(gathered);
-    return tokens;
-}
-
-// The values of one line, token 1 on. A value the line lacks reads as the empty text.
+// The tokens of one line: the key, then its values. A value the line lacks reads as the empty
+// text, never as a token left over from an earlier line.
 class LineValues {
 public:
-    explicit LineValues(QStringList tokens) : tokens_(std::move(tokens)) {}
+    explicit LineValues(const clsToken &tokens) : tokens_(tokens) {}
 
-    qsizetype count() const { return tokens_.size(); }
-    QString text(qsizetype i) const { return i < std::min(count(), kReadableTokens) ? tokens_[i] : QString(); }
+    qsizetype count() const { return tokens_.TokenCount(); }
+    QString text(qsizetype i) const { return i < count() ? tokens_.Tokens(int(i)) : QString(); }
     bool flag(qsizetype i) const { return text(i).toUpper() == QLatin1String("TRUE"); }
     bool isNumber(qsizetype i) const {
         double value = 0;
@@ -202,7 +166,7 @@ private:
         return float(value);
     }
 
-    QStringList tokens_;
+    const clsToken &tokens_;
 };
 
 // A channel or alternative number of a table line: its index from 0, VbError 9 outside the table.
@@ -370,12 +334,17 @@ void ReadSettingsFile() {
     }
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
+    clsToken tokens;
+    tokens.AddComments(QStringLiteral(";"));
+    tokens.AddDelimiters(QStringLiteral("\t"));
+    tokens.AddStrings(QStringLiteral("'"));
+    const LineValues values(tokens);
     ProgramSettings &settings = Settings();
     for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
         const QString line = in.readLine();
         QString key;
         try {
-            const LineValues values(SplitSettingsLine(line));
+            tokens.setSource(line);
             if (values.count() < 2)
                 continue;
             key = values.text(0);
