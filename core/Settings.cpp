@@ -6,7 +6,6 @@
 #include "core/TextForms.h"
 #include "core/VbError.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -397,7 +396,7 @@ QString SettingsFileText(const ProgramSettings &s) {
     const SettingsInstrument &gas = s.defaultGasTable();
     SettingsText out;
     out.comments({";", ";                Trevantis "});
-    out.line(QStringLiteral(";      Last update = ") + GeneralDateText(OleDateFromDateTime(QDateTime::currentDateTime())));
+    out.line(QStringLiteral(";      Last update = ") + GeneralDateText(OleNow()));
     out.comments({";         Delimiter is tab,comma(,) character", ";           This file is changed set menu", ";",
                   ";", ""});
     out.values("Execute Count", {Whole(ToLong(double(s.ExecuteCount) + 1))});
