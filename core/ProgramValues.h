@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <chrono>
 #include <cstdint>
 
 // Program-wide values shared by the link, the main window and the log records.
@@ -16,3 +17,16 @@ inline bool DebugMode = false;
 // The trimmed name of gas 1 of the log being shown; the log views and the navigator's summary set
 // it, the reading formats test it for "CH4", "HC" and "PO".
 inline QString FirstGasName;
+
+// True when the instrument has sent something since the last frame went out: set by the link on
+// every reception, cleared on every send and when a reply time-out has used up the retries.
+inline bool ReplySeen = false;
+
+// The link's traffic counters: frames sent without a NAK, frames sent holding a NAK, received
+// frames with a bad checksum. The download sequences set them to 0 before each download.
+inline int32_t FramesSent = 0;
+inline int32_t NaksSent = 0;
+inline int32_t ChecksumErrors = 0;
+
+// When the link last received anything (monotonic clock); its send pause counts from here.
+inline std::chrono::steady_clock::time_point LastReceiveTime{};

@@ -1,0 +1,202 @@
+#include "link/uclHvif.h"
+
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/ProgramValues.h"
+#include "core/Settings.h"
+#include "core/VbError.h"
+#include "platform/CommPort.h"
+#include "platform/IrdaPort.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QTimer>
+
+namespace {
+
+const QString kDefaultSettings = QStringLiteral("19200,E,8,1");
+
+}  // namespace
+
+uclHvif::uclHvif(QWidget *parent, std::unique_ptr<IrdaBackend> irda)
+    : QWidget(parent),
+      mscComm(new ::CommPort(this)),
+      ZelIrDA1(new IrdaPort(std::move(irda), this)),
+      tmrTimer(new QTimer(this)),
+      tmrDenst(new QTimer(this)) {
+    setFixedSize(32, 32);
+    mscComm->setObjectName(QStringLiteral("mscComm"));
+    ZelIrDA1->setObjectName(QStringLiteral("ZelIrDA1"));
+    tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
+    tmrDenst->setObjectName(QStringLiteral("tmrDenst"));
+    connect(mscComm, &::CommPort::OnComm, this, &uclHvif::mscComm_OnComm);
+    connect(ZelIrDA1, &IrdaPort::Notify, this, &uclHvif::ZelIrDA1_Notify);
+    connect(tmrTimer, &QTimer::timeout, this, &uclHvif::tmrTimer_Timer);
+    connect(tmrDenst, &QTimer::timeout, this, &uclHvif::tmrDenst_Timer);
+
+    mscComm->setRTSEnable(false);
+    mscComm->setDTREnable(false);
+    tmrTimer->setInterval(100);
+    tmrTimer->start();
+    tmrDenst->setInterval(1000);
+    FillReplyHandlers();
+    ReadProperties({});
+}
+
+uclHvif::~uclHvif() = default;
+
+void uclHvif::ReadProperties(const QVariantMap &bag) {
+    setEnabled(bag.value(QStringLiteral("Enabled"), true).toBool());
+    mscComm->setCommPortNumber(static_cast<int16_t>(bag.value(QStringLiteral("CommPort"), 1).toInt()));
+    mscComm->setDTREnable(bag.value(QStringLiteral("DTREnable"), true).toBool());
+    mscComm->setRTSEnable(bag.value(QStringLiteral("RTSEnable"), false).toBool());
+    mscComm->setSettings(bag.value(QStringLiteral("Settings"), kDefaultSettings).toString());
+}
+
+QVariantMap uclHvif::WriteProperties() const {
+    return {{QStringLiteral("Enabled"), isEnabled()},
+            {QStringLiteral("CommPort"), mscComm->CommPortNumber()},
+            {QStringLiteral("DTREnable"), mscComm->DTREnable()},
+            {QStringLiteral("RTSEnable"), mscComm->RTSEnable()},
+            {QStringLiteral("Settings"), mscComm->Settings()}};
+}
+
+int16_t uclHvif::Timeout() const { return static_cast<int16_t>(RoundHalfEven(TimeoutTicks_ / 10.0)); }
+
+void uclHvif::setTimeout(int16_t seconds) { TimeoutTicks_ = ToInteger(seconds * 10.0); }
+
+int16_t uclHvif::CommPort() const { return mscComm->CommPortNumber(); }
+void uclHvif::setCommPort(int16_t port) { mscComm->setCommPortNumber(port); }
+bool uclHvif::PortOpen() const { return mscComm->PortOpen(); }
+void uclHvif::setPortOpen(bool open) { mscComm->setPortOpen(open); }
+bool uclHvif::DTREnable() const { return mscComm->DTREnable(); }
+void uclHvif::setDTREnable(bool on) { mscComm->setDTREnable(on); }
+bool uclHvif::RTSEnable() const { return mscComm->RTSEnable(); }
+void uclHvif::setRTSEnable(bool on) { mscComm->setRTSEnable(on); }
+QString uclHvif::Settings() const { return mscComm->Settings(); }
+void uclHvif::setSettings(const QString &settings) { mscComm->setSettings(settings); }
+
+int32_t uclHvif::FactCal(int16_t index) const {
+    if (index < 0 || index > 4)
+        throw VbError(VbError::SubscriptOutOfRange);
+    return FactCal_[index];
+}
+
+void uclHvif::setFactCal(int16_t index, int32_t value) {
+    if (index < 0 || index > 4)
+        throw VbError(VbError::SubscriptOutOfRange);
+    FactCal_[index] = value;
+}
+
+void uclHvif::DisConnect() {
+    TickCounter_ = 0;
+    Status_ = StatusReady;
+}
+
+bool uclHvif::Connected() {
+    LinkState_ = LinkUp;
+    return true;
+}
+
+bool uclHvif::TimerEnabled() const { return tmrTimer->isActive(); }
+
+void uclHvif::setTimerEnabled(bool on) {
+    if (on)
+        tmrTimer->start();
+    else
+        tmrTimer->stop();
+}
+
+void uclHvif::Yield() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+// The current date and time as the serial log shows them: the user's short date and the time.
+QString uclHvif::NowText() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    return locale.toString(now.date(), QLocale::ShortFormat) + u' ' + now.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Modem-line change: the instrument's cable came to life.
+void uclHvif::ModemLineChange() {
+    if (LinkState_ == LinkUp)
+        return;
+    LinkState_ = LinkUp;
+    emit OnConnect();
+    AppendSerialLog(LoadMessage(5514));
+}
+
+// The infrared control found a device: an instrument found while the link is down is probed.
+void uclHvif::DeviceFound() {
+    if (!ZelIrDA1->DeviceName().contains(QStringLiteral("TQ-351")) || LinkState_ != LinkDown)
+        return;
+    AppendSerialLog(LoadMessage(5550, {NowText()}));
+    RetryCount_ = 0;
+    RxBuffer_.clear();
+    TickCounter_ = 0;
+    LinkState_ = LinkProbing;
+    if (!ZelIrDA1->State() && !mscComm->PortOpen()) {
+        mscComm->setSettings(kDefaultSettings);
+        mscComm->setCommPortNumber(::Settings().IrCommNumber);
+        mscComm->setOutBufferCount(0);
+        mscComm->setPortOpen(true);
+    }
+}
+
+bool uclHvif::RunDensty() const { return tmrDenst->isActive(); }
+
+void uclHvif::setRunDensty(bool on) {
+    if (on && !tmrDenst->isActive()) {
+        tmrDenst->start();
+        TickCounter_ = 0;
+    } else if (!on && tmrDenst->isActive()) {
+        while (Status_ == StatusAwaitReply)
+            Yield();
+        tmrDenst->stop();
+    }
+}
+
+// Every second while the poll is on: ask for the current readings, or report that the last
+// request went unanswered.
+void uclHvif::tmrDenst_Timer() {
+    try {
+        if (Status_ == StatusReady || Status_ == StatusDone) {
+            Status_ = StatusAwaitReply;
+            RetryCount_ = 0;
+            DataSend(BuildFrame(QStringLiteral("DN,R,"), EOT), true);
+        } else if (Status_ == StatusAwaitReply) {
+            AppendSerialLog(LoadMessage(5560, {NowText()}));
+            Status_ = StatusReady;
+        }
+    } catch (const std::exception &e) {
+        AppendSerialLog(QStringLiteral("<<< system error >>> ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+uclHvif::Operation::Operation(uclHvif &link, const QString &name, bool clearCancel)
+    : link_(link), refused_(link.OperationRunning_) {
+    if (refused_) {
+        link_.AppendSerialLog(QStringLiteral("<<< %1 refused: another operation is waiting >>>").arg(name));
+        return;
+    }
+    link_.OperationRunning_ = true;
+    link_.OperationOk_ = true;
+    if (clearCancel)
+        link_.Cancel_ = false;
+}
+
+uclHvif::Operation::~Operation() {
+    if (!refused_)
+        link_.OperationRunning_ = false;
+}
+
+bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, const std::function<void()> &onPass) {
+    link_.Status_ = awaited;
+    link_.DataSend(BuildFrame(commandText, EOT), true);
+    while (link_.Status_ == awaited) {
+        if (onPass)
+            onPass();
+        Yield();
+    }
+    return link_.Status_ == StatusDone;
+}

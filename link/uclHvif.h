@@ -1,0 +1,237 @@
+#pragma once
+#include "platform/IrdaPort.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CommPort;
+class QTimer;
+class clsAlarms;
+class clsHistorys;
+class clsInstrument;
+class clsIntervals;
+
+// The link to one instrument: the serial port and the infrared control, the framed command
+// protocol with its checksum, acknowledgements, retries and time-outs, the reply parser and
+// the serial log. Every operation sends a request and waits, letting the message loop run,
+// until the receive side or the 100 ms timer ends the exchange (see Operation).
+class uclHvif : public QWidget {
+    Q_OBJECT
+public:
+    // Status: the state of the running exchange. The host treats 0 and 1 as not linked.
+    enum : int32_t {
+        StatusIdle = 0,
+        StatusReady = 2,
+        StatusAwaitBlocks = 3,
+        StatusAwaitReply = 4,
+        StatusAwaitAck = 5,
+        StatusDone = 6,
+        StatusFailed = 7,
+        StatusCanceled = 8,
+    };
+
+    // Protocol characters.
+    static constexpr char16_t STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, CR = 0x0D, NAK = 0x15, ETB = 0x17,
+                              SUB = 0x1A;
+
+    // A reply frame taken apart by ParseReply, for the handler of its head.
+    struct Reply {
+        QChar Terminator;  // ETB when more blocks follow, EOT on the last or only one
+        QChar Answer;      // the frame's eleventh character: ACK, NAK or SUB in a short answer
+        QString Head;      // command letters, ",", form letter: "DR,R"
+        QStringList Fields;  // the body split at "," and CR, empty fields dropped
+
+        int FieldCount() const { return Fields.size(); }
+        // Field i (from 0); the empty text beyond the count.
+        QString Field(int i) const { return Fields.value(i); }
+    };
+    // Stores what a reply carries, or judges it; false refuses the frame. An exception refuses
+    // it too, with "<<< Response error >>>" in the serial log.
+    using ReplyHandler = std::function<bool(const Reply &)>;
+
+    // Without an infrared backend the infrared control never finds a device.
+    explicit uclHvif(QWidget *parent = nullptr, std::unique_ptr<IrdaBackend> irda = {});
+    ~uclHvif() override;
+
+    // One line in the serial log, with the time in front.
+    void AddLog(const QString &text);
+
+    // Reply time-out in seconds (held in 100 ms ticks); above 3276 s VbError 6 and no change.
+    int16_t Timeout() const;
+    void setTimeout(int16_t seconds);
+    // Retries per exchange: resends, NAK frames, link probes.
+    int16_t Retry() const { return Retry_; }
+    void setRetry(int16_t retry) { Retry_ = retry; }
+
+    // True abandons the running exchange: at the next reception, or at the next tick of the
+    // 100 ms timer while an operation waits.
+    bool Cancel() const { return Cancel_; }
+    void setCancel(bool cancel) { Cancel_ = cancel; }
+
+    // Targets that the reply handlers fill, owned by the host.
+    clsAlarms *Alarms() const { return Alarms_; }
+    void setAlarms(clsAlarms *alarms) { Alarms_ = alarms; }
+    clsHistorys *History() const { return History_; }
+    void setHistory(clsHistorys *history) { History_ = history; }
+    clsInstrument *Instrument() const { return Instrument_; }
+    void setInstrument(clsInstrument *instrument) { Instrument_ = instrument; }
+    clsIntervals *Intervals() const { return Intervals_; }
+    void setIntervals(clsIntervals *intervals) { Intervals_ = intervals; }
+
+    int16_t DumpListFileNo() const { return DumpListFileNo_; }
+    void setDumpListFileNo(int16_t fileNo) { DumpListFileNo_ = fileNo; }
+    // 0 or less: no serial log is written.
+    int16_t SerialFileNo() const { return SerialFileNo_; }
+    void setSerialFileNo(int16_t fileNo) { SerialFileNo_ = fileNo; }
+
+    // The serial port. Its refusals (CommPortError) go to the caller.
+    int16_t CommPort() const;
+    void setCommPort(int16_t port);
+    bool PortOpen() const;
+    void setPortOpen(bool open);
+    bool DTREnable() const;
+    void setDTREnable(bool on);
+    bool RTSEnable() const;
+    void setRTSEnable(bool on);
+    QString Settings() const;
+    void setSettings(const QString &settings);
+
+    // Kept for the host; Index 0..4, otherwise VbError 9.
+    int32_t FactCal(int16_t index) const;
+    void setFactCal(int16_t index, int32_t value);
+
+    // Accepted and ignored.
+    void setSystemBlock(const QVariant &) {}
+
+    // The link is usable and nothing is pending; sends nothing.
+    void DisConnect();
+    // Marks the link up, so the reply time-out runs; always True.
+    bool Connected();
+
+    // The 100 ms timer on or off.
+    bool TimerEnabled() const;
+    void setTimerEnabled(bool on);
+
+    int32_t Status() const { return Status_; }
+    void setStatus(int32_t status) { Status_ = status; }
+
+    // Sends one frame after the pause of LinkDelay since the last reception. InitFlag True
+    // starts a new exchange (the retry count starts again).
+    void DataSend(const QString &datas, bool initFlag);
+
+    // The current-reading poll of every second. Switching it off waits for a pending answer.
+    bool RunDensty() const;
+    void setRunDensty(bool on);
+
+    // The host's stored properties: "Enabled", "CommPort", "DTREnable", "RTSEnable",
+    // "Settings"; a missing key takes its default (True, 1, True, False, "19200,E,8,1").
+    void ReadProperties(const QVariantMap &bag);
+    QVariantMap WriteProperties() const;
+
+    // The handler of each head in the list, in place of any before.
+    void setReplyHandler(const QStringList &heads, ReplyHandler handler);
+
+    // Frames: STX, "0001", Text, ETX, checksum, Terminator.
+    static QString BuildFrame(const QString &text, QChar terminator);
+    // The frame checksum of a received frame without its checksum digits and terminator.
+    static int16_t ReplyChecksum(const QString &text);
+    // Only the characters 32..127.
+    static QString StripControlChars(const QString &text);
+    // Control characters made visible for the serial log: "[STX]", "[07]" ...
+    static QString ShowControlChars(const QString &text);
+
+    // One running operation. It refuses to start (and logs it) while another one waits; it
+    // sets OperationOk and, unless told otherwise, clears Cancel. Its exchanges follow one
+    // pattern: Status := the awaited state, send the request, let the message loop run until
+    // the receive side or the timer changes Status.
+    class Operation {
+    public:
+        Operation(uclHvif &link, const QString &name, bool clearCancel = true);
+        ~Operation();
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+
+        bool refused() const { return refused_; }
+        // One exchange; onPass runs on every pass of the wait (progress texts). True when it
+        // ended with StatusDone.
+        bool exchange(int32_t awaited, const QString &commandText, const std::function<void()> &onPass = {});
+
+    private:
+        uclHvif &link_;
+        bool refused_;
+    };
+
+signals:
+    void OnConnect();
+    void Densty(float gas0, float gas1, float gas2, float gas3, float gas4, float gas5, float gas6);
+    void ConnectRetry(int16_t count);
+    void InstMessage(const QString &text);
+    void InterMessage(const QString &text);
+    void AlarmMessage(const QString &text);
+    void DumpMessage(const QString &text);
+    void IrDAError(int16_t errorNumber);
+    void StsTransmit();
+    void StsIdle();
+
+private:
+    enum : int32_t { LinkDown = 0, LinkProbing = 2, LinkUp = 3 };
+
+    // Receive side.
+    void mscComm_OnComm();
+    void ZelIrDA1_Notify();
+    void tmrTimer_Timer();
+    void tmrDenst_Timer();
+    void ReceiveSerial();
+    void LineError(int16_t event);
+    void ModemLineChange();
+    void DeviceFound();
+    void FramingLoop(bool infrared);
+    QString NullToStr(const QByteArray &bytes);
+
+    // Frames and replies.
+    QString AckFrame() const;
+    QString NakFrame(QChar terminator) const;
+    bool ParseReply(const QString &frame);
+    void FillReplyHandlers();
+
+    void AppendSerialLog(const QString &text);
+    // Lets the message loop run once, waiting for the next event.
+    static void Yield();
+    static QString NowText();
+
+    ::CommPort *mscComm;
+    IrdaPort *ZelIrDA1;
+    QTimer *tmrTimer;
+    QTimer *tmrDenst;
+
+    int16_t Retry_ = 0;
+    int16_t TimeoutTicks_ = 0;
+    int16_t RetryCount_ = 0;
+    int16_t ReplyTimer_ = 0;
+    clsIntervals *Intervals_ = nullptr;
+    clsAlarms *Alarms_ = nullptr;
+    clsInstrument *Instrument_ = nullptr;
+    clsHistorys *History_ = nullptr;
+    std::array<int32_t, 5> FactCal_{};
+    int32_t TickCounter_ = 0;
+    int16_t SerialFileNo_ = 0;
+    int16_t DumpListFileNo_ = 0;
+    QString LastFrame_;
+    bool Cancel_ = false;
+    QString RxBuffer_;
+    bool OperationOk_ = false;
+    int32_t Status_ = StatusIdle;
+    int32_t LinkState_ = LinkUp;
+
+    QHash<QString, ReplyHandler> ReplyHandlers_;
+    // An operation is running; a second one is refused, and its waits always time out.
+    bool OperationRunning_ = false;
+    bool SerialLogFailed_ = false;
+};

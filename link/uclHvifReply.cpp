@@ -1,0 +1,58 @@
+// Reply checking: checksum, length and refusal checks, the split into head and fields, and the
+// dispatch on the head to its handler.
+#include "link/uclHvif.h"
+
+#include "core/ProgramValues.h"
+
+#include <stdexcept>
+
+void uclHvif::setReplyHandler(const QStringList &heads, ReplyHandler handler) {
+    for (const QString &head : heads)
+        ReplyHandlers_.insert(head, handler);
+}
+
+bool uclHvif::ParseReply(const QString &frame) {
+    try {
+        const qsizetype n = frame.size();
+        if (n < 3)
+            throw std::runtime_error("frame too short for a checksum");
+        Reply reply;
+        reply.Terminator = frame.back();
+        reply.Answer = n >= 11 ? frame.at(10) : QChar();
+
+        const QString digits = frame.mid(n - 3, 2);
+        for (QChar c : digits)
+            if (!(c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F')) || c.unicode() > 127)
+                throw std::runtime_error("checksum digits are not hexadecimal");
+        if (digits.toInt(nullptr, 16) != ReplyChecksum(frame.left(n - 3))) {
+            AddLog(QStringLiteral("<<< Check SUM error >>>"));
+            ++ChecksumErrors;
+            return false;
+        }
+        if (n < 15) {
+            AddLog(QStringLiteral("<<< Format error >>>"));
+            return false;
+        }
+        if (reply.Answer == QChar(NAK)) {
+            AddLog(QStringLiteral("<<< NAK received >>>"));
+            return false;
+        }
+
+        QString text = frame;
+        text.replace(QChar(CR), u',');
+        text = StripControlChars(text);
+        if (text.size() < 11)
+            throw std::runtime_error("reply too short");
+        text = text.mid(4, text.size() - 6);
+        reply.Head = text.left(4);
+        reply.Fields = text.mid(5).split(u',', Qt::SkipEmptyParts);
+
+        const auto handler = ReplyHandlers_.constFind(reply.Head);
+        if (handler == ReplyHandlers_.constEnd())
+            return false;
+        return (*handler)(reply);
+    } catch (const std::exception &) {
+        AddLog(QStringLiteral("<<< Response error >>>"));
+        return false;
+    }
+}

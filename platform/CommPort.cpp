@@ -1,0 +1,232 @@
+#include "platform/CommPort.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kModemPollMs = 100;
+
+[[noreturn]] void throwNotOpen() {
+    throw CommPortError(8018, QStringLiteral("Operation valid only when the port is open"));
+}
+
+}  // namespace
+
+CommPort::CommPort(QObject *parent) : QObject(parent) {
+    modemPoll_.setInterval(kModemPollMs);
+    connect(&modemPoll_, &QTimer::timeout, this, &CommPort::pollModemLines);
+    connect(&serial_, &QSerialPort::readyRead, this, [this] { raise(comEvReceive); });
+    connect(&serial_, &QSerialPort::errorOccurred, this, &CommPort::onError);
+}
+
+CommPort::~CommPort() = default;
+
+QString CommPort::DevicePath(int16_t port) {
+    QString configured = qEnvironmentVariable(QStringLiteral("TQ35X_COM%1").arg(port).toLatin1().constData());
+    if (!configured.isEmpty())
+        return configured;
+    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+void CommPort::setCommPortNumber(int16_t port) {
+    if (serial_.isOpen())
+        throw CommPortError(8005, QStringLiteral("Port already open"));
+    if (port < 1)
+        throw CommPortError(8002, QStringLiteral("Invalid port number"));
+    port_ = port;
+}
+
+CommPort::LineSettings CommPort::parseSettings(const QString &text) {
+    const CommPortError invalid(380, QStringLiteral("Invalid property value: \"%1\"").arg(text));
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 4)
+        throw invalid;
+    bool ok = false;
+    LineSettings s{};
+    s.baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || s.baud <= 0)
+        throw invalid;
+    const QString parity = parts[1].trimmed().toUpper();
+    if (parity == u"N")
+        s.parity = QSerialPort::NoParity;
+    else if (parity == u"E")
+        s.parity = QSerialPort::EvenParity;
+    else if (parity == u"O")
+        s.parity = QSerialPort::OddParity;
+    else if (parity == u"M")
+        s.parity = QSerialPort::MarkParity;
+    else if (parity == u"S")
+        s.parity = QSerialPort::SpaceParity;
+    else
+        throw invalid;
+    const int bits = parts[2].trimmed().toInt(&ok);
+    if (!ok || bits < 5 || bits > 8)
+        throw invalid;
+    s.dataBits = static_cast<QSerialPort::DataBits>(bits);
+    const QString stop = parts[3].trimmed();
+    if (stop == u"1")
+        s.stopBits = QSerialPort::OneStop;
+    else if (stop == u"1.5")
+        s.stopBits = QSerialPort::OneAndHalfStop;
+    else if (stop == u"2")
+        s.stopBits = QSerialPort::TwoStop;
+    else
+        throw invalid;
+    return s;
+}
+
+void CommPort::setSettings(const QString &settings) {
+    parseSettings(settings);
+    settings_ = settings;
+    if (serial_.isOpen())
+        applySettings();
+}
+
+// A device may refuse a setting it cannot keep (a pseudo-terminal keeps no parity and only
+// eight data bits): the port stays open, and the first such refusal is noted.
+void CommPort::applySettings() {
+    const LineSettings s = parseSettings(settings_);
+    const auto check = [this](bool applied, const char *what) {
+        if (applied)
+            return;
+        if (!ignoredSettingNoted_)
+            qWarning("Serial device %s ignored the %s of \"%s\": %s", qPrintable(devicePath_), what,
+                     qPrintable(settings_), qPrintable(serial_.errorString()));
+        ignoredSettingNoted_ = true;
+        serial_.clearError();
+    };
+    check(serial_.setBaudRate(s.baud), "baud rate");
+    check(serial_.setDataBits(s.dataBits), "data bits");
+    check(serial_.setParity(s.parity), "parity");
+    check(serial_.setStopBits(s.stopBits), "stop bits");
+    check(serial_.setFlowControl(QSerialPort::NoFlowControl), "flow control");
+}
+
+// DTR and RTS do not exist on every device; where they do not, the switches are only kept.
+void CommPort::applyModemLines() {
+    if (!serial_.setDataTerminalReady(dtr_))
+        serial_.clearError();
+    if (!serial_.setRequestToSend(rts_))
+        serial_.clearError();
+}
+
+void CommPort::setPortOpen(bool open) {
+    if (open == serial_.isOpen()) {
+        if (open)
+            throw CommPortError(8005, QStringLiteral("Port already open"));
+        return;
+    }
+    if (!open) {
+        modemPoll_.stop();
+        serial_.close();
+        return;
+    }
+    const LineSettings s = parseSettings(settings_);
+    const QString path = DevicePath(port_);
+    devicePath_ = path;
+    serial_.setPortName(path);
+    serial_.setBaudRate(s.baud);
+    serial_.setDataBits(s.dataBits);
+    serial_.setParity(s.parity);
+    serial_.setStopBits(s.stopBits);
+    if (!serial_.open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = serial_.error();
+        QString text = QStringLiteral("Cannot open serial port COM%1 (%2): %3").arg(port_).arg(path, serial_.errorString());
+        serial_.clearError();
+        if (error == QSerialPort::DeviceNotFoundError)
+            throw CommPortError(8002, text);
+        const QByteArray native = QFileInfo(path).absoluteFilePath().toLocal8Bit();
+        if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES)
+            text += QStringLiteral("; add the user to the dialout group");
+        throw CommPortError(8010, text);
+    }
+    applySettings();
+    applyModemLines();
+    serial_.clear();
+    lastLines_ = serial_.pinoutSignals();
+    modemLinesKnown_ = serial_.error() == QSerialPort::NoError;
+    serial_.clearError();
+    if (modemLinesKnown_)
+        modemPoll_.start();
+}
+
+void CommPort::setDTREnable(bool on) {
+    dtr_ = on;
+    if (serial_.isOpen() && !serial_.setDataTerminalReady(on))
+        serial_.clearError();
+}
+
+void CommPort::setRTSEnable(bool on) {
+    rts_ = on;
+    if (serial_.isOpen() && !serial_.setRequestToSend(on))
+        serial_.clearError();
+}
+
+int32_t CommPort::InBufferCount() const { return static_cast<int32_t>(serial_.bytesAvailable()); }
+
+void CommPort::setInBufferCount(int32_t count) {
+    if (count == 0 && serial_.isOpen())
+        serial_.clear(QSerialPort::Input);
+}
+
+int32_t CommPort::OutBufferCount() const { return static_cast<int32_t>(serial_.bytesToWrite()); }
+
+void CommPort::setOutBufferCount(int32_t count) {
+    if (count == 0 && serial_.isOpen())
+        serial_.clear(QSerialPort::Output);
+}
+
+void CommPort::Output(const QByteArray &bytes) {
+    if (!serial_.isOpen())
+        throwNotOpen();
+    serial_.write(bytes);
+    serial_.flush();
+}
+
+QByteArray CommPort::Input() {
+    if (!serial_.isOpen())
+        throwNotOpen();
+    return serial_.readAll();
+}
+
+void CommPort::raise(int16_t event) {
+    event_ = event;
+    emit OnComm();
+}
+
+void CommPort::pollModemLines() {
+    const QSerialPort::PinoutSignals lines = serial_.pinoutSignals();
+    if (serial_.error() != QSerialPort::NoError) {
+        serial_.clearError();
+        return;
+    }
+    const QSerialPort::PinoutSignals changed = lines ^ lastLines_;
+    lastLines_ = lines;
+    if (changed & QSerialPort::ClearToSendSignal)
+        raise(comEvCTS);
+    if (changed & QSerialPort::DataSetReadySignal)
+        raise(comEvDSR);
+    if (changed & QSerialPort::DataCarrierDetectSignal)
+        raise(comEvCD);
+}
+
+// Errors the driver reports while the port is open, as the line errors of the control. A
+// device that fails to read keeps failing (it hung up or was unplugged): after the
+// notification the port is closed, to be opened again by its owner.
+void CommPort::onError(QSerialPort::SerialPortError error) {
+    int16_t event = 0;
+    switch (error) {
+    case QSerialPort::ReadError: event = comEventOverrun; break;
+    case QSerialPort::WriteError: event = comEventTxFull; break;
+    case QSerialPort::ResourceError: event = comEventDCB; break;
+    default: return;
+    }
+    serial_.clearError();
+    if (!serial_.isOpen())
+        return;
+    raise(event);
+    if (event != comEventTxFull)
+        setPortOpen(false);
+}

@@ -1,0 +1,117 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <stdexcept>
+
+// A refusal of the serial port, with the control's error number and a text for the user.
+class CommPortError : public std::runtime_error {
+public:
+    CommPortError(int number, const QString &message)
+        : std::runtime_error(message.toStdString()), number_(number) {}
+    int number() const { return number_; }
+    QString message() const { return QString::fromStdString(what()); }
+
+private:
+    int number_;
+};
+
+// The serial-port control: a port number, a settings text such as "57600,E,8,1", bytes in and
+// out, and one notification `OnComm` whose `CommEvent` number tells what happened.
+//
+// Bytes go in and out unchanged, with no handshaking; every arrival raises a receive
+// notification, a send raises none. CTS, DSR and CD have no notification of their own on Linux,
+// so they are polled every 100 ms while the port is open; a device without modem lines (a
+// pseudo-terminal) gives no line information, which is not an error. Read and write failures
+// are raised as the line errors 1006 (read) and 1010 (write), 1011 for a device that went away;
+// after a failed read the port is closed, since a hung-up device fails every read. Parity,
+// framing and break errors are not reported by the serial driver; the checksum catches them.
+//
+// Errors go to the caller as CommPortError: 380 a settings text that is not one, 8002 a device that
+// does not exist, 8005 a port number changed while the port is open, 8010 a device that cannot
+// be opened (with the device path and the system's reason), 8018 output while closed.
+class CommPort : public QObject {
+    Q_OBJECT
+public:
+    enum Event : int16_t {
+        comEvSend = 1,
+        comEvReceive = 2,
+        comEvCTS = 3,
+        comEvDSR = 4,
+        comEvCD = 5,
+        comEvRing = 6,
+        comEvEOF = 7,
+        comEventBreak = 1001,
+        comEventFrame = 1004,
+        comEventOverrun = 1006,
+        comEventRxOver = 1008,
+        comEventRxParity = 1009,
+        comEventTxFull = 1010,
+        comEventDCB = 1011,
+    };
+
+    explicit CommPort(QObject *parent = nullptr);
+    ~CommPort() override;
+
+    // The device of port number N: $TQ35X_COM<N> when set, otherwise /dev/ttyS<N-1>.
+    static QString DevicePath(int16_t port);
+
+    int16_t CommPortNumber() const { return port_; }
+    void setCommPortNumber(int16_t port);
+
+    QString Settings() const { return settings_; }
+    void setSettings(const QString &settings);
+
+    bool PortOpen() const { return serial_.isOpen(); }
+    void setPortOpen(bool open);
+
+    bool DTREnable() const { return dtr_; }
+    void setDTREnable(bool on);
+    bool RTSEnable() const { return rts_; }
+    void setRTSEnable(bool on);
+
+    // Bytes waiting to be read / to be sent; setting either to 0 discards them.
+    int32_t InBufferCount() const;
+    void setInBufferCount(int32_t count);
+    int32_t OutBufferCount() const;
+    void setOutBufferCount(int32_t count);
+
+    void Output(const QByteArray &bytes);
+    // Every byte waiting in the input buffer.
+    QByteArray Input();
+
+    // The number of the notification being raised.
+    int16_t CommEvent() const { return event_; }
+
+signals:
+    void OnComm();
+
+private:
+    struct LineSettings {
+        qint32 baud;
+        QSerialPort::Parity parity;
+        QSerialPort::DataBits dataBits;
+        QSerialPort::StopBits stopBits;
+    };
+    static LineSettings parseSettings(const QString &text);
+    void applySettings();
+    void applyModemLines();
+    void raise(int16_t event);
+    void pollModemLines();
+    void onError(QSerialPort::SerialPortError error);
+
+    QSerialPort serial_;
+    QString devicePath_;
+    QTimer modemPoll_;
+    int16_t port_ = 1;
+    QString settings_ = QStringLiteral("9600,N,8,1");
+    bool dtr_ = false;
+    bool rts_ = false;
+    int16_t event_ = 0;
+    bool modemLinesKnown_ = false;
+    QSerialPort::PinoutSignals lastLines_;
+    bool ignoredSettingNoted_ = false;
+};

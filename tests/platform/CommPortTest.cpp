@@ -1,0 +1,139 @@
+#include "platform/CommPort.h"
+#include "support/PtyPeer.h"
+
+#include <QList>
+#include <gtest/gtest.h>
+
+using testsupport::PtyPeer;
+
+namespace {
+
+QStringList warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &text) {
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
+// A port opened on the near end of a pseudo-terminal through TQ35X_COM1.
+struct PtyPort : testing::Test {
+    PtyPeer peer;
+    CommPort port;
+    QList<int16_t> events;
+
+    void SetUp() override {
+        ASSERT_TRUE(peer.ok());
+        qputenv("TQ35X_COM1", peer.path().toLocal8Bit());
+        QObject::connect(&port, &CommPort::OnComm, [this] { events << port.CommEvent(); });
+    }
+    void TearDown() override { qunsetenv("TQ35X_COM1"); }
+};
+
+}  // namespace
+
+TEST(CommPortSettings, AcceptsTheControlsFormAndRefusesAnythingElse) {
+    CommPort port;
+    for (const char *good : {"57600,E,8,1", "19200,e,8,1", "9600,N,7,2", "4800,o,8,1.5", "1200,M,5,1"}) {
+        EXPECT_NO_THROW(port.setSettings(good)) << good;
+        EXPECT_EQ(port.Settings(), good);
+    }
+    port.setSettings("57600,E,8,1");
+    for (const char *bad : {"", "57600", "57600,E,8", "57600,E,8,1,1", "fast,E,8,1", "0,E,8,1", "57600,X,8,1",
+                            "57600,E,9,1", "57600,E,4,1", "57600,E,8,3"}) {
+        try {
+            port.setSettings(bad);
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const CommPortError &e) {
+            EXPECT_EQ(e.number(), 380) << bad;
+        }
+        EXPECT_EQ(port.Settings(), "57600,E,8,1");
+    }
+}
+
+TEST(CommPortSettings, PortNumberNamesTheDevice) {
+    qunsetenv("TQ35X_COM3");
+    EXPECT_EQ(CommPort::DevicePath(1), "/dev/ttyS0");
+    EXPECT_EQ(CommPort::DevicePath(3), "/dev/ttyS2");
+    qputenv("TQ35X_COM3", "/dev/ttyUSB0");
+    EXPECT_EQ(CommPort::DevicePath(3), "/dev/ttyUSB0");
+    EXPECT_EQ(CommPort::DevicePath(2), "/dev/ttyS1");
+    qunsetenv("TQ35X_COM3");
+}
+
+TEST(CommPortSettings, OpeningAMissingDeviceNamesItAndTheReason) {
+    qputenv("TQ35X_COM4", "/dev/tq35x-no-such-port");
+    CommPort port;
+    port.setCommPortNumber(4);
+    try {
+        port.setPortOpen(true);
+        ADD_FAILURE() << "opened a missing device";
+    } catch (const CommPortError &e) {
+        EXPECT_EQ(e.number(), 8002);
+        EXPECT_TRUE(e.message().contains("/dev/tq35x-no-such-port")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("No such file or directory")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(port.PortOpen());
+    qunsetenv("TQ35X_COM4");
+    try {
+        port.Output("x");
+        ADD_FAILURE() << "wrote to a closed port";
+    } catch (const CommPortError &e) {
+        EXPECT_EQ(e.number(), 8018);
+    }
+}
+
+TEST_F(PtyPort, EvenParityOnAPseudoTerminalIsNotedOnceAndThePortStaysOpen) {
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    port.setSettings("57600,E,8,1");
+    port.setPortOpen(true);
+    port.setSettings("19200,E,8,1");
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(port.PortOpen());
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains("parity")) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(peer.path())) << warnings[0].toStdString();
+}
+
+TEST_F(PtyPort, BytesPassUnchangedBothWaysWithAReceiveNotificationPerArrival) {
+    port.setSettings("57600,E,8,1");
+    port.setPortOpen(true);
+    EXPECT_THROW(port.setCommPortNumber(2), CommPortError);
+    EXPECT_THROW(port.setPortOpen(true), CommPortError);
+
+    const QByteArray frame("\x02" "0001DR,R,\x03" "FA\x04\r\n\x00\xff", 18);
+    port.Output(frame);
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return peer.received().size() == frame.size(); }));
+    EXPECT_EQ(peer.received(), frame);
+
+    peer.write(frame);
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return port.InBufferCount() == frame.size(); }));
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.count(CommPort::comEvReceive), events.size());
+    EXPECT_EQ(port.Input(), frame);
+    EXPECT_EQ(port.InBufferCount(), 0);
+
+    // A pseudo-terminal has no modem lines: the 100 ms poll finds nothing and reports nothing.
+    events.clear();
+    PtyPeer::waitFor([] { return false; }, 350);
+    EXPECT_TRUE(events.isEmpty());
+
+    peer.write("stale");
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return port.InBufferCount() == 5; }));
+    port.setInBufferCount(0);
+    EXPECT_EQ(port.InBufferCount(), 0);
+
+    // Closed and opened again, the port still works (the peer keeps its end alive).
+    port.setPortOpen(false);
+    port.setPortOpen(true);
+    peer.write("again");
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return port.InBufferCount() == 5; }));
+    EXPECT_EQ(port.Input(), "again");
+}
+
+TEST_F(PtyPort, ADeviceThatHangsUpIsOneLineErrorAndClosesThePort) {
+    port.setPortOpen(true);
+    peer.close();
+    PtyPeer::waitFor([&] { return false; }, 200);
+    EXPECT_EQ(events, QList<int16_t>{CommPort::comEventOverrun});
+    EXPECT_FALSE(port.PortOpen());
+}
