@@ -181,6 +181,7 @@ signals:
     void StsIdle();
 
 private:
+    friend struct LinkTestAccess;
     enum : int32_t { LinkDown = 0, LinkProbing = 2, LinkUp = 3 };
 
     // Receive side.
