@@ -3,14 +3,13 @@
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/ProgramValues.h"
+#include "core/TextForms.h"
 #include "core/Settings.h"
 #include "core/VbError.h"
 #include "platform/CommPort.h"
 #include "platform/IrdaPort.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QLocale>
 #include <QTimer>
 
 namespace {
@@ -110,13 +109,6 @@ void uclHvif::setTimerEnabled(bool on) {
 
 void uclHvif::Yield() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
-// The current date and time as the serial log shows them: the user's short date and the time.
-QString uclHvif::NowText() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    return locale.toString(now.date(), QLocale::ShortFormat) + u' ' + now.time().toString(QStringLiteral("HH:mm:ss"));
-}
-
 // Modem-line change: the instrument's cable came to life.
 void uclHvif::ModemLineChange() {
     if (LinkState_ == LinkUp)
@@ -130,7 +122,7 @@ void uclHvif::ModemLineChange() {
 void uclHvif::DeviceFound() {
     if (!ZelIrDA1->DeviceName().contains(QStringLiteral("TQ-351")) || LinkState_ != LinkDown)
         return;
-    AppendSerialLog(LoadMessage(5550, {NowText()}));
+    AppendSerialLog(LoadMessage(5550, {GeneralDateText(OleNow())}));
     RetryCount_ = 0;
     RxBuffer_.clear();
     TickCounter_ = 0;
@@ -165,7 +157,7 @@ void uclHvif::tmrDenst_Timer() {
             RetryCount_ = 0;
             DataSend(BuildFrame(QStringLiteral("DN,R,"), EOT), true);
         } else if (Status_ == StatusAwaitReply) {
-            AppendSerialLog(LoadMessage(5560, {NowText()}));
+            AppendSerialLog(LoadMessage(5560, {GeneralDateText(OleNow())}));
             Status_ = StatusReady;
         }
     } catch (const std::exception &e) {

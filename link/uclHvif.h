@@ -205,7 +205,6 @@ private:
     void AppendSerialLog(const QString &text);
     // Lets the message loop run once, waiting for the next event.
     static void Yield();
-    static QString NowText();
 
     ::CommPort *mscComm;
     IrdaPort *ZelIrDA1;

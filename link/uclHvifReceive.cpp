@@ -4,6 +4,7 @@
 
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
+#include "core/TextForms.h"
 #include "platform/CommPort.h"
 #include "platform/IrdaPort.h"
 
@@ -60,7 +61,7 @@ void uclHvif::LineError(int16_t event) {
         break;
     default: text = 5548; break;
     }
-    AppendSerialLog(LoadMessage(text, {NowText()}));
+    AppendSerialLog(LoadMessage(text, {GeneralDateText(OleNow())}));
     Status_ = StatusFailed;
 }
 
@@ -156,13 +157,13 @@ void uclHvif::ZelIrDA1_Notify() {
         case IrdaPort::DeviceFound: DeviceFound(); break;
         case IrdaPort::SocketError:
             Status_ = StatusFailed;
-            AppendSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(NowText()).arg(ZelIrDA1->ErrorNumber()));
+            AppendSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(GeneralDateText(OleNow())).arg(ZelIrDA1->ErrorNumber()));
             emit IrDAError(static_cast<int16_t>(ZelIrDA1->ErrorNumber()));
             break;
         default:
             Status_ = StatusFailed;
             AppendSerialLog(
-                QStringLiteral("IrDA Error[%1][%2] (%3)").arg(NowText()).arg(status).arg(ZelIrDA1->ErrorNumber()));
+                QStringLiteral("IrDA Error[%1][%2] (%3)").arg(GeneralDateText(OleNow())).arg(status).arg(ZelIrDA1->ErrorNumber()));
             break;
         }
     } catch (const std::exception &) {
