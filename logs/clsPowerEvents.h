@@ -1,0 +1,11 @@
+#pragma once
+#include "logs/EventLogCollection.h"
+#include "logs/clsPowerEvent.h"
+
+// The records of a power-event download ("DO,R,"); a received line needs more than 20 characters.
+class clsPowerEvents : public EventLogCollection<clsPowerEvent> {
+public:
+    clsPowerEvents()
+        : EventLogCollection(21, QStringLiteral("Power Events"),
+                             {{QStringLiteral("FD"), 24, &clsPowerEvent::SetDataF0, true}}) {}
+};
