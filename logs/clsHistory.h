@@ -1,5 +1,6 @@
 #pragma once
 #include "core/OleDate.h"
+#include "core/Readings.h"
 
 #include <QString>
 #include <QVariant>
@@ -29,7 +30,7 @@ struct HistoryCell {
 // The calibration history of one instrument: calibration dates and, per date and gas channel,
 // the readings before and after the calibration. Filled either by the history download
 // (AddHistory, stored by HistoryUpdate) or from the database (ReLoad, newest date first).
-class clsHistory {
+class clsHistory : public GasColumnRecord {
 public:
     static constexpr int kGases = 8;      // gas channels 0 to 6 and a spare 7
     static constexpr int kColumns = 301;  // date columns always held; more are added as needed
@@ -89,6 +90,12 @@ public:
     // the first time), one row per date not stored yet. One transaction; database failures go
     // to the caller.
     void HistoryUpdate();
+
+    // The column titles of the views: name, full scale and unit of gas 0 to 7.
+    Kind gasColumnKind() const override { return Kind::History; }
+    QString gasColumnName(int16_t gasNo) const override { return gasList_[gasIndex(gasNo)].Name; }
+    float gasColumnFullScale(int16_t gasNo) const override { return gasList_[gasIndex(gasNo)].Full; }
+    QString gasColumnUnit(int16_t gasNo) const override { return gasList_[gasIndex(gasNo)].Unit; }
 
 private:
     struct Column {

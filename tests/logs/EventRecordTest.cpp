@@ -1,3 +1,4 @@
+#include "core/FakeGasTable.h"
 #include "core/OleDate.h"
 #include "core/VbError.h"
 #include "instrument/clsInstrument.h"
@@ -26,6 +27,8 @@ std::shared_ptr<clsInstrument> instrumentOfType(int16_t measType) {
 }  // namespace
 
 TEST(EventRecords, GasTableColumns) {
+    FreshSettings settings;
+    settings.table.channels[2].unit = "ppm";
     struct Case {
         const char *what;
         std::initializer_list<GasColumn> columns;
@@ -59,6 +62,7 @@ TEST(EventRecords, GasTableColumns) {
     EXPECT_EQ(record.GasListInfo(2, 1).toFloat(), -101);
     EXPECT_EQ(record.GasListInfo(1, 0).toString(), "O2 ");
     EXPECT_EQ(record.GasListInfo(1, 1).toFloat(), 25);
+    EXPECT_EQ(record.GasListInfo(1, 14).toString(), "ppm") << "the unit of the settings file's channel";
     // Measurement type 2 puts columns 0 to 3 on channels 0, 2, 5 and 6.
     EXPECT_EQ(record.GasListInfo(1, 4).toFloat(), 12);
     EXPECT_EQ(record.GasListInfo(1, 5).toFloat(), 22);
@@ -66,6 +70,7 @@ TEST(EventRecords, GasTableColumns) {
 }
 
 TEST(EventRecords, ResolutionStepKeepsItsDecimalsInBothRecords) {
+    FreshSettings settings;
     struct Case {
         QString step;
         float desit;

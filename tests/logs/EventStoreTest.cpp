@@ -1,6 +1,6 @@
+#include "core/FakeGasTable.h"
 #include "core/LogDatabase.h"
 #include "core/OleDate.h"
-#include "core/Readings.h"
 #include "instrument/clsInstrument.h"
 #include "logs/LogLines.h"
 #include "logs/clsAlarmEvents.h"
@@ -18,6 +18,8 @@ namespace {
 class EventStore : public testing::Test {
 protected:
     void SetUp() override {
+        settings.table.channels[0].unit = "%LEL";
+        settings.table.channels[2].unit = "ppm";
         CreateLogDatabase(LogDatabasePath());
         instrument = std::make_shared<clsInstrument>();
         instrument->setUserID("U1");
@@ -56,6 +58,7 @@ protected:
         return db.query(sql, values);
     }
 
+    FreshSettings settings;
     std::shared_ptr<clsInstrument> instrument;
 };
 
@@ -86,14 +89,13 @@ TEST_F(EventStore, FirstEventMakesTheHeadLaterOnesOnlyAddRows) {
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].value("RelNo").toInt(), 1);
     EXPECT_EQ(stored[0].value("GasNo").toInt(), 0);
-    EXPECT_EQ(stored[0].value("GasName").toString(), GasTitle("CH4", LogColumnUnit(1, 0), 100));
+    EXPECT_EQ(stored[0].value("GasName").toString(), "CH4(100%LEL)");
     EXPECT_EQ(stored[0].value("Alarm_Type").toInt(), -104);
     EXPECT_EQ(stored[0].value("Dates").toString(), "2006-12-31 23:59:59");
     EXPECT_EQ(stored[0].value("NowEv").toInt(), 1);
     EXPECT_EQ(stored[0].value("NowCl").toInt(), 0);
     EXPECT_EQ(stored[1].value("SeqNo").toInt(), 2);
-    EXPECT_EQ(stored[1].value("GasName").toString(), GasTitle("AB ", LogColumnUnit(1, 1), 25));
-    EXPECT_TRUE(stored[1].value("GasName").toString().startsWith("AB ("));
+    EXPECT_EQ(stored[1].value("GasName").toString(), "AB (25ppm)");
     EXPECT_EQ(stored[1].value("Alarm_Type").toInt(), -107);
 
     // The same download again, and one more event of the same gas and time with another code.
@@ -109,7 +111,8 @@ TEST_F(EventStore, OneHeadPerIdentityAndKind) {
     clsTroubleEvents troubles;
     download(alarms, eventLines("01", "C", "O'Hara", "SN1", "061231235959", "1") +
                          eventLines("02", "C", "O'Hara", "SN2", "061231235959", "1"));
-    download(troubles, eventLines("01", "D", "O'Hara", "SN1", "061231235959", "5"));
+    download(troubles, eventLines("01", "D", "O'Hara", "SN1", "061231235959", "5") +
+                           eventLines("02", "D", "O'Hara", "SN1", "061231235959", "3"));
     download(alarms, eventLines("01", "C", "o'hara", "SN1", "070101000000", "1"));
 
     auto heads = rows("SELECT SeqNo, Types, UserID, SerialNo FROM Log_Head ORDER BY SeqNo");
@@ -119,10 +122,11 @@ TEST_F(EventStore, OneHeadPerIdentityAndKind) {
     EXPECT_EQ(heads[2].value("Types").toInt(), 6);
     EXPECT_EQ(rows("SELECT * FROM Alarm_Event WHERE RelNo = 1").size(), 2u) << "the identity with an apostrophe found";
 
-    auto trouble = rows("SELECT * FROM Trouble_Event");
-    ASSERT_EQ(trouble.size(), 1u);
+    auto trouble = rows("SELECT * FROM Trouble_Event ORDER BY SeqNo");
+    ASSERT_EQ(trouble.size(), 2u);
     EXPECT_EQ(trouble[0].value("GasNo").toInt(), 4);
     EXPECT_EQ(trouble[0].value("GasName").toString(), "Body");
+    EXPECT_EQ(trouble[1].value("GasName").toString(), "----(---)") << "a column that is off";
 }
 
 TEST_F(EventStore, NothingWithoutAnEventBlock) {

@@ -1,4 +1,6 @@
+#include "core/FakeGasTable.h"
 #include "core/LogDatabase.h"
+#include "core/Readings.h"
 #include "core/OleDate.h"
 #include "core/VbError.h"
 #include "instrument/clsInstrument.h"
@@ -237,6 +239,9 @@ TEST_F(History, ReloadNewestFirst) {
     EXPECT_EQ(view.GasListInfo(0, 3).toInt(), 1);
     EXPECT_EQ(view.GasListInfo(0, 14).toString(), "ppm");
     EXPECT_EQ(view.GasListInfo(6, 0).toString(), " ");
+    FreshSettings settings;
+    EXPECT_EQ(GasColumnTitle(&view, 1, true), "G1(101ppm)");
+    EXPECT_EQ(GasColumnTitle(&view, 6, true), "----(---)");
     EXPECT_FALSE(view.GasListInfo(6, 13).toBool());
 
     // A head without rows, in a record that showed a longer history.
