@@ -209,6 +209,8 @@ void Simulator::dispatch(const HostFrame &request, const Reply &reply) {
     if (reply.powerOffAfter) {
         poweredOn_ = false;
         blocks_.clear();
+        if (powerOnDelayMs_ >= 0)
+            QTimer::singleShot(powerOnDelayMs_, this, [this] { poweredOn_ = true; });
         emit poweredOff();
     }
 }

@@ -75,6 +75,8 @@ public:
     // A switched-off instrument keeps recording what arrives but answers nothing.
     bool poweredOn() const { return poweredOn_; }
     void setPoweredOn(bool on) { poweredOn_ = on; }
+    // After a power off, switch on again by itself after `ms` (negative: stay off).
+    void setPowerOnDelay(int ms) { powerOnDelayMs_ = ms; }
 
     // Every frame the host sent, in order, terminator included (safe from any thread).
     QList<QByteArray> hostFrames() const;
@@ -119,6 +121,7 @@ private:
     int splitDelayMs_ = 30;
     QByteArray junk_ = QByteArray("\x7F#?", 3);
     bool poweredOn_ = true;
+    int powerOnDelayMs_ = -1;
 
     // Running block answer.
     QByteArray blockHead_;
