@@ -38,7 +38,6 @@ bool isNumeric(const QString &text) {
     double ignored = 0;
     return ParseInstrumentNumber(text, ignored);
 }
-
 }  // namespace
 
 bool GasEventRecord::parseSerialBlock(const QString &vData, bool TestFlag) {
