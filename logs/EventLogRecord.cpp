@@ -12,21 +12,17 @@
 
 EventLogRecord::EventLogRecord(bool pointIsSingle) : pointIsSingle_(pointIsSingle) {}
 
-void EventLogRecord::clearGasEntry(EventGasInfo &gas) {
-    gas.Name.clear();
-    gas.Full = gas.Desit = gas.Point = -101;
-    gas.Warn = gas.Alarm = gas.Max = gas.Min = gas.Avr = -101;
-}
-
 void EventLogRecord::clearHeader() {
-    seqNo_ = 0;
     names_.clear();
     folderID_.clear();
     interval_ = 0;
     reserved_ = 0;
     userID_ = stationID_ = serialNo_ = BlankToStar(QString());
-    for (EventGasInfo &gas : gas_)
-        clearGasEntry(gas);
+    for (EventGasInfo &gas : gas_) {
+        gas.Name.clear();
+        gas.Full = gas.Desit = gas.Point = -101;
+        gas.Warn = gas.Alarm = gas.Max = gas.Min = gas.Avr = -101;
+    }
 }
 
 clsInstrument &EventLogRecord::requireInstrument() const {
@@ -135,9 +131,7 @@ bool EventLogRecord::ReLoad() {
         rows = db.query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo_});
     }
     if (rows.empty()) {
-        int32_t seqNo = seqNo_;
         clearHeader();
-        seqNo_ = seqNo;
         dates_ = kZeroDate;
         return false;
     }

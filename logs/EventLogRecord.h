@@ -65,9 +65,8 @@ public:
 protected:
     explicit EventLogRecord(bool pointIsSingle);
 
-    // The header part of ClearDatas: SeqNo 0, texts empty, identity "*", gas columns unset.
+    // The header part of ClearDatas: texts empty, identity "*", gas columns unset.
     void clearHeader();
-    void clearGasEntry(EventGasInfo &gas);
     // The instrument a store needs; VbError 5 when none was given.
     clsInstrument &requireInstrument() const;
 

@@ -15,6 +15,7 @@ GasEventRecord::GasEventRecord(Kind kind) : EventLogRecord(!kind.troubleRecord),
 
 void GasEventRecord::ClearDatas() {
     clearHeader();
+    setSeqNo(0);
     dataCount_ = 0;
     eventParsed_ = false;
     OleDate now = OleNow();

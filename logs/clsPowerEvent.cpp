@@ -6,10 +6,13 @@
 #include "instrument/clsInstrument.h"
 #include "platform/Database.h"
 
+#include <algorithm>
+
 clsPowerEvent::clsPowerEvent() : EventLogRecord(false) { ClearDatas(); }
 
 void clsPowerEvent::ClearDatas() {
     error_ = false;
+    setSeqNo(0);
     entries_.clear();
     clearHeader();
 }
@@ -56,7 +59,7 @@ void clsPowerEvent::Update() {
                                "Interval,FolderID,Dcount) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                 {head, QStringLiteral("Power Events"), OleDateToIso(instrument.SysDate()), BlankToStar(instrument.UserID()),
                  BlankToStar(instrument.StationID()), BlankToStar(instrument.SerialNo()), 7, instrument.RomNumber(),
-                 instrument.Intervals(), QStringLiteral("-----"), DataCount()});
+                 instrument.Intervals(), QStringLiteral("-----"), qlonglong(entries_.size())});
     }
     int32_t next = db.nextSeqNo(QStringLiteral("Power_Event"));
     for (const PowerEntry &entry : entries_) {
