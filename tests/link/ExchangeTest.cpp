@@ -262,9 +262,9 @@ TEST_F(Exchange, CurrentReadingPollTimeOut) {
     link->setRunDensty(true);
     EXPECT_TRUE(link->RunDensty());
     ASSERT_TRUE(PtyPeer::waitFor([&] { return serialLog().contains("--- Current reading download time out.Date= "); }));
-    EXPECT_EQ(link->Status(), uclHvif::StatusReady);
     EXPECT_EQ(sim.hostTexts().first(), "DN,R,");
+    // Switching the poll off waits out a pending request.
     link->setRunDensty(false);
     EXPECT_FALSE(link->RunDensty());
-    EXPECT_NE(link->Status(), uclHvif::StatusAwaitReply);
+    EXPECT_EQ(link->Status(), uclHvif::StatusReady);
 }

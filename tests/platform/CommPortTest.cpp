@@ -132,7 +132,7 @@ TEST_F(PtyPort, BytesPassUnchangedBothWaysWithAReceiveNotificationPerArrival) {
 
 TEST_F(PtyPort, ADeviceThatHangsUpIsOneLineErrorAndClosesThePort) {
     port.setPortOpen(true);
-    peer.close();
+    peer.hangUp();
     PtyPeer::waitFor([&] { return false; }, 200);
     EXPECT_EQ(events, QList<int16_t>{CommPort::comEventOverrun});
     EXPECT_FALSE(port.PortOpen());

@@ -31,21 +31,25 @@ public:
         notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readAvailable(); });
     }
-    ~PtyPeer() { close(); }
+    ~PtyPeer() {
+        hangUp();
+        if (slave_ >= 0)
+            ::close(slave_);
+    }
     PtyPeer(const PtyPeer &) = delete;
     PtyPeer &operator=(const PtyPeer &) = delete;
 
     bool ok() const { return master_ >= 0 && slave_ >= 0; }
     QString path() const { return path_; }
 
-    // Closes both descriptors: the port on the near end sees its device vanish.
-    void close() {
+    // Closes the far end: the port on the near end sees its device hang up. The peer's own
+    // descriptor of the near end stays open until the peer goes, so the terminal's number is
+    // not given to another process while the port may still hold its lock on it.
+    void hangUp() {
         notifier_.reset();
         if (master_ >= 0)
             ::close(master_);
-        if (slave_ >= 0)
-            ::close(slave_);
-        master_ = slave_ = -1;
+        master_ = -1;
     }
 
     void write(const QByteArray &bytes) {
