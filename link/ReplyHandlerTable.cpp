@@ -3,4 +3,4 @@
 // refused without a line in the serial log (the link probe's "RC,R" among them).
 #include "link/uclHvif.h"
 
-void uclHvif::FillReplyHandlers() {}
+void uclHvif::FillReplyHandlers() { FillLogBlockHandlers(); }

@@ -13,10 +13,13 @@
 
 class CommPort;
 class QTimer;
+class clsAlarmEvents;
 class clsAlarms;
 class clsHistorys;
 class clsInstrument;
 class clsIntervals;
+class clsPowerEvents;
+class clsTroubleEvents;
 
 // The link to one instrument: the serial port and the infrared control, the framed command
 // protocol with its checksum, acknowledgements, retries and time-outs, the reply parser and
@@ -135,6 +138,16 @@ public:
     void ReadProperties(const QVariantMap &bag);
     QVariantMap WriteProperties() const;
 
+    // Log downloads into the collection given: each empties it, sends its request and waits
+    // until the last block was accepted (True, Status done) or the exchange failed or was
+    // cancelled (False, Status ready). GetHistory asks for the seven channels in turn;
+    // GetLatestHistory reads the latest calibration into the instrument record.
+    bool GetAlarmEvent(clsAlarmEvents *aObj);
+    bool GetTroubleEvent(clsTroubleEvents *aObj);
+    bool GetPowerEvent(clsPowerEvents *aObj);
+    bool GetHistory(clsHistorys *iObj);
+    bool GetLatestHistory(clsInstrument *iObj);
+
     // The handler of each head in the list, in place of any before.
     void setReplyHandler(const QStringList &heads, ReplyHandler handler);
 
@@ -202,6 +215,13 @@ private:
     bool ParseReply(const QString &frame);
     void FillReplyHandlers();
 
+    // Log downloads and their blocks.
+    template <typename Collection>
+    bool DownloadBlocks(Collection *target, Collection *&slot, const QString &name, const QString &request,
+                        void (uclHvif::*progress)(const QString &));
+    void FillLogBlockHandlers();
+    bool LogBlock(const Reply &reply);
+
     void AppendSerialLog(const QString &text);
     // Lets the message loop run once, waiting for the next event.
     static void Yield();
@@ -219,6 +239,10 @@ private:
     clsAlarms *Alarms_ = nullptr;
     clsInstrument *Instrument_ = nullptr;
     clsHistorys *History_ = nullptr;
+    clsAlarmEvents *AlarmEvents_ = nullptr;
+    clsTroubleEvents *TroubleEvents_ = nullptr;
+    clsPowerEvents *PowerEvents_ = nullptr;
+    int16_t HistoryChannel_ = 0;  // channel 0..6 of the running history download
     std::array<int32_t, 5> FactCal_{};
     int32_t TickCounter_ = 0;
     int16_t SerialFileNo_ = 0;
