@@ -121,6 +121,25 @@ void Memory::setLatestCalibration(int channel, const QDateTime &when, double bef
                                  field5(before, decimals(channel)) + field5(after, decimals(channel));
 }
 
+LogIdentity Memory::logIdentity() const {
+    return {userId.trimmed(), stationId.trimmed(), serialNo.trimmed()};
+}
+
+LogGasTable Memory::logGases() const {
+    // The four log columns take channels 0, 2, 3, 4 for measurement type 1, else 0, 2, 5, 6.
+    static const int typeOne[4] = {0, 2, 3, 4};
+    static const int otherTypes[4] = {0, 2, 5, 6};
+    LogGasTable gases;
+    for (int k = 0; k < 4; ++k) {
+        const int ch = measType == 1 ? typeOne[k] : otherTypes[k];
+        if (!gasEnabled[ch])
+            continue;
+        const QByteArray d = gasDefinition[ch];
+        gases[k] = {d.left(3), d.mid(4, 5).trimmed().toDouble(), d.mid(9, 5).trimmed().toDouble()};
+    }
+    return gases;
+}
+
 Instrument::Instrument(Simulator &simulator, Memory memory) : memory_(std::move(memory)) {
     install(simulator);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "sim/LogLines.h"
 #include "sim/Simulator.h"
 
 #include <QByteArray>
@@ -79,6 +80,9 @@ struct Memory {
     void disableGas(int channel);
     int decimals(int channel) const;
     void setLatestCalibration(int channel, const QDateTime &when, double before, double after);
+    // The identity and the four gas columns of the logs, as this instrument writes them.
+    LogIdentity logIdentity() const;
+    LogGasTable logGases() const;
 };
 
 // The five-character right-aligned form of a number with `decimals` decimals, only the last

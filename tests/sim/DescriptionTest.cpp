@@ -1,0 +1,114 @@
+#include "sim/Description.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace sim;
+
+TEST(Description, SetsTheMemoryAndBuildsTheLogs) {
+    Memory m = Memory::standard();
+    const QString text = QStringLiteral(R"(# a two-gas instrument
+user "AB CD"
+serial SN99
+program 205
+analog 1 2 3 4 5 6 7 8 9 10 -1
+clock 2007-03-02 14:05:09 stopped
+interval 600
+meastype 2
+gas 5 CO 500 1 ppm
+gas 3 off
+warning 5 25
+alarm 5 OVER
+compensation CA " 1.5" 2 3 4
+latest 5 2007-03-01 10:00:00 0 50
+eeprom clear 0001FF
+busy 3
+history 6 2007-03-01 10:00:00 1 49
+line DR 01ZZ-raw-line
+line IH7 "01070301100000    0  100"
+
+interval-trend 2
+  start 2007-03-02 10:00:00
+  every 60
+  sample 0 20.9 1 OVER
+  sample 1 20.8 2 3
+  event 5 2 1 30
+end
+alarm-trend 4
+  identity U S SER
+  gases CH4 100 1 *** 0 0 CO 500 1 *** 0 0
+  first 360
+  sample 10 - 200 -
+end
+alarm-event 1
+  event 2 1 1 0
+end
+trouble-event 1
+  event 5 9
+end
+power-event 1
+  on 2007-03-01 08:00:00
+  off 2007-03-01 18:00:00
+end
+)");
+    QString error;
+    ASSERT_TRUE(readDescription(text, m, &error)) << qPrintable(error);
+    EXPECT_EQ(m.userId, "AB CD     ");
+    EXPECT_EQ(m.serialNo, "SN99        ");
+    EXPECT_EQ(m.romNumber, 205);
+    EXPECT_EQ(m.analog[10], -1);
+    EXPECT_EQ(m.now(), QDateTime(QDate(2007, 3, 2), QTime(14, 5, 9)));
+    EXPECT_EQ(m.interval, 600);
+    EXPECT_TRUE(m.gasEnabled[5]);
+    EXPECT_FALSE(m.gasEnabled[3]);
+    EXPECT_EQ(m.gasDefinition[5], "CO    500    1ppm ");
+    EXPECT_EQ(m.warning[5], "   25");
+    EXPECT_EQ(m.alarm[5], "*****");
+    EXPECT_EQ(m.compensation["CA"], (QList<QByteArray>{" 1.5", "2", "3", "4"}));
+    EXPECT_EQ(m.latestCalibration[5], "070301100000    0   50");
+    EXPECT_EQ(m.eeprom, QByteArray("\x00\x01\xFF", 3));
+    EXPECT_EQ(m.busyPolls, 3);
+    EXPECT_EQ(m.history[5], QList<QByteArray>{"01070301100000    1   49"});
+    EXPECT_EQ(m.history[6], QList<QByteArray>{"01070301100000    0  100"});
+
+    // Logs default to the instrument's identity and its four log columns (type 2: 0, 2, 5, 6).
+    ASSERT_EQ(m.intervalTrends.size(), 1 + 4 + 5 + 3);
+    EXPECT_EQ(m.intervalTrends[0], "01ZZ-raw-line");
+    EXPECT_EQ(m.intervalTrends[1], "02AAAB CD     STATION   ");
+    EXPECT_EQ(m.intervalTrends[3], "02ACCH4  100    1O2  25.0  0.1CO   500    1*************");
+    EXPECT_EQ(m.intervalTrends[4].left(20), "02AD0703021000000060");
+    EXPECT_EQ(m.intervalTrends[10], "02A0    0 20.9    1 OVER100001");
+    EXPECT_EQ(m.intervalTrends[11], "02A502000001" "0000000000" "0030");
+
+    ASSERT_EQ(m.alarmTrends.size(), 5);
+    EXPECT_EQ(m.alarmTrends[0], "04BAU         S         ");
+    EXPECT_EQ(m.alarmTrends[4], "04B2   10*****  200*****000360");
+
+    EXPECT_EQ(m.alarmEvents.size(), 5);
+    EXPECT_EQ(m.alarmEvents[4].left(8), "01C20110");
+    EXPECT_EQ(m.troubleEvents[4].left(8), "01D50900");
+    EXPECT_EQ(m.powerEvents, (QList<QByteArray>{"01FD07030108000011110000", "01FD07030118000000000000"}));
+}
+
+TEST(Description, NamesTheLineOfAnError) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"user A\nbogus 1\n", "line 2: unknown keyword \"bogus\""},
+        {"gas 9 CO 1 1 ppm", "line 1: \"9\" is not a number from 0 to 6"},
+        {"clock 2007-13-01 00:00:00", "line 1: \"2007-13-01 00:00:00\" is not a date yyyy-MM-dd HH:mm:ss"},
+        {"interval-trend 1\nsample 1 2 3\nend", "line 2: \"sample\" needs more values"},
+        {"alarm-trend 1\n", "line 2: \"alarm-trend\" without \"end\""},
+        {"line XX text", "line 1: \"XX\" is not a log (DR, DJ, VE, TV, DO, IH1 to IH7)"},
+    };
+    for (const auto &[text, message] : cases) {
+        Memory m;
+        QString error;
+        EXPECT_FALSE(readDescription(QString::fromLatin1(text), m, &error));
+        EXPECT_EQ(error, QString::fromLatin1(message));
+    }
+    Memory m;
+    QString error;
+    EXPECT_FALSE(loadDescription(testsupport::programFolder() + "/missing.txt", m, &error));
+    EXPECT_TRUE(error.contains("missing.txt"));
+}
