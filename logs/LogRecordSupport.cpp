@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cmath>
 
 int32_t FindIdentityHead(Database &db, const QString &userID, const QString &stationID,
                          const QString &serialNo, int32_t types) {
@@ -45,8 +46,11 @@ bool VariantNumber(const QVariant &value, double &number) {
     if (value.typeId() == QMetaType::QString)
         return ParseInstrumentNumber(value.toString(), number);
     bool ok = false;
-    number = value.toDouble(&ok);
-    return ok && value.typeId() != QMetaType::Bool;
+    double converted = value.toDouble(&ok);
+    if (!ok || value.typeId() == QMetaType::Bool || !std::isfinite(converted))
+        return false;
+    number = converted;
+    return true;
 }
 
 bool VariantDate(const QVariant &value, OleDate &date) {

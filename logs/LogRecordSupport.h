@@ -24,7 +24,7 @@ QString LogFolderID(OleDate dates);
 // whole number. False as soon as one of them is not numeric.
 bool ReadNumberPairs(const QString &line, int first, int count, int *values);
 
-// A value given to a record's field accessors: a number (or a text that reads as one) and a date
-// (a QDateTime or QDate). False when the value is not of that kind.
+// A value given to a record's field accessors: a finite number (or a text that reads as one)
+// and a date (a QDateTime or QDate). False when the value is not of that kind.
 bool VariantNumber(const QVariant &value, double &number);
 bool VariantDate(const QVariant &value, OleDate &date);
