@@ -78,6 +78,9 @@ private:
     int first_ = 1;
     std::vector<std::array<double, 4>> samples_;
     std::vector<IntervalEventEntry> events_;
+    // The event of an alarm or trouble event log.
+    int eventGas_ = -1;
+    int eventStatus_ = 0;
     bool nowEvent_ = false;
     bool nowCalib_ = false;
     QList<QPair<QDateTime, bool>> power_;
@@ -193,6 +196,7 @@ void Reader::setting(const QString &key) {
         samples_.clear();
         events_.clear();
         power_.clear();
+        eventGas_ = -1;
         nowEvent_ = nowCalib_ = false;
     } else {
         throw BadLine{QStringLiteral("unknown keyword \"%1\"").arg(word(0))};
@@ -221,7 +225,8 @@ void Reader::logLine(const QString &key) {
             events_.push_back({number(1, 1, 5), number(2, 0, 99), w_.size() > 3 ? number(3, 0, 9999) : int(samples_.size()),
                                w_.size() > 4 ? number(4, 0, 9999) : 0});
         } else {
-            events_.push_back({number(1, 0, 9), number(2, 0, 99), 0, 0});
+            eventGas_ = number(1, 0, 9);
+            eventStatus_ = number(2, 0, 99);
             nowEvent_ = w_.value(3) == QLatin1String("1");
             nowCalib_ = w_.value(4) == QLatin1String("1");
         }
@@ -240,12 +245,11 @@ void Reader::buildLog() {
     } else if (kind_ == QLatin1String("power-event")) {
         m_.powerEvents << powerLog(record_, power_);
     } else {
-        if (events_.empty())
+        if (eventGas_ < 0)
             throw BadLine{QStringLiteral("%1 without \"event\"").arg(kind_)};
         const bool alarm = kind_ == QLatin1String("alarm-event");
-        const IntervalEventEntry &e = events_.back();
         (alarm ? m_.alarmEvents : m_.troubleEvents)
-            << eventLog(record_, alarm ? 'C' : 'D', id_, gases_, start_, e.gasDigit, e.statusDigit, nowEvent_, nowCalib_);
+            << eventLog(record_, alarm ? 'C' : 'D', id_, gases_, start_, eventGas_, eventStatus_, nowEvent_, nowCalib_);
     }
 }
 

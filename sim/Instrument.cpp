@@ -1,5 +1,4 @@
 #include "sim/Instrument.h"
-#include "sim/LogLines.h"
 
 namespace sim {
 
@@ -49,9 +48,7 @@ Reply ackAfter(const std::function<void()> &effect) {
 }  // namespace
 
 QByteArray field5(double value, int decimals) {
-    if (value <= -101)
-        return "*****";
-    return QByteArray::number(value, 'f', qMax(decimals, 0)).rightJustified(5, ' ').right(5);
+    return value <= -101 ? QByteArray("*****") : reading5(value, decimals);
 }
 
 Memory Memory::standard() {
@@ -100,8 +97,7 @@ void Memory::setClock(const QDateTime &value) {
 }
 
 void Memory::setGas(int channel, const QByteArray &name, double fullScale, double step, const QByteArray &unit) {
-    const QByteArray stepText = QByteArray::number(step);
-    const int places = stepText.contains('.') ? int(stepText.size() - stepText.indexOf('.') - 1) : 0;
+    const int places = LogGas{name, fullScale, step}.decimals();
     gasEnabled[channel] = true;
     gasDefinition[channel] = padded(name, 4) + field5(fullScale, places) + field5(step, places) + padded(unit, 4);
 }
@@ -117,7 +113,7 @@ int Memory::decimals(int channel) const {
 }
 
 void Memory::setLatestCalibration(int channel, const QDateTime &when, double before, double after) {
-    latestCalibration[channel] = when.toString(QStringLiteral("yyMMddHHmmss")).toLatin1() +
+    latestCalibration[channel] = stamp12(when) +
                                  field5(before, decimals(channel)) + field5(after, decimals(channel));
 }
 
@@ -213,7 +209,7 @@ void Instrument::calibrate(const QByteArray &flags, const QList<QByteArray> &spa
             continue;
         const QByteArray after = spanValues.isEmpty() ? field5(0, memory_.decimals(ch)) : padded(spanValues.value(ch), 5);
         const QByteArray before = memory_.reading[ch];
-        memory_.latestCalibration[ch] = when.toString(QStringLiteral("yyMMddHHmmss")).toLatin1() + before + after;
+        memory_.latestCalibration[ch] = stamp12(when) + before + after;
         memory_.history[ch] << historyLine(int(memory_.history[ch].size()) + 1, when, before, after);
     }
 }
@@ -242,7 +238,7 @@ void Instrument::install(Simulator &sim) {
         on((QByteArray(id.letters) + ",W").constData(), [this, id](const HostFrame &f) { return writeIdentity(f, memory_.*id.member, id.width); });
     }
 
-    on("HC,R", [&m](const HostFrame &) { return Reply::single(m.now().toString(QStringLiteral("yyMMddHHmmss")).toLatin1()); });
+    on("HC,R", [&m](const HostFrame &) { return Reply::single(stamp12(m.now())); });
     on("HC,W", [&m](const HostFrame &f) {
         const QByteArray t = f.params();
         const QDateTime value = QDateTime::fromString(QString::fromLatin1("20" + t), QStringLiteral("yyyyMMddHHmmss"));

@@ -12,10 +12,6 @@ QByteArray four(int value) {
     return QByteArray::number(value).rightJustified(4, '0', true);
 }
 
-QByteArray stamp(const QDateTime &when) {
-    return when.toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
-}
-
 QByteArray start(int record, const char *code) {
     return two(record) + QByteArray(code).left(2);
 }
@@ -25,6 +21,10 @@ QByteArray text(const QByteArray &value, int width) {
 }
 
 }  // namespace
+
+QByteArray stamp12(const QDateTime &when) {
+    return when.toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
+}
 
 int LogGas::decimals() const {
     const QByteArray t = QByteArray::number(step);
@@ -70,11 +70,11 @@ QByteArray gasTableLine(int record, const char *code, const LogGasTable &gases) 
 }
 
 QByteArray trendHeaderLine(int record, const char *code, const QDateTime &when, int interval, int count) {
-    return start(record, code) + stamp(when) + four(interval) + four(count);
+    return start(record, code) + stamp12(when) + four(interval) + four(count);
 }
 
 QByteArray summaryLine(int record, const char *code, double average, double extreme, const QDateTime &when, int decimals) {
-    const QByteArray at = when.isValid() ? stamp(when) : QByteArray(12, '*');
+    const QByteArray at = when.isValid() ? stamp12(when) : QByteArray(12, '*');
     return start(record, code) + reading5(average, decimals) + reading5(extreme, decimals) + at;
 }
 
@@ -100,7 +100,7 @@ QByteArray alarmSampleLine(int record, const std::array<double, 4> &values, cons
 }
 
 QByteArray eventTimeLine(int record, const char *code, const QDateTime &when) {
-    return start(record, code) + stamp(when) + "0000";
+    return start(record, code) + stamp12(when) + "0000";
 }
 
 QByteArray eventLine(int record, char letter, int gasDigit, int statusDigit, bool nowEvent, bool nowCalib) {
@@ -109,11 +109,11 @@ QByteArray eventLine(int record, char letter, int gasDigit, int statusDigit, boo
 }
 
 QByteArray powerLine(int record, const QDateTime &when, bool on) {
-    return start(record, "FD") + stamp(when) + (on ? "1111" : "0000") + "0000";
+    return start(record, "FD") + stamp12(when) + (on ? "1111" : "0000") + "0000";
 }
 
 QByteArray historyLine(int number, const QDateTime &when, const QByteArray &before, const QByteArray &after) {
-    return two(number) + stamp(when) + before.rightJustified(5, ' ', true) + after.rightJustified(5, ' ', true);
+    return two(number) + stamp12(when) + before.rightJustified(5, ' ', true) + after.rightJustified(5, ' ', true);
 }
 
 QByteArray historyLine(int number, const QDateTime &when, double before, double after, int decimals) {

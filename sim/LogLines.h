@@ -25,6 +25,9 @@ struct LogIdentity {
     QByteArray serialNo;   // up to 12
 };
 
+// A date and time as the instrument writes it: yymmddhhnnss.
+QByteArray stamp12(const QDateTime &when);
+
 // Reading status codes (-101 no data ... -116) in the words the instrument sends.
 QByteArray reading5(double value, int decimals);
 

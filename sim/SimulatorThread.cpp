@@ -20,6 +20,11 @@ SimulatorThread::~SimulatorThread() {
     thread_.wait();
 }
 
+Instrument &SimulatorThread::installInstrument(Memory memory) {
+    call([this, &memory](Simulator &s) { instrument_ = std::make_unique<Instrument>(s, std::move(memory)); });
+    return *instrument_;
+}
+
 void SimulatorThread::call(const std::function<void(Simulator &)> &work) {
     QMetaObject::invokeMethod(sim_, [this, &work] { work(*sim_); }, Qt::BlockingQueuedConnection);
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include "sim/Instrument.h"
 #include "sim/Simulator.h"
 
 #include <QThread>
 #include <functional>
+#include <memory>
 
 namespace sim {
 
@@ -22,8 +24,12 @@ public:
     // Runs `work` on the simulator's thread and waits for it.
     void call(const std::function<void(Simulator &)> &work);
 
+    // Plugs an instrument into the simulator; change its memory only inside call().
+    Instrument &installInstrument(Memory memory = Memory::standard());
+
 private:
     QThread thread_;
+    std::unique_ptr<Instrument> instrument_;
     Simulator *sim_ = nullptr;
     bool started_ = false;
     QString path_;

@@ -228,4 +228,9 @@ TEST(SimulatorThread, ServesWhileTheHostBlocks) {
     client.send(req("VP,R,"));
     EXPECT_EQ(client.readFrame(), req("VP,R,7"));
     EXPECT_EQ(thread.simulator().hostTexts(), QList<QByteArray>{"VP,R,"});
+
+    Instrument &instrument = thread.installInstrument();
+    thread.call([&instrument](Simulator &) { instrument.memory().romNumber = 42; });
+    client.send(req("VP,R,"));
+    EXPECT_EQ(client.readFrame(), req("VP,R,42"));
 }
