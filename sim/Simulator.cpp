@@ -104,11 +104,11 @@ void Simulator::removeCommand(const QByteArray &head) {
     commands_.remove(head);
 }
 
-void Simulator::setFault(Fault fault, int times) {
+void Simulator::setFault(Fault fault, int times, const QByteArray &head) {
     if (times == 0)
         faults_.remove(fault);
     else
-        faults_.insert(fault, times);
+        faults_.insert(fault, {times, head});
 }
 
 void Simulator::clearFaults() {
@@ -237,39 +237,40 @@ void Simulator::sendBlock(qsizetype index) {
     sent_ = index + 1 + (merged && hasNext ? 1 : 0);
 }
 
-bool Simulator::takeFault(Fault fault) {
+bool Simulator::takeFault(Fault fault, const QByteArray &head) {
     auto it = faults_.find(fault);
-    if (it == faults_.end())
+    if (it == faults_.end() || (!it->head.isEmpty() && it->head != head))
         return false;
-    if (*it > 0 && --*it == 0)
+    if (it->times > 0 && --it->times == 0)
         faults_.erase(it);
     return true;
 }
 
 bool Simulator::answer(const QByteArray &frame, const QByteArray &next) {
-    if (takeFault(Fault::Silence))
+    const QByteArray head = frame.mid(5, 4);
+    if (takeFault(Fault::Silence, head))
         return false;
-    if (takeFault(Fault::LoneCr)) {
+    if (takeFault(Fault::LoneCr, head)) {
         enqueue(QByteArray(1, CR), 0);
         return false;
     }
     QByteArray out = frame;
-    if (takeFault(Fault::Busy))
+    if (takeFault(Fault::Busy, head))
         out = buildFrame(headOf(frame) + SUB);
-    else if (takeFault(Fault::Nak))
+    else if (takeFault(Fault::Nak, head))
         out = buildFrame(headOf(frame) + NAK);
-    if (takeFault(Fault::BadChecksum)) {
+    if (takeFault(Fault::BadChecksum, head)) {
         const qsizetype at = out.size() - 3;
         const quint8 wrong = static_cast<quint8>(out.mid(at, 2).toUInt(nullptr, 16) + 1);
         out.replace(at, 2, QByteArray::number(wrong, 16).toUpper().rightJustified(2, '0'));
     }
-    const bool merged = takeFault(Fault::Merged);
+    const bool merged = takeFault(Fault::Merged, head);
     if (merged)
         out += next.isEmpty() ? out : next;
-    if (takeFault(Fault::Junk))
+    if (takeFault(Fault::Junk, head))
         out.prepend(junk_);
-    const int delay = takeFault(Fault::Slow) ? slowDelayMs_ : 0;
-    if (takeFault(Fault::Split)) {
+    const int delay = takeFault(Fault::Slow, head) ? slowDelayMs_ : 0;
+    if (takeFault(Fault::Split, head)) {
         qsizetype cut = out.indexOf(CR);
         cut = cut >= 0 && cut + 1 < out.size() ? cut + 1 : out.size() / 2;
         enqueue(out.left(cut), delay);

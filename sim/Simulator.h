@@ -65,8 +65,9 @@ public:
     void setCommand(const QByteArray &head, Handler handler);
     void removeCommand(const QByteArray &head);
 
-    // times < 0: every answer from now on.
-    void setFault(Fault fault, int times = 1);
+    // times < 0: every answer from now on; times 0 removes the fault. With `head` ("XZ,R")
+    // the fault applies only to the answers to that command.
+    void setFault(Fault fault, int times = 1, const QByteArray &head = {});
     void clearFaults();
     void setSlowDelay(int ms) { slowDelayMs_ = ms; }
     void setSplitDelay(int ms) { splitDelayMs_ = ms; }
@@ -100,7 +101,7 @@ private:
     void handleAcknowledgement(bool accepted);
     void dispatch(const HostFrame &request, const Reply &reply);
     void sendBlock(qsizetype index);
-    bool takeFault(Fault fault);
+    bool takeFault(Fault fault, const QByteArray &head);
     // Sends one answer through the active faults; `next` is written in the same write when
     // the Merged fault applies (defaults to the answer itself). Returns whether it merged.
     bool answer(const QByteArray &frame, const QByteArray &next = {});
@@ -116,7 +117,11 @@ private:
     QByteArray rx_;
 
     QHash<QByteArray, Handler> commands_;
-    QMap<Fault, int> faults_;
+    struct FaultSetting {
+        int times = 0;
+        QByteArray head;
+    };
+    QMap<Fault, FaultSetting> faults_;
     int slowDelayMs_ = 300;
     int splitDelayMs_ = 30;
     QByteArray junk_ = QByteArray("\x7F#?", 3);

@@ -156,6 +156,13 @@ TEST_F(SimulatorFixture, FaultModes) {
     }
     client->send(req("VP,R,"));
     EXPECT_EQ(client->readFrame(), good);
+
+    // A fault bound to one command leaves the others alone.
+    sim.setFault(Fault::Nak, -1, "XC,E");
+    client->send(req("VP,R,"));
+    EXPECT_EQ(client->readFrame(), good);
+    client->send(req("XC,E,"));
+    EXPECT_EQ(client->readFrame(), buildFrame(QByteArray("XC,E,") + NAK));
 }
 
 TEST_F(SimulatorFixture, SlowAnswerComesOnlyAfterTheDelay) {
