@@ -3,4 +3,9 @@
 // refused without a line in the serial log (the link probe's "RC,R" among them).
 #include "link/uclHvif.h"
 
-void uclHvif::FillReplyHandlers() { FillLogBlockHandlers(); }
+void uclHvif::FillReplyHandlers() {
+    FillLogBlockHandlers();
+    FillSettingsReplyHandlers();
+    FillCommandReplyHandlers();
+    FillDumpReplyHandlers();
+}

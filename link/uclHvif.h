@@ -1,6 +1,8 @@
 #pragma once
+#include "core/OleDate.h"
 #include "platform/IrdaPort.h"
 
+#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,7 @@
 #include <memory>
 
 class CommPort;
+class QElapsedTimer;
 class QTimer;
 class clsAlarmEvents;
 class clsAlarms;
@@ -50,6 +53,7 @@ public:
         QChar Answer;      // the frame's eleventh character: ACK, NAK or SUB in a short answer
         QString Head;      // command letters, ",", form letter: "DR,R"
         QStringList Fields;  // the body split at "," and CR, empty fields dropped
+        QString Frame;       // the whole frame with its CRs replaced by ","
 
         int FieldCount() const { return Fields.size(); }
         // Field i (from 0); the empty text beyond the count.
@@ -181,6 +185,56 @@ public:
         bool refused_;
     };
 
+    // Instrument read: empties the record, then walks the read table (0..28); the compensation
+    // read walks its compensation rows (16..26) without emptying. After the first exchange that
+    // does not complete nothing more is sent; the failure is noted in the record's FailLine and
+    // in the serial log. nullptr: False, nothing sent.
+    bool GetInstrument(clsInstrument *iObj);
+    bool GetCompensation(clsInstrument *iObj);
+
+    // Settings writes. SetInstrument sends one write per group whose change flags are set, in a
+    // fixed order, stops at the first refusal and clears the flags of every accepted group;
+    // True when something was sent and all of it accepted. A value that would not fit its
+    // field on the wire is never cut: its write is refused (logged) and nothing is sent for it.
+    bool SetInstrument(clsInstrument *iObj);
+    // Store typ (0..9; anything else is refused without a change) and write it at once.
+    bool SetUG(clsInstrument *iObj, int16_t typ);
+    bool SetLP(clsInstrument *iObj, int16_t typ);
+    bool SetXI(clsInstrument *iObj, int16_t typ);
+    bool SetC1(clsInstrument *iObj, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
+               const QString &p5, const QString &p6);
+    // Sends cmd & "," & subcmd & ","; the answer goes to the record of the last operation.
+    bool ExecCompensation(const QString &cmd, const QString &subcmd = QStringLiteral("E"));
+
+    // Zero and span calibration: start, then poll until the instrument gives its 7-character
+    // result. The per-channel outcome of the last result: True for "0" at channel Index (0..6).
+    bool ZeroCal(const QString &GasFlag);
+    bool ZeroStatus(int16_t Index) const;
+    bool SpanCal(const QString &GasFlag);
+    bool SpanStatus(int16_t Index) const;
+    // Sets the instrument clock ("HC,W," and YYMMDDhhnnss); True when the echo matched.
+    bool SetDateTime(OleDate vData);
+    // Writes identity, interval, overwrite and every channel's settings, sets the clock and
+    // clears the logger; all three run, True only when all three succeeded.
+    bool SetInitValue(clsInstrument *Objs);
+
+    // Erases the instrument's logs and polls until it reports the erase done.
+    bool BodyDataClear();
+    // Switches the instrument off and resets the link: port closed, a five-second pause, link
+    // down and idle, port opened again. Always True.
+    bool BodyPowerOff();
+
+    // Memory dumps of the EEPROM ("EP,R,") and the FRAM ("EF,R,") into a dump list file.
+    bool GetRomDump(const QString &FileNames);
+    bool GetRomDump2(const QString &FileNames);
+
+    // The completion polls of calibration and logger clear: the pause between two polls and
+    // the overall limit, in milliseconds.
+    int32_t PollInterval() const { return PollInterval_; }
+    void setPollInterval(int32_t ms) { PollInterval_ = ms; }
+    int32_t PollLimit() const { return PollLimit_; }
+    void setPollLimit(int32_t ms) { PollLimit_ = ms; }
+
 signals:
     void OnConnect();
     void Densty(float gas0, float gas1, float gas2, float gas3, float gas4, float gas5, float gas6);
@@ -195,6 +249,7 @@ signals:
 
 private:
     friend struct LinkTestAccess;
+    friend struct LinkOpsTestAccess;
     enum : int32_t { LinkDown = 0, LinkProbing = 2, LinkUp = 3 };
 
     // Receive side.
@@ -214,6 +269,36 @@ private:
     QString NakFrame(QChar terminator) const;
     bool ParseReply(const QString &frame);
     void FillReplyHandlers();
+    void FillSettingsReplyHandlers();
+    void FillCommandReplyHandlers();
+    void FillDumpReplyHandlers();
+    // The record the reply handlers fill; a reply that needs one while none is set is refused.
+    clsInstrument &Target() const;
+
+    // Instrument read and writes.
+    struct ReadCommand {
+        QString Text;           // the read request, "VP,R,"; empty: nothing sent
+        int32_t MinimumRom;     // sent only to an instrument whose RomNumber is above this
+    };
+    static std::array<ReadCommand, 30> MakeReadCommandTable();
+    bool ReadWalk(clsInstrument *iObj, int first, int last, bool clearRecord, const QString &name);
+    bool SetSingle(clsInstrument *iObj, int16_t typ, const QString &command, void (clsInstrument::*set)(int16_t),
+                   void (clsInstrument::*setChanged)(bool));
+    // Starts the calibration "SZ" or "S2" and polls for its result.
+    bool Calibrate(const QString &command, const QString &GasFlag, const QString &result);
+    // Waits PollInterval before the next completion poll; False (logged) when Cancel is set or
+    // the polls have run past PollLimit.
+    bool NextPoll(const QElapsedTimer &polling, const QString &poll);
+    // Lets the message loop run for ms milliseconds.
+    static void Pause(int32_t ms);
+
+    // Memory dumps.
+    bool RomDump(const QString &FileNames, const QString &request, const QString &title);
+    bool DumpBlock(const Reply &reply);
+    void WriteDumpPage();
+    // False (logged, file closed) when the dump file cannot be written.
+    bool WriteDumpLine(const QString &line);
+    static QString FormatDumpLine(const QString &text);
 
     // Log downloads and their blocks.
     template <typename Collection>
@@ -258,4 +343,15 @@ private:
     // An operation is running; a second one is refused, and its waits always time out.
     bool OperationRunning_ = false;
     bool SerialLogFailed_ = false;
+
+    QString ZeroResult_;
+    QString SpanResult_;
+    bool ClearAcknowledged_ = false;
+    std::array<ReadCommand, 30> ReadCommandTable_ = MakeReadCommandTable();
+    int32_t PollInterval_ = 200;
+    int32_t PollLimit_ = 10 * 60 * 1000;
+    std::array<QString, 16> DumpLines_;
+    std::array<int32_t, 16> DumpAddresses_{};
+    int16_t DumpLineCount_ = 0;
+    QFile DumpFile_;
 };

@@ -40,6 +40,7 @@ bool uclHvif::ParseReply(const QString &frame) {
 
         QString text = frame;
         text.replace(QChar(CR), u',');
+        reply.Frame = text;
         text = StripControlChars(text);
         if (text.size() < 11)
             throw std::runtime_error("reply too short");

@@ -1,0 +1,165 @@
+// The instrument's own procedures: zero and span calibration, the clock, the initial set-up,
+// the logger clear and the power off. Every one starts by clearing Cancel, so a cancel left
+// from an earlier download cannot fail a command the instrument has already started.
+#include "core/Messages.h"
+#include "core/TextForms.h"
+#include "instrument/clsInstrument.h"
+#include "link/uclHvif.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+void uclHvif::Pause(int32_t ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool uclHvif::NextPoll(const QElapsedTimer &polling, const QString &poll) {
+    Pause(PollInterval_);
+    if (Cancel_) {
+        AddLog(QStringLiteral("<<< %1 cancelled >>>").arg(poll));
+        return false;
+    }
+    if (polling.elapsed() > PollLimit_) {
+        AddLog(QStringLiteral("<<< %1 no result within %2 s >>>").arg(poll, QString::number(PollLimit_ / 1000.0)));
+        return false;
+    }
+    return true;
+}
+
+bool uclHvif::ZeroCal(const QString &GasFlag) { return Calibrate(QStringLiteral("SZ"), GasFlag, ZeroResult_); }
+
+bool uclHvif::SpanCal(const QString &GasFlag) { return Calibrate(QStringLiteral("S2"), GasFlag, SpanResult_); }
+
+bool uclHvif::Calibrate(const QString &command, const QString &GasFlag, const QString &result) {
+    Operation operation(*this, command + QStringLiteral(",E,"));
+    if (operation.refused())
+        return false;
+    if (!operation.exchange(StatusAwaitAck, command + QStringLiteral(",E,") + GasFlag)) {
+        AddLog(LoadMessage(5516, {GeneralDateText(OleNow())}));
+        OperationOk_ = false;
+        return false;
+    }
+    // The poll's handler leaves the result empty while the instrument answers busy.
+    const QString poll = command + QStringLiteral(",C,");
+    QElapsedTimer polling;
+    polling.start();
+    while (operation.exchange(StatusAwaitAck, poll)) {
+        if (result.size() == 7)
+            return true;
+        if (!NextPoll(polling, poll))
+            break;
+    }
+    OperationOk_ = false;
+    return false;
+}
+
+bool uclHvif::ZeroStatus(int16_t Index) const {
+    return ZeroResult_.size() == 7 && Index >= 0 && Index <= 6 && ZeroResult_.at(Index) == u'0';
+}
+
+bool uclHvif::SpanStatus(int16_t Index) const {
+    return SpanResult_.size() == 7 && Index >= 0 && Index <= 6 && SpanResult_.at(Index) == u'0';
+}
+
+bool uclHvif::SetDateTime(OleDate vData) {
+    Operation operation(*this, QStringLiteral("SetDateTime"));
+    if (operation.refused())
+        return false;
+    TickCounter_ = 0;
+    return operation.exchange(StatusAwaitAck,
+                              QStringLiteral("HC,W,") + OleDateToDateTime(vData).toString(QStringLiteral("yyMMddHHmmss")));
+}
+
+bool uclHvif::SetInitValue(clsInstrument *Objs) {
+    if (!Objs)
+        return false;
+    Objs->ClearChangeFlags();
+    Objs->setChange_UserID(true);
+    Objs->setChange_StationID(true);
+    Objs->setChange_SerialNo(true);
+    Objs->setChange_DummySerial(true);
+    Objs->setChange_Interval(true);
+    Objs->setChange_LogOverWrite(true);
+    for (int16_t i = 0; i < 7; ++i) {
+        Objs->setChange_GasEnable(i, true);
+        Objs->setChange_Alarm(i, true);
+        Objs->setChange_Warn(i, true);
+        Objs->setChange_AutoCal(i, true);
+    }
+    // All three steps run whatever the earlier ones gave.
+    const bool settings = SetInstrument(Objs);
+    const bool clock = SetDateTime(OleNow());
+    const bool cleared = BodyDataClear();
+    return settings && clock && cleared;
+}
+
+bool uclHvif::BodyDataClear() {
+    Operation operation(*this, QStringLiteral("BodyDataClear"));
+    if (operation.refused())
+        return false;
+    AddLog(LoadMessage(5556));
+    OperationOk_ = operation.exchange(StatusAwaitAck, QStringLiteral("XC,E,"));
+    if (OperationOk_) {
+        const QString poll = QStringLiteral("XC,C,");
+        QElapsedTimer polling;
+        polling.start();
+        ClearAcknowledged_ = false;
+        for (;;) {
+            if (!operation.exchange(StatusAwaitAck, poll)) {
+                OperationOk_ = false;
+                break;
+            }
+            if (ClearAcknowledged_)
+                break;
+            if (!NextPoll(polling, poll)) {
+                OperationOk_ = false;
+                break;
+            }
+        }
+    }
+    AddLog(LoadMessage(OperationOk_ ? 5557 : 5558));
+    return OperationOk_;
+}
+
+// The instrument may switch off before it answers, so the outcome of "RO,W," is logged but not
+// reported; the link is reset whatever the port does.
+bool uclHvif::BodyPowerOff() {
+    Operation operation(*this, QStringLiteral("BodyPowerOff"));
+    if (operation.refused())
+        return false;
+    AddLog(LoadMessage(5506));
+    bool acknowledged = false;
+    try {
+        acknowledged = operation.exchange(StatusAwaitAck, QStringLiteral("RO,W,"));
+    } catch (const std::exception &e) {
+        AddLog(QStringLiteral("<<< RO,W, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+    }
+    AddLog(acknowledged ? QStringLiteral("<<< RO,W, acknowledged >>>") : QStringLiteral("<<< RO,W, not acknowledged >>>"));
+    try {
+        if (PortOpen())
+            setPortOpen(false);
+    } catch (const std::exception &e) {
+        AddLog(QStringLiteral("<<< Port not closed: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+    }
+
+    // Five seconds: fifty ticks of the 100 ms timer, or the time itself when the ticks are
+    // held back (the infrared probe restarts the count).
+    TickCounter_ = 0;
+    QElapsedTimer pause;
+    pause.start();
+    while (TickCounter_ < 50 && pause.elapsed() < 5000)
+        Pause(10);
+
+    LinkState_ = LinkDown;
+    Status_ = StatusIdle;
+    try {
+        setPortOpen(true);
+    } catch (const std::exception &e) {
+        AddLog(QStringLiteral("<<< Port not opened: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+    }
+    AddLog(LoadMessage(5507));
+    return true;
+}

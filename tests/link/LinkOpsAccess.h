@@ -1,0 +1,20 @@
+#pragma once
+// Reaches the link's private state for the tests of its reply handlers and operations.
+#include "link/uclHvif.h"
+
+#include <ostream>
+
+struct LinkOpsTestAccess {
+    static bool parse(uclHvif &link, const QString &frame) { return link.ParseReply(frame); }
+    static QString zeroResult(const uclHvif &link) { return link.ZeroResult_; }
+    static QString spanResult(const uclHvif &link) { return link.SpanResult_; }
+    static bool clearAcknowledged(const uclHvif &link) { return link.ClearAcknowledged_; }
+    static void setLastFrame(uclHvif &link, const QString &frame) { link.LastFrame_ = frame; }
+    static int dumpLineCount(const uclHvif &link) { return link.DumpLineCount_; }
+    static QString dumpLine(const uclHvif &link, int i) { return link.DumpLines_[i]; }
+    static int32_t dumpAddress(const uclHvif &link, int i) { return link.DumpAddresses_[i]; }
+    static bool linkDown(const uclHvif &link) { return link.LinkState_ == uclHvif::LinkDown; }
+};
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }

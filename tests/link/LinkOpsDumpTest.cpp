@@ -1,0 +1,163 @@
+// Memory dumps: the page buffer of the dump block handler and the dump list files written from
+// the simulated instrument's EEPROM and FRAM.
+#include "LinkFixture.h"
+#include "LinkOpsAccess.h"
+
+#include "sim/Instrument.h"
+
+#include <QRegularExpression>
+
+using namespace linktest;
+
+namespace {
+
+const QString kLetters = QStringLiteral("4142434445464748494A4B4C4D4E4F50");  // "A" to "P"
+const QString kPageHeader =
+    QStringLiteral("Adrs   +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F   List Of ASCII   ");
+
+// A page line of the letters "A" to "P" at an address.
+QString LettersLine(const char *address) {
+    return QLatin1String(address) + QStringLiteral(" 41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50   ABCDEFGHIJKLMNOP");
+}
+
+QString ErasedLine(const char *address) {
+    return QLatin1String(address) + QStringLiteral(" FF FF FF FF FF FF FF FF  FF FF FF FF FF FF FF FF   ................");
+}
+
+class Dumps : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        QObject::connect(link.get(), &uclHvif::DumpMessage, [this](const QString &text) { messages << text; });
+    }
+    // A dump block as the instrument sends it: envelope, block number, line count, data.
+    bool block(int number, const QString &data) {
+        const QString text = QStringLiteral("EP,R,0002,%1,01\r%2").arg(number, 4, 10, QChar(u'0')).arg(data);
+        return LinkOpsTestAccess::parse(*link, uclHvif::BuildFrame(text, QChar(uclHvif::ETB)));
+    }
+    void startSimulator() {
+        openOnSimulator();
+        instrument = std::make_unique<sim::Instrument>(sim);
+        link->Connected();
+    }
+    static QStringList fileLines(const QString &name) {
+        QFile file(ProgramFile(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.endsWith("\r\n"));
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        EXPECT_EQ(text.count(u'\n'), text.count(QStringLiteral("\r\n")));
+        return lines;
+    }
+    // Checks the file's head and closing lines and returns its pages' lines.
+    static QStringList pages(const QStringList &lines, const QString &title) {
+        EXPECT_GE(lines.size(), 6);
+        if (lines.size() < 6)
+            return {};
+        EXPECT_EQ(lines[0], ";\tTrevantis Program");
+        EXPECT_TRUE(lines[1].startsWith(";\t" + title) && lines[1].size() > title.size() + 2) << lines[1].toStdString();
+        EXPECT_EQ(lines[2], ";\tTavrell Co.,Ltd.");
+        EXPECT_EQ(lines[3], "");
+        EXPECT_EQ(lines[lines.size() - 2], "");
+        EXPECT_TRUE(QRegularExpression("^;\tTotal Download Time = \\d\\d:\\d\\d:\\d\\d$").match(lines.last()).hasMatch());
+        return lines.mid(4, lines.size() - 6);
+    }
+
+    std::unique_ptr<sim::Instrument> instrument;
+    QStringList messages;
+};
+
+}  // namespace
+
+// Lines of a block sit at (block - 1) * 128 + 16 * line; 16 pending lines make a page.
+TEST_F(Dumps, PageBuffer) {
+    EXPECT_TRUE(block(1, kLetters.repeated(8)));
+    EXPECT_EQ(LinkOpsTestAccess::dumpLineCount(*link), 8);
+    EXPECT_EQ(LinkOpsTestAccess::dumpAddress(*link, 7), 112);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(block(2, kLetters.repeated(8)));
+    EXPECT_EQ(LinkOpsTestAccess::dumpLineCount(*link), 0);
+    EXPECT_EQ(LinkOpsTestAccess::dumpAddress(*link, 8), 128);
+    EXPECT_EQ(messages, QStringList({"Get Dump 000000-0000FF"}));
+
+    // A short last piece is filled up with "F".
+    EXPECT_TRUE(block(3, kLetters + "0102030405060708"));
+    EXPECT_EQ(LinkOpsTestAccess::dumpLineCount(*link), 2);
+    EXPECT_EQ(LinkOpsTestAccess::dumpLine(*link, 1), "0102030405060708" + QString(16, u'F'));
+    EXPECT_EQ(LinkOpsTestAccess::dumpAddress(*link, 1), 272);
+}
+
+// A block with bad hexadecimal text is refused before any of its lines is kept, so its resend
+// adds them once.
+TEST_F(Dumps, BadHexIsRefusedBeforeItsLinesAreKept) {
+    EXPECT_TRUE(block(1, kLetters.repeated(8)));
+    EXPECT_FALSE(block(2, kLetters.repeated(7) + "41424344454647484G4A4B4C4D4E4F50"));
+    EXPECT_TRUE(serialLog().contains("<<< Response error >>>"));
+    EXPECT_EQ(LinkOpsTestAccess::dumpLineCount(*link), 8);
+    EXPECT_TRUE(block(2, kLetters.repeated(8)));
+    EXPECT_EQ(LinkOpsTestAccess::dumpLineCount(*link), 0);
+    EXPECT_EQ(messages.size(), 1);
+    // Envelope without data, or without a block number: accepted, nothing kept.
+    EXPECT_TRUE(block(3, QString()));
+    EXPECT_TRUE(LinkOpsTestAccess::parse(*link, uclHvif::BuildFrame("EP,R,0002,X,01\r" + kLetters, QChar(uclHvif::EOT))));
+    EXPECT_EQ(LinkOpsTestAccess::dumpLineCount(*link), 0);
+}
+
+// 256 bytes in two blocks: one page, no padded page after it.
+TEST_F(Dumps, EepromDumpList) {
+    startSimulator();
+    QByteArray bytes = QByteArray("ABCDEFGHIJKLMNOP").repeated(16);
+    const char special[16] = {'\x00', '\x1F', '\x20', '\x7E', '\x7F', '\x80', '\xFF', 'A',
+                              'B',    'C',    'D',    'E',    'F',    'G',    'H',    'I'};
+    bytes.replace(0x20, 16, QByteArray(special, 16));
+    instrument->memory().eeprom = bytes;
+
+    EXPECT_TRUE(link->GetRomDump(ProgramFile("Dump.dat")));
+    EXPECT_EQ(link->Status(), uclHvif::StatusDone);
+    QStringList expected = {kPageHeader, QString(74, u'-')};
+    const char *addresses[] = {"000000", "000010", "000020", "000030", "000040", "000050", "000060", "000070",
+                               "000080", "000090", "0000A0", "0000B0", "0000C0", "0000D0", "0000E0", "0000F0"};
+    for (const char *address : addresses)
+        expected << LettersLine(address);
+    expected[4] = "000020 00 1F 20 7E 7F 80 FF 41  42 43 44 45 46 47 48 49   .. ~...ABCDEFGHI";
+    expected << QString();
+    EXPECT_EQ(pages(fileLines("Dump.dat"), "Flush ROM Dump List "), expected);
+    EXPECT_EQ(messages, QStringList({"Get Dump 000000-0000FF"}));
+    EXPECT_TRUE(serialLog().contains("--- Dump List Download Started. ---("));
+}
+
+// A single block of 128 bytes: the page is completed with erased bytes.
+TEST_F(Dumps, FramDumpListIsCompleted) {
+    startSimulator();
+    instrument->memory().fram = QByteArray("ABCDEFGHIJKLMNOP").repeated(8);
+    EXPECT_TRUE(link->GetRomDump2(ProgramFile("DumpEF.dat")));
+    QStringList expected = {kPageHeader, QString(74, u'-')};
+    for (const char *address : {"000000", "000010", "000020", "000030", "000040", "000050", "000060", "000070"})
+        expected << LettersLine(address);
+    for (const char *address : {"000080", "000090", "0000A0", "0000B0", "0000C0", "0000D0", "0000E0", "0000F0"})
+        expected << ErasedLine(address);
+    expected << QString();
+    EXPECT_EQ(pages(fileLines("DumpEF.dat"), "Flush ROM Dump (EF) List "), expected);
+    EXPECT_EQ(sim.hostTexts().first(), "EF,R,");
+}
+
+// An instrument that never answers still leaves a closed file with its head and closing line.
+TEST_F(Dumps, UnansweredDumpLeavesTheFrame) {
+    startSimulator();
+    fastTicks();
+    sim.setPoweredOn(false);
+    EXPECT_FALSE(link->GetRomDump(ProgramFile("Dump.dat")));
+    EXPECT_EQ(link->Status(), uclHvif::StatusReady);
+    EXPECT_TRUE(pages(fileLines("Dump.dat"), "Flush ROM Dump List ").isEmpty());
+}
+
+// A dump list that cannot be written fails the dump before anything is asked.
+TEST_F(Dumps, UnwritableFileFailsTheDump) {
+    startSimulator();
+    EXPECT_FALSE(link->GetRomDump(QStringLiteral("/dev/full")));
+    EXPECT_TRUE(serialLog().contains("<<< Dump list not written: "));
+    EXPECT_TRUE(sim.hostTexts().isEmpty());
+    EXPECT_FALSE(link->GetRomDump(ProgramFile("missing/Dump.dat")));
+}
