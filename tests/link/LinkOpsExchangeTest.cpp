@@ -113,6 +113,17 @@ TEST_F(Operations, ARefusedReplyStopsTheRead) {
     EXPECT_TRUE(serialLog().contains("<<< GetInstrument stopped at XZ,R,: refused >>>"));
 }
 
+// A row whose minimum program number is not below the instrument's is skipped, without
+// failing the read.
+TEST_F(Operations, RowsAboveTheProgramNumberAreSkipped) {
+    memory().romNumber = -1;
+    EXPECT_TRUE(link->GetInstrument(&record));
+    EXPECT_EQ(sent(), QStringList({"VP,R,"}));
+    EXPECT_EQ(record.RomNumber(), -1);
+    EXPECT_TRUE(link->GetCompensation(&record));
+    EXPECT_EQ(sent(), QStringList({"VP,R,"}));
+}
+
 TEST_F(Operations, GetCompensationReadsOnlyTheCoefficients) {
     record.setUserID(QStringLiteral("KEEP"));
     memory().compensation["CD"] = {" 1.25", "-0.50"};
