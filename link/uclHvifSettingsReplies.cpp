@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 #include <stdexcept>
 
 using namespace replyfields;

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/TextForms.h"
 #include "instrument/clsInstrument.h"
+#include "link/WireReading.h"
 #include "link/uclHvif.h"
 
 #include <QElapsedTimer>
@@ -11,19 +12,6 @@
 #include <optional>
 
 namespace {
-
-// A value as a settings upload sends it: right-aligned in five characters, "." as the decimal
-// point whatever the user's settings, "00000" for an unset value (-101 and below). The number
-// of decimals follows the reading formats: 1 to 3, any other count none. Nothing when the
-// number needs more than five characters: the instrument would take a different value.
-std::optional<QString> Wire5(float value, int16_t decimals) {
-    if (value <= -101)
-        return QStringLiteral("00000");
-    const QString text = QString::number(double(value), 'f', decimals >= 1 && decimals <= 3 ? decimals : 0);
-    if (text.size() > 5)
-        return std::nullopt;
-    return text.rightJustified(5);
-}
 
 // A setting written as one character: its decimal digit.
 std::optional<QString> Digit(int16_t value) {
@@ -75,7 +63,7 @@ std::optional<QString> LevelList(const clsInstrument &record, float (clsInstrume
         float value = (record.*level)(i);
         if (warningPreWrite && value >= 0)
             value = 0;
-        const std::optional<QString> field = Wire5(value, record.GasPoint(i));
+        const std::optional<QString> field = WireReading5(value, record.GasPoint(i));
         if (!field) {
             why = QStringLiteral("channel %1 value %2 does not fit in five characters").arg(i).arg(double(value));
             return std::nullopt;
@@ -95,8 +83,8 @@ std::optional<QString> GasDefinitions(const clsInstrument &record, QString &why)
             fields << QString(18, u'*');
             continue;
         }
-        const std::optional<QString> fullScale = Wire5(record.GasFullScale(i), record.GasPoint(i));
-        const std::optional<QString> step = Wire5(record.GasDesit(i), record.GasPoint(i));
+        const std::optional<QString> fullScale = WireReading5(record.GasFullScale(i), record.GasPoint(i));
+        const std::optional<QString> step = WireReading5(record.GasDesit(i), record.GasPoint(i));
         if (!fullScale || !step) {
             why = QStringLiteral("channel %1 full scale or step does not fit in five characters").arg(i);
             return std::nullopt;

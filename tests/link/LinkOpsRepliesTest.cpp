@@ -4,6 +4,7 @@
 #include "LinkOpsAccess.h"
 
 #include "instrument/clsInstrument.h"
+#include "link/WireReading.h"
 
 #include <vector>
 
@@ -317,4 +318,19 @@ TEST_F(Replies, NoRecordRefusesTheReply) {
     link->setInstrument(nullptr);
     EXPECT_FALSE(parse(QStringLiteral("XZ,R,AB")));
     EXPECT_TRUE(serialLog().contains("<<< Response error >>>"));
+}
+
+// Values in their five wire characters; nothing for a value that would lose digits.
+TEST(WireReading, FiveCharacters) {
+    const struct {
+        float value;
+        int16_t decimals;
+        std::optional<QString> wire;
+    } cases[] = {
+        {-150, 1, "00000"},  {-101, 0, "00000"},     {3.2f, 1, "  3.2"},  {0.05f, 2, " 0.05"},
+        {99999, 0, "99999"}, {100000, 0, std::nullopt}, {12345.6f, 1, std::nullopt},
+        {5, 7, "    5"},     {-5, 0, "   -5"},       {19.5f, 1, " 19.5"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WireReading5(c.value, c.decimals), c.wire) << c.value << " " << c.decimals;
 }
