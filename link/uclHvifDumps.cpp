@@ -7,6 +7,7 @@
 #include "link/uclHvif.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTime>
 #include <stdexcept>
 
@@ -104,6 +105,8 @@ bool uclHvif::RomDump(const QString &FileNames, const QString &request, const QS
         AddLog(QStringLiteral("<<< Dump list not written: %1 >>>").arg(DumpFile_.errorString()));
         return false;
     }
+    // Closed however the dump ends, also when the port refuses the request.
+    const auto closeFile = qScopeGuard([this] { DumpFile_.close(); });
     const bool header = WriteDumpLine(QStringLiteral(";\tTrevantis Program")) &&
                         WriteDumpLine(QStringLiteral(";\t") + title + GeneralDateText(OleNow())) &&
                         WriteDumpLine(QStringLiteral(";\tTavrell Co.,Ltd.")) && WriteDumpLine(QString());
@@ -127,7 +130,6 @@ bool uclHvif::RomDump(const QString &FileNames, const QString &request, const QS
     WriteDumpLine(QString());
     WriteDumpLine(QStringLiteral(";\tTotal Download Time = ") +
                   QTime(0, 0).addSecs(int(elapsed.elapsed() / 1000)).toString(QStringLiteral("HH:mm:ss")));
-    DumpFile_.close();
 
     if (Status_ == StatusDone && OperationOk_)
         return true;

@@ -161,3 +161,15 @@ TEST_F(Dumps, UnwritableFileFailsTheDump) {
     EXPECT_TRUE(sim.hostTexts().isEmpty());
     EXPECT_FALSE(link->GetRomDump(ProgramFile("missing/Dump.dat")));
 }
+
+// A port that refuses the request: the error reaches the caller and the file is closed, so the
+// next dump can write it again.
+TEST_F(Dumps, ClosedPortLeavesTheFileClosed) {
+    startSimulator();
+    link->setPortOpen(false);
+    EXPECT_ANY_THROW(link->GetRomDump(ProgramFile("Dump.dat")));
+    EXPECT_EQ(fileLines("Dump.dat").size(), 4);
+    link->setPortOpen(true);
+    EXPECT_TRUE(link->GetRomDump(ProgramFile("Dump.dat")));
+    EXPECT_EQ(pages(fileLines("Dump.dat"), "Flush ROM Dump List ").size(), 19);
+}
