@@ -82,7 +82,7 @@ TEST_F(Dumps, PageBuffer) {
     EXPECT_EQ(LinkOpsTestAccess::dumpAddress(*link, 8), 128);
     EXPECT_EQ(messages, QStringList({"Get Dump 000000-0000FF"}));
 
-    // A short last piece is filled up with "F".
+    // A short last line is filled up with "F".
     EXPECT_TRUE(block(3, kLetters + "0102030405060708"));
     EXPECT_EQ(LinkOpsTestAccess::dumpLineCount(*link), 2);
     EXPECT_EQ(LinkOpsTestAccess::dumpLine(*link, 1), "0102030405060708" + QString(16, u'F'));
