@@ -82,20 +82,34 @@ Database::~Database() {
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(connectionName_, false); }
 
 namespace {
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &values) {
+QSqlQuery preparedQuery(const QSqlDatabase &db, const QString &sql) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DatabaseError(errorText(QStringLiteral("Statement refused (%1)").arg(sql), query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    return query;
+}
+
+void run(QSqlQuery &query, const QVariantList &values) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
     if (!query.exec())
-        throw DatabaseError(errorText(QStringLiteral("Statement failed (%1)").arg(sql), query.lastError()));
+        throw DatabaseError(
+            errorText(QStringLiteral("Statement failed (%1)").arg(query.lastQuery()), query.lastError()));
+}
+
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &values) {
+    QSqlQuery query = preparedQuery(db, sql);
+    run(query, values);
     return query;
 }
 }  // namespace
 
 void Database::exec(const QString &sql, const QVariantList &values) { prepared(connection(), sql, values); }
+
+Database::Statement Database::prepare(const QString &sql) { return Statement(preparedQuery(connection(), sql)); }
+
+void Database::Statement::exec(const QVariantList &values) { run(query_, values); }
 
 std::vector<DatabaseRow> Database::query(const QString &sql, const QVariantList &values) {
     QSqlQuery query = prepared(connection(), sql, values);

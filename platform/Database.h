@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -45,6 +46,18 @@ public:
 
     void exec(const QString &sql, const QVariantList &values = {});
     std::vector<DatabaseRow> query(const QString &sql, const QVariantList &values = {});
+
+    // A statement prepared once and run many times with different bound values (bulk inserts).
+    class Statement {
+    public:
+        void exec(const QVariantList &values);
+
+    private:
+        friend class Database;
+        explicit Statement(QSqlQuery query) : query_(std::move(query)) {}
+        QSqlQuery query_;
+    };
+    Statement prepare(const QString &sql);
     // The table's largest SeqNo plus 1, or 1 for an empty table.
     int32_t nextSeqNo(const QString &table);
 

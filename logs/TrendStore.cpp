@@ -1,0 +1,119 @@
+#include "logs/TrendStore.h"
+
+#include "core/Numbers.h"
+#include "core/TextHelpers.h"
+
+#include <QStringList>
+#include <QtGlobal>
+
+bool TrendAlreadyStored(Database &db, const LogHeader &header, int32_t types) {
+    return !db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE Dates = ? AND UserID = ? AND StationID = ? "
+                                    "AND SerialNo = ? AND Types = ? LIMIT 1"),
+                     {OleDateToIso(header.Dates), BlankToStar(header.UserID), BlankToStar(header.StationID),
+                      BlankToStar(header.SerialNo), types})
+                .empty();
+}
+
+namespace {
+QString orBlank(const QString &text) { return text.isEmpty() ? QStringLiteral(" ") : text; }
+}  // namespace
+
+int32_t InsertTrendHead(Database &db, const LogHeader &header, int32_t types, int32_t romNumber, int32_t dcount,
+                        std::span<const LogGasInfo> gases) {
+    const bool alarmTrend = types == 2;
+    QStringList columns{"SeqNo", "Names",    "Dates",   "UserID",   "StationID", "SerialNo",
+                        "Types", "RomNum",   "Interval", "FolderID", "Dcount"};
+    QStringList gasColumns{"Name", "Full", "Desit", "Enable", "Point", "Unit",
+                           "Max",  "Avr",  "Min",   "MaxDate", "MinDate"};
+    if (alarmTrend)
+        gasColumns << "Warn" << "Alarm";
+    for (int n = 1; n <= 4; ++n)
+        for (const QString &column : gasColumns)
+            columns << QStringLiteral("Gas%1%2").arg(n).arg(column);
+
+    const int32_t headSeq = db.nextSeqNo(QStringLiteral("Log_Head"));
+    QVariantList values{headSeq,
+                        orBlank(header.Names),
+                        OleDateToIso(header.Dates),
+                        BlankToStar(header.UserID),
+                        BlankToStar(header.StationID),
+                        BlankToStar(header.SerialNo),
+                        types,
+                        romNumber,
+                        header.Interval,
+                        orBlank(header.FolderID),
+                        dcount};
+    for (int g = 0; g < 4; ++g) {
+        const LogGasInfo &gas = gases[g];
+        values << orBlank(gas.Name) << SingleToDouble(gas.Full) << SingleToDouble(gas.Desit) << int(gas.Enable)
+               << gas.Point << (alarmTrend ? orBlank(gas.Unit) : gas.Unit) << SingleToDouble(gas.Max)
+               << SingleToDouble(gas.Avr) << SingleToDouble(gas.Min) << OleDateToIso(gas.MaxDate)
+               << OleDateToIso(gas.MinDate);
+        if (alarmTrend)
+            values << SingleToDouble(gas.Warn) << SingleToDouble(gas.Alarm);
+    }
+    QStringList marks(columns.size(), QStringLiteral("?"));
+    db.exec(QStringLiteral("INSERT INTO Log_Head (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")), values);
+    return headSeq;
+}
+
+namespace {
+QString textOr(const DatabaseRow &row, const QString &column, const QString &fallback) {
+    QVariant value = row.value(column);
+    return value.isNull() ? fallback : value.toString();
+}
+float floatOr(const DatabaseRow &row, const QString &column) {
+    QVariant value = row.value(column);
+    return value.isNull() ? -101.0f : value.toFloat();
+}
+OleDate dateOr(const DatabaseRow &row, const QString &column, OleDate fallback) {
+    OleDate date = fallback;
+    QVariant value = row.value(column);
+    return !value.isNull() && OleDateFromIso(value.toString(), date) ? date : fallback;
+}
+}  // namespace
+
+OleDate DateOrNow(const QVariant &value) {
+    OleDate date = 0;
+    return !value.isNull() && OleDateFromIso(value.toString(), date) ? date : OleNow();
+}
+
+void ReadTrendHeader(const DatabaseRow &row, LogHeader &header) {
+    header.Names = textOr(row, "Names", QStringLiteral("Name None"));
+    header.Dates = dateOr(row, "Dates", OleNow());
+    header.UserID = BlankToStar(textOr(row, "UserID", QStringLiteral(" ")));
+    header.StationID = BlankToStar(textOr(row, "StationID", QStringLiteral(" ")));
+    header.SerialNo = BlankToStar(textOr(row, "SerialNo", QStringLiteral(" ")));
+    QVariant interval = row.value("Interval");
+    header.Interval = interval.isNull() ? 0 : interval.toInt();
+    header.FolderID = textOr(row, "FolderID", QStringLiteral("00/00"));
+}
+
+void ReadTrendGas(const DatabaseRow &row, int gasColumn, LogGasInfo &gas, bool withLevels) {
+    auto column = [gasColumn](const char *name) { return QStringLiteral("Gas%1%2").arg(gasColumn).arg(name); };
+    gas.Name = textOr(row, column("Name"), QString());
+    gas.Full = floatOr(row, column("Full"));
+    gas.Desit = floatOr(row, column("Desit"));
+    QVariant point = row.value(column("Point"));
+    gas.Point = point.isNull() ? int16_t(-101) : static_cast<int16_t>(point.toInt());
+    if (withLevels) {
+        gas.Warn = floatOr(row, column("Warn"));
+        gas.Alarm = floatOr(row, column("Alarm"));
+    }
+    gas.Avr = floatOr(row, column("Avr"));
+    gas.Max = floatOr(row, column("Max"));
+    gas.Min = floatOr(row, column("Min"));
+    gas.MaxDate = dateOr(row, column("MaxDate"), kUnsetDate);
+    gas.MinDate = dateOr(row, column("MinDate"), kUnsetDate);
+    QVariant enable = row.value(column("Enable"));
+    gas.Enable = enable.isNull() || enable.toDouble() != 0;
+    gas.Unit = textOr(row, column("Unit"), QString());
+}
+
+int32_t FittingRows(size_t rows, int32_t capacity, int32_t seqNo, const QString &table) {
+    if (rows <= size_t(capacity))
+        return static_cast<int32_t>(rows);
+    qWarning("Log %d has %zu rows in %s; the first %d were loaded, the rest left out", seqNo, rows,
+             qUtf8Printable(table), capacity);
+    return capacity;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Builders of received trend lines: record number, block code, then the fields at the
+// positions of the line layouts (counted from 1), padded with blanks.
+#include "core/SerialLogSink.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace trendlines {
+
+inline QString pad(QString text, int length) { return text.leftJustified(length, u' '); }
+inline QString two(int value) { return QString::number(value).rightJustified(2, u'0'); }
+inline QString four(int value) { return QString::number(value).rightJustified(4, u'0'); }
+inline QString five(const QString &text) { return text.rightJustified(5, u' '); }
+
+// Header AD/BD: yymmdd hhnnss interval.
+inline QString header(const QString &rec, const QString &code, int yy, int mm, int dd, int hh, int nn, int ss,
+                      int interval) {
+    return pad(rec + code + two(yy) + two(mm) + two(dd) + two(hh) + two(nn) + two(ss) + four(interval), 24);
+}
+// Sample A0/B0: four readings of five characters, now-event, now-calibrating, sample number.
+inline QString sample(const QString &rec, const QString &code, int number, const QStringList &readings,
+                      bool calibrating = false) {
+    QString line = rec + code;
+    for (const QString &reading : readings)
+        line += five(reading);
+    return line + u'0' + (calibrating ? u'1' : u'0') + four(number);
+}
+// Event A1..A5: status digit at 5-6, sample number at 9-12, offset in seconds at 23-26.
+inline QString event(const QString &rec, const QString &code, int digit, int number, int offset) {
+    return pad(rec + code + two(digit) + "  " + four(number), 22) + four(offset);
+}
+// Gas table AC/BC: per gas name (3), full scale (5), resolution step (5).
+inline QString gasTable(const QString &rec, const QString &code, const QStringList &gases) {
+    QString line = rec + code;
+    for (const QString &gas : gases)
+        line += gas.leftJustified(13, u' ');
+    return line;
+}
+// Summary AE..AI: average, extreme, date yymmdd, time hhnnss.
+inline QString summary(const QString &rec, const QString &code, const QString &average, const QString &extreme,
+                       const QString &date, const QString &time) {
+    return rec + code + five(average) + five(extreme) + date + time;
+}
+
+// One block as the link hands it over: every line tested, then, when all passed, stored.
+template <typename Collection>
+bool feedBlock(Collection &collection, const QStringList &lines) {
+    bool accepted = true;
+    for (const QString &line : lines)
+        accepted = collection.SetDatas(line, true) && accepted;
+    if (!accepted)
+        return false;
+    for (const QString &line : lines)
+        accepted = collection.SetDatas(line, false) && accepted;
+    return accepted;
+}
+
+// Captures the serial-log notes while it lives.
+class NoteCapture {
+public:
+    NoteCapture() {
+        InstallSerialLogWriter([this](const QString &line) { notes << line; });
+    }
+    ~NoteCapture() { InstallSerialLogWriter({}); }
+    QStringList notes;
+};
+
+}  // namespace trendlines
