@@ -5,6 +5,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <ostream>
+
+// Texts in test failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace trendlines {
 
