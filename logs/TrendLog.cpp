@@ -187,8 +187,3 @@ int64_t WholeSecond(OleDate date) {
     double day = std::trunc(date);
     return int64_t(day) * 86400 + std::llround(std::fabs(date - day) * 86400);
 }
-
-OleDate OleNow() {
-    QDateTime now = QDateTime::currentDateTime();
-    return OleDateFromDateTime(QDateTime(now.date(), now.time(), Qt::UTC));
-}

@@ -93,5 +93,3 @@ bool FieldTime(const QString &line, int position, OleDate &value);
 inline OleDate AddSeconds(OleDate date, int64_t seconds) { return date + double(seconds) / 86400.0; }
 // The clock second a date falls in, as its "yyyy/mm/dd hh:nn:ss" text tells it.
 int64_t WholeSecond(OleDate date);
-// The current date and time as a date.
-OleDate OleNow();

@@ -1,5 +1,6 @@
 #include "logs/TrendStore.h"
 
+#include "core/LogDatabase.h"
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
 
@@ -52,25 +53,13 @@ int32_t InsertTrendHead(Database &db, const LogHeader &header, int32_t types, in
         if (alarmTrend)
             values << SingleToDouble(gas.Warn) << SingleToDouble(gas.Alarm);
     }
-    QStringList marks(columns.size(), QStringLiteral("?"));
-    db.exec(QStringLiteral("INSERT INTO Log_Head (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")), values);
+    db.exec(QStringLiteral("INSERT INTO Log_Head (%1) VALUES (%2)").arg(columns.join(", "), Placeholders(columns.size())),
+            values);
     return headSeq;
 }
 
 namespace {
-QString textOr(const DatabaseRow &row, const QString &column, const QString &fallback) {
-    QVariant value = row.value(column);
-    return value.isNull() ? fallback : value.toString();
-}
-float floatOr(const DatabaseRow &row, const QString &column) {
-    QVariant value = row.value(column);
-    return value.isNull() ? -101.0f : value.toFloat();
-}
-OleDate dateOr(const DatabaseRow &row, const QString &column, OleDate fallback) {
-    OleDate date = fallback;
-    QVariant value = row.value(column);
-    return !value.isNull() && OleDateFromIso(value.toString(), date) ? date : fallback;
-}
+float floatOr(const DatabaseRow &row, const QString &column) { return float(NumberColumn(row, column, -101)); }
 }  // namespace
 
 OleDate DateOrNow(const QVariant &value) {
@@ -79,23 +68,21 @@ OleDate DateOrNow(const QVariant &value) {
 }
 
 void ReadTrendHeader(const DatabaseRow &row, LogHeader &header) {
-    header.Names = textOr(row, "Names", QStringLiteral("Name None"));
-    header.Dates = dateOr(row, "Dates", OleNow());
-    header.UserID = BlankToStar(textOr(row, "UserID", QStringLiteral(" ")));
-    header.StationID = BlankToStar(textOr(row, "StationID", QStringLiteral(" ")));
-    header.SerialNo = BlankToStar(textOr(row, "SerialNo", QStringLiteral(" ")));
-    QVariant interval = row.value("Interval");
-    header.Interval = interval.isNull() ? 0 : interval.toInt();
-    header.FolderID = textOr(row, "FolderID", QStringLiteral("00/00"));
+    header.Names = TextColumn(row, "Names", QStringLiteral("Name None"));
+    header.Dates = DateColumn(row, "Dates", OleNow());
+    header.UserID = BlankToStar(TextColumn(row, "UserID", QStringLiteral(" ")));
+    header.StationID = BlankToStar(TextColumn(row, "StationID", QStringLiteral(" ")));
+    header.SerialNo = BlankToStar(TextColumn(row, "SerialNo", QStringLiteral(" ")));
+    header.Interval = ToLong(NumberColumn(row, "Interval", 0));
+    header.FolderID = TextColumn(row, "FolderID", QStringLiteral("00/00"));
 }
 
 void ReadTrendGas(const DatabaseRow &row, int gasColumn, LogGasInfo &gas, bool withLevels) {
     auto column = [gasColumn](const char *name) { return QStringLiteral("Gas%1%2").arg(gasColumn).arg(name); };
-    gas.Name = textOr(row, column("Name"), QString());
+    gas.Name = TextColumn(row, column("Name"), QString());
     gas.Full = floatOr(row, column("Full"));
     gas.Desit = floatOr(row, column("Desit"));
-    QVariant point = row.value(column("Point"));
-    gas.Point = point.isNull() ? int16_t(-101) : static_cast<int16_t>(point.toInt());
+    gas.Point = ToInteger(NumberColumn(row, column("Point"), -101));
     if (withLevels) {
         gas.Warn = floatOr(row, column("Warn"));
         gas.Alarm = floatOr(row, column("Alarm"));
@@ -103,11 +90,10 @@ void ReadTrendGas(const DatabaseRow &row, int gasColumn, LogGasInfo &gas, bool w
     gas.Avr = floatOr(row, column("Avr"));
     gas.Max = floatOr(row, column("Max"));
     gas.Min = floatOr(row, column("Min"));
-    gas.MaxDate = dateOr(row, column("MaxDate"), kUnsetDate);
-    gas.MinDate = dateOr(row, column("MinDate"), kUnsetDate);
-    QVariant enable = row.value(column("Enable"));
-    gas.Enable = enable.isNull() || enable.toDouble() != 0;
-    gas.Unit = textOr(row, column("Unit"), QString());
+    gas.MaxDate = DateColumn(row, column("MaxDate"), kUnsetDate);
+    gas.MinDate = DateColumn(row, column("MinDate"), kUnsetDate);
+    gas.Enable = NumberColumn(row, column("Enable"), 1) != 0;
+    gas.Unit = TextColumn(row, column("Unit"), QString());
 }
 
 int32_t FittingRows(size_t rows, int32_t capacity, int32_t seqNo, const QString &table) {

@@ -20,8 +20,7 @@ const QStringList kReadings{"  1.0", "  2.0", "  3.0", "  4.0"};
 class AlarmLines : public testing::Test {
 protected:
     void SetUp() override {
-        instrument = std::make_shared<clsInstrument>();
-        instrument->setMeasType(1);
+        instrument = testInstrument(1);
         trends.setInstruments(instrument);
         ASSERT_TRUE(feedBlock(trends, {header("01", "BD", 6, 4, 13, 12, 30, 0, 10)}));
         trend = trends.Item("01 L");

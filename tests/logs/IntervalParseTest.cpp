@@ -20,8 +20,7 @@ OleDate at(int y, int mo, int d, int h, int mi, int s) { return DateSerial(y, mo
 class IntervalLines : public testing::Test {
 protected:
     void SetUp() override {
-        instrument = std::make_shared<clsInstrument>();
-        instrument->setMeasType(2);
+        instrument = testInstrument(2);
         logs.setInstruments(instrument);
         ASSERT_TRUE(feedBlock(logs, {header("01", "AD", 6, 4, 10, 12, 30, 45, 60)}));
         log = logs.Item("01 L");
@@ -237,7 +236,7 @@ TEST(IntervalCollection, StorePassOfABlockIsAllOrNothing) {
     EXPECT_FALSE(log->HeaderReceived());
 
     // The resent block, now with an instrument, is stored once: no duplicates, no doubled events.
-    logs.setInstruments(std::make_shared<clsInstrument>());
+    logs.setInstruments(testInstrument(2));
     log->setInstrument(logs.Instruments());
     EXPECT_TRUE(feedBlock(logs, block));
     EXPECT_EQ(log->DataCount(), 2);

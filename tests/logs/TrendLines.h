@@ -2,6 +2,7 @@
 // Builders of received trend lines: record number, block code, then the fields at the
 // positions of the line layouts (counted from 1), padded with blanks.
 #include "core/SerialLogSink.h"
+#include "instrument/DefaultInstrument.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,17 @@ inline QString gasTable(const QString &rec, const QString &code, const QStringLi
 inline QString summary(const QString &rec, const QString &code, const QString &average, const QString &extreme,
                        const QString &date, const QString &time) {
     return rec + code + five(average) + five(extreme) + date + time;
+}
+
+// The instrument of a download. The gas units of a log come from DefaultInstrument, which the
+// start-up makes before any download: here channel n has the unit "un".
+inline std::shared_ptr<clsInstrument> testInstrument(int16_t measType, int32_t romNumber = 0) {
+    for (int16_t channel = 0; channel < clsInstrument::kChannels; ++channel)
+        DefaultInstrument()->setGasUnit(channel, QStringLiteral("u%1").arg(channel));
+    auto instrument = std::make_shared<clsInstrument>();
+    instrument->setMeasType(measType);
+    instrument->setRomNumber(romNumber);
+    return instrument;
 }
 
 // One block as the link hands it over: every line tested, then, when all passed, stored.

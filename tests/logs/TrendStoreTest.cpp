@@ -20,13 +20,6 @@ int64_t rowCount(const QString &table) {
     return db.query("SELECT COUNT(*) AS N FROM " + table).front().value("N").toLongLong();
 }
 
-std::shared_ptr<clsInstrument> instrumentWithRom(int32_t rom) {
-    auto instrument = std::make_shared<clsInstrument>();
-    instrument->setMeasType(2);
-    instrument->setRomNumber(rom);
-    return instrument;
-}
-
 // An interval trend 01 with identity, gas table, summaries, samples (one with a status word)
 // and events.
 QStringList intervalLog(const QString &user = "User 1", int firstSample = 1) {
@@ -79,7 +72,7 @@ TEST(IntervalStore, StoredOnceAndReloadedEqual) {
     // No database yet: storing creates it, as start-up would.
     ASSERT_FALSE(QFileInfo::exists(LogDatabasePath()));
     clsIntervals logs;
-    logs.setInstruments(instrumentWithRom(301));
+    logs.setInstruments(testInstrument(2, 301));
     ASSERT_TRUE(feedBlock(logs, intervalLog()));
     clsInterval *log = logs.Item(1);
     log->Update();
@@ -109,12 +102,12 @@ TEST(IntervalStore, StoredOnceAndReloadedEqual) {
 
     // The same start and identity is the same log, whatever its samples; another user is not.
     clsIntervals again;
-    again.setInstruments(instrumentWithRom(301));
+    again.setInstruments(testInstrument(2, 301));
     ASSERT_TRUE(feedBlock(again, intervalLog("User 1", 5)));
     again.Item(1)->Update();
     EXPECT_EQ(rowCount("Log_Head"), 1);
     clsIntervals other;
-    other.setInstruments(instrumentWithRom(301));
+    other.setInstruments(testInstrument(2, 301));
     ASSERT_TRUE(feedBlock(other, intervalLog("user 2")));
     other.Item(1)->Update();
     EXPECT_EQ(rowCount("Log_Head"), 2);
@@ -124,7 +117,7 @@ TEST(IntervalStore, StoredOnceAndReloadedEqual) {
 
 TEST(IntervalStore, WhatIsNeverStored) {
     clsIntervals logs;
-    logs.setInstruments(instrumentWithRom(1));
+    logs.setInstruments(testInstrument(2, 1));
     // A record that never got its header (here a record number " 1" beside "01") is no log.
     QStringList lines = intervalLog();
     lines << pad(" 1AB SN-9", 20);
@@ -147,7 +140,7 @@ TEST(IntervalStore, AFailurePartWayStoresNothingAndTheLogIsStoredLater) {
     CreateLogDatabase(LogDatabasePath());
     Database::open(LogDatabasePath()).exec("DROP TABLE Interval_Event");
     clsIntervals logs;
-    logs.setInstruments(instrumentWithRom(1));
+    logs.setInstruments(testInstrument(2, 1));
     ASSERT_TRUE(feedBlock(logs, intervalLog()));
     EXPECT_THROW(logs.Item(1)->Update(), DatabaseError);
     EXPECT_EQ(rowCount("Log_Head"), 0);
@@ -161,7 +154,7 @@ TEST(IntervalStore, AFailurePartWayStoresNothingAndTheLogIsStoredLater) {
 
 TEST(IntervalStore, EmptyLogBlankTextsAndDisabledGas) {
     clsIntervals logs;
-    logs.setInstruments(instrumentWithRom(1));
+    logs.setInstruments(testInstrument(2, 1));
     ASSERT_TRUE(feedBlock(logs, {header("01", "AD", 6, 4, 10, 12, 30, 45, 60),
                                  gasTable("01", "AC", {"CH4  100  0.1", "***", "***", "***"})}));
     logs.Item(1)->Update();
@@ -250,7 +243,7 @@ TEST(IntervalReload, MoreRowsThanTheRecordHoldsLoadWhatFits) {
 
 TEST(AlarmStore, OneRowPerSampleNumberAndReloadedEqual) {
     clsAlarms trends;
-    trends.setInstruments(instrumentWithRom(77));
+    trends.setInstruments(testInstrument(2, 77));
     const QStringList readings{"  1.0", "  2.0", "  3.0", "  4.0"};
     ASSERT_TRUE(feedBlock(trends, {"01BA" + pad("User 1", 10) + pad("Station", 10), pad("01BBSN-0042     0720", 21),
                                    gasTable("01", "BC", {"CH4  100  0.1", "H2S 30.0  0.1", "***", "CO   500    1"}),
@@ -296,7 +289,7 @@ TEST(AlarmStore, OneRowPerSampleNumberAndReloadedEqual) {
 
     // An interval trend with the same start and identity is another log.
     clsIntervals logs;
-    logs.setInstruments(instrumentWithRom(77));
+    logs.setInstruments(testInstrument(2, 77));
     ASSERT_TRUE(feedBlock(logs, {"01AA" + pad("User 1", 10) + pad("Station", 10), pad("01AB SN-0042", 20),
                                  header("01", "AD", 6, 4, 13, 12, 30, 0, 10)}));
     logs.Item(1)->Update();
@@ -305,7 +298,7 @@ TEST(AlarmStore, OneRowPerSampleNumberAndReloadedEqual) {
 
 TEST(AlarmStore, EmptyTrendAndExcessRowsOnReload) {
     clsAlarms trends;
-    trends.setInstruments(instrumentWithRom(1));
+    trends.setInstruments(testInstrument(2, 1));
     ASSERT_TRUE(feedBlock(trends, {header("01", "BD", 6, 4, 13, 12, 30, 0, 10)}));
     trends.Item(1)->Update();
     EXPECT_EQ(rowCount("Log_Head"), 1);
