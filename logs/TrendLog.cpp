@@ -51,10 +51,7 @@ bool LogHeader::setField(int32_t types, const QVariant &value) {
     double number = 0;
     switch (types) {
     case 0: Names = value.toString(); return true;
-    case 1:
-        if (value.metaType() == QMetaType::fromType<QDateTime>() && value.toDateTime().isValid())
-            Dates = OleDateFromDateTime(value.toDateTime());
-        return true;
+    case 1: VariantDate(value, Dates); return true;
     case 2: UserID = BlankToStar(value.toString()); return true;
     case 3: StationID = BlankToStar(value.toString()); return true;
     case 4: SerialNo = BlankToStar(value.toString()); return true;
@@ -82,9 +79,9 @@ bool LogHeader::parseLine(const QString &line, bool testFlag, const QString &nam
         Dates += time;
     if (intervalOk)
         Interval = ToLong(interval);
-    QDateTime start = OleDateToDateTime(Dates);
-    Names = namePrefix + start.toString(QStringLiteral("ddHHmmss"));
-    FolderID = start.toString(QStringLiteral("MM'/'yy"));
+    Names = LogName(namePrefix, Dates);
+    // Always "/": stored folder keys must not depend on the user's settings.
+    FolderID = OleDateToDateTime(Dates).toString(QStringLiteral("MM'/'yy"));
     return valid;
 }
 
@@ -133,17 +130,6 @@ bool ParseGasTable(const QString &line, bool testFlag, std::span<LogGasInfo> gas
     return valid;
 }
 
-bool VariantNumber(const QVariant &value, double &number) {
-    if (value.metaType() == QMetaType::fromType<QString>())
-        return ParseInstrumentNumber(value.toString(), number);
-    bool ok = false;
-    double converted = value.toDouble(&ok);
-    if (!ok || value.metaType() == QMetaType::fromType<bool>() || !std::isfinite(converted))
-        return false;
-    number = converted;
-    return true;
-}
-
 QString Field(const QString &line, int position, int width) { return line.mid(position - 1, width); }
 
 bool FieldNumber(const QString &line, int position, int width, double &value) {
@@ -158,26 +144,17 @@ bool FieldInteger(const QString &line, int position, int width, int16_t &value) 
     return true;
 }
 
-namespace {
-bool threePairs(const QString &line, int position, int16_t (&parts)[3]) {
-    for (int k = 0; k < 3; ++k)
-        if (!FieldInteger(line, position + 2 * k, 2, parts[k]))
-            return false;
-    return true;
-}
-}  // namespace
-
 bool FieldDate(const QString &line, int position, OleDate &value) {
-    int16_t parts[3];
-    if (!threePairs(line, position, parts))
+    int parts[3];
+    if (!ReadNumberPairs(line, position - 1, 3, parts))
         return false;
     value = DateSerial(2000 + parts[0], parts[1], parts[2]);
     return true;
 }
 
 bool FieldTime(const QString &line, int position, OleDate &value) {
-    int16_t parts[3];
-    if (!threePairs(line, position, parts))
+    int parts[3];
+    if (!ReadNumberPairs(line, position - 1, 3, parts))
         return false;
     value = TimeSerial(parts[0], parts[1], parts[2]);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/OleDate.h"
+#include "logs/LogRecordSupport.h"
 
 #include <QString>
 #include <QVariant>
@@ -74,9 +75,6 @@ const clsInstrument &InstrumentOf(const std::shared_ptr<clsInstrument> &instrume
 // instrument (unit by measurement type; with levels also the channel's warning and alarm).
 bool ParseGasTable(const QString &line, bool testFlag, std::span<LogGasInfo> gases,
                    const std::shared_ptr<clsInstrument> &instrument, bool withLevels);
-
-// A numeric variant: a number, or a text that reads as one in the C locale.
-bool VariantNumber(const QVariant &value, double &number);
 
 // Received fields, positions counted from 1 as in the line layouts. Numbers are read strictly
 // in the C locale (blanks around, a sign and a decimal point allowed).
