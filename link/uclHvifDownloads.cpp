@@ -47,15 +47,18 @@ bool uclHvif::DownloadBlocks(Collection *target, Collection *&slot, const QStrin
 }
 
 bool uclHvif::GetAlarmEvent(clsAlarmEvents *aObj) {
-    return DownloadBlocks(aObj, AlarmEvents_, QStringLiteral("GetAlarmEvent"), QStringLiteral("VE,R,"), &uclHvif::AlarmMessage);
+    return DownloadBlocks(aObj, AlarmEvents_, QStringLiteral("GetAlarmEvent"), QStringLiteral("VE,R,"),
+                          &uclHvif::AlarmMessage);
 }
 
 bool uclHvif::GetTroubleEvent(clsTroubleEvents *aObj) {
-    return DownloadBlocks(aObj, TroubleEvents_, QStringLiteral("GetTroubleEvent"), QStringLiteral("TV,R,"), &uclHvif::AlarmMessage);
+    return DownloadBlocks(aObj, TroubleEvents_, QStringLiteral("GetTroubleEvent"), QStringLiteral("TV,R,"),
+                          &uclHvif::AlarmMessage);
 }
 
 bool uclHvif::GetPowerEvent(clsPowerEvents *aObj) {
-    return DownloadBlocks(aObj, PowerEvents_, QStringLiteral("GetPowerEvent"), QStringLiteral("DO,R,"), &uclHvif::AlarmMessage);
+    return DownloadBlocks(aObj, PowerEvents_, QStringLiteral("GetPowerEvent"), QStringLiteral("DO,R,"),
+                          &uclHvif::AlarmMessage);
 }
 
 // The seven channels one request each, into one collection. A failed channel does not stop the

@@ -2,32 +2,32 @@
 // and resent blocks, progress texts, cancel, and the channel loop of the calibration history.
 #include "LinkFixture.h"
 
+#include "instrument/DefaultInstrument.h"
 #include "instrument/clsInstrument.h"
 #include "logs/clsAlarmEvents.h"
 #include "logs/clsHistorys.h"
 #include "logs/clsTroubleEvents.h"
+#include "sim/Instrument.h"
 
 using namespace linktest;
 
 namespace {
 
-// A block body: the envelope (block count, block number, line count), then one line per CR.
-QByteArray block(int count, int number, const QStringList &lines) {
-    return QStringLiteral("%1,%2,%3").arg(count, 4, 10, QChar(u'0')).arg(number, 4, 10, QChar(u'0')).arg(lines.size(), 2, 10, QChar(u'0')).toLatin1() +
-           "\r" + lines.join(u'\r').toLatin1();
+// The lines of one trouble event: identity, serial number, gas table, event time and the event
+// of gas digit 1..5 with its status digit.
+QList<QByteArray> troubleEvent(int record, const QDateTime &when, int gasDigit, int statusDigit) {
+    const sim::LogIdentity id{"USER01", "ST-1", "SN0001"};
+    const sim::LogGasTable gases{sim::LogGas{"CH4", 100, 1}, sim::LogGas{"O2 ", 25, 0.1}, sim::LogGas{}, sim::LogGas{}};
+    return sim::eventLog(record, 'D', id, gases, when, gasDigit, statusDigit);
 }
 
-// The lines of one trouble event of record nn: identity, serial number, event time and the event
-// of gas digit 1..5.
-QStringList troubleEvent(const QString &nn, const QString &when, int gasDigit, int code) {
-    return {nn + QStringLiteral("DAUSER01    ST-1      "), nn + QStringLiteral("DBSN0001       0001"),
-            nn + QStringLiteral("DD") + when + QStringLiteral("0000"),
-            nn + QStringLiteral("D%1%2100000000000000000000").arg(gasDigit).arg(code, 2, 10, QChar(u'0'))};
+QDateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
 }
 
-// A history line of one calibration: date and time yymmddhhnnss, the readings before and after.
-QString historyLine(const QString &when, const QString &before, const QString &after) {
-    return QStringLiteral("01") + when + before + after;
+// One block answer holding the lines, all in one block.
+sim::Reply oneBlock(const QList<QByteArray> &lines) {
+    return sim::Reply::blockAnswer(sim::Instrument::logBlocks(lines, 100));
 }
 
 class LogDownloads : public LinkTest {
@@ -36,6 +36,7 @@ protected:
         LinkTest::SetUp();
         openOnSimulator();
         link->Connected();
+        DefaultInstrument();  // the settings' gas table gives the gas columns their units
         instrument = std::make_shared<clsInstrument>();
         troubles.setInstruments(instrument);
         history.setInstruments(instrument);
@@ -45,8 +46,11 @@ protected:
         LinkTest::TearDown();
     }
 
-    void serveTroubles(const QList<QByteArray> &blocks) {
-        sim.setCommand("TV,R", [blocks](const sim::HostFrame &) { return sim::Reply::blockAnswer(blocks); });
+    // The trouble-event log, five lines (one event) a block.
+    void serveTroubles(const QList<QByteArray> &lines) {
+        sim.setCommand("TV,R", [lines](const sim::HostFrame &) {
+            return sim::Reply::blockAnswer(sim::Instrument::logBlocks(lines, 5));
+        });
     }
     QStringList hostTexts() {
         QStringList texts;
@@ -65,21 +69,22 @@ protected:
 // Every line of a block is tested before any is kept: a block with a bad line is refused as a
 // whole, each of its bad lines reaches FailLine, and after the retries the download fails.
 TEST_F(LogDownloads, ABlockWithABadLineIsRefusedWhole) {
-    QStringList lines = troubleEvent("01", "061231235959", 1, 3);
-    lines[2] = QStringLiteral("01DD06xx312359590000");  // event time not numeric
-    lines << QStringLiteral("02DB") + QStringLiteral("SN0002      ") + QStringLiteral(" 00x1");
-    serveTroubles({block(2, 1, troubleEvent("03", "060101000000", 2, 1)), block(2, 2, lines)});
+    QList<QByteArray> bad = troubleEvent(1, at(2006, 12, 31, 23, 59, 59), 1, 3);
+    bad[1].replace(18, 2, "x1");  // count not numeric
+    bad[3].replace(6, 2, "xx");   // event time not numeric
+    serveTroubles(troubleEvent(3, at(2006, 1, 1), 2, 1) + bad);
 
     EXPECT_FALSE(link->GetTroubleEvent(&troubles));
     EXPECT_EQ(link->Status(), uclHvif::StatusReady);
     EXPECT_FALSE(link->Cancel());
     // The first block was kept, nothing of the refused one.
-    ASSERT_EQ(troubles.Count(), 3);
+    ASSERT_EQ(troubles.Count(), 2);
     EXPECT_EQ(troubles.Item(QStringLiteral("03 L"))->DataCount(), 1);
     EXPECT_EQ(troubles.Item(QStringLiteral("01 L"))->DataCount(), 0);
     EXPECT_EQ(troubles.Item(QStringLiteral("01 L"))->GasBaseInfo(2).toString(), QStringLiteral("*"));
     // Tested once per attempt: the first try and three retries, both bad lines each time.
-    const QString failed = QStringLiteral("\r\n01DD06xx312359590000\r\n02DBSN0002       00x1");
+    const QString failed =
+        QStringLiteral("\r\n") + QString::fromLatin1(bad[1]) + QStringLiteral("\r\n") + QString::fromLatin1(bad[3]);
     EXPECT_EQ(troubles.FailLine(), failed.repeated(4));
     const QString head = QStringLiteral("TV,R,");
     EXPECT_EQ(hostTexts(), QStringList({head, head + QChar(uclHvif::ACK), head + QChar(uclHvif::NAK),
@@ -88,9 +93,8 @@ TEST_F(LogDownloads, ABlockWithABadLineIsRefusedWhole) {
 
 // A block damaged on the line once is refused, sent again and kept once.
 TEST_F(LogDownloads, ADamagedBlockIsResentAndKeptOnce) {
-    serveTroubles({block(3, 1, troubleEvent("01", "061231235959", 5, 0)),
-                   block(3, 2, troubleEvent("02", "070101000000", 1, 4)),
-                   block(3, 3, troubleEvent("03", "070102000000", 2, 6))});
+    serveTroubles(troubleEvent(1, at(2006, 12, 31, 23, 59, 59), 5, 0) + troubleEvent(2, at(2007, 1, 1), 1, 4) +
+                  troubleEvent(3, at(2007, 1, 2), 2, 6));
     QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
         if (sim.hostTexts().size() == 2 && sim::HostFrame::parse(raw).isAck())
             sim.setFault(sim::Fault::BadChecksum);  // block 2 arrives damaged
@@ -113,11 +117,11 @@ TEST_F(LogDownloads, ADamagedBlockIsResentAndKeptOnce) {
 // successful download of nothing.
 TEST_F(LogDownloads, EachDownloadStartsEmpty) {
     troubles.setFailLine(QStringLiteral("\r\nold"));
-    serveTroubles({block(1, 1, troubleEvent("01", "061231235959", 1, 3))});
+    serveTroubles(troubleEvent(1, at(2006, 12, 31), 1, 3));
     ASSERT_TRUE(link->GetTroubleEvent(&troubles));
     ASSERT_EQ(troubles.Count(), 1);
 
-    serveTroubles({QByteArray("0001,0001,00")});
+    serveTroubles({});
     ASSERT_TRUE(link->GetTroubleEvent(&troubles));
     EXPECT_EQ(troubles.Count(), 0);
     EXPECT_TRUE(troubles.FailLine().isEmpty());
@@ -142,11 +146,7 @@ TEST_F(LogDownloads, ProgressTextsAreRaisedOnceAndTaken) {
     clsAlarmEvents alarms;
     alarms.setInstruments(instrument);
     sim.setCommand("VE,R", [](const sim::HostFrame &) {
-        return sim::Reply::blockAnswer({block(1, 1,
-                                              {QStringLiteral("01CAUSER01    ST-1      "),
-                                               QStringLiteral("01CBSN0001       0001"),
-                                               QStringLiteral("01CD0612312359590000"),
-                                               QStringLiteral("01C1031000000000000000000000")})});
+        return oneBlock(sim::eventLog(1, 'C', {"USER01", "ST-1", "SN0001"}, {}, at(2006, 12, 31), 1, 3));
     });
     QStringList messages;
     QObject::connect(link.get(), &uclHvif::AlarmMessage, [&](const QString &text) { messages << text; });
@@ -159,8 +159,7 @@ TEST_F(LogDownloads, ProgressTextsAreRaisedOnceAndTaken) {
 
 // A cancelled download returns False with Cancel still set; the next one clears it.
 TEST_F(LogDownloads, CancelEndsTheDownloadAndTheNextOneClearsIt) {
-    serveTroubles({block(2, 1, troubleEvent("01", "061231235959", 1, 3)),
-                   block(2, 2, troubleEvent("02", "061231235959", 2, 3))});
+    serveTroubles(troubleEvent(1, at(2006, 12, 31), 1, 3) + troubleEvent(2, at(2006, 12, 31), 2, 3));
     const auto cancel = QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
         if (sim::HostFrame::parse(raw).isAck())
             link->setCancel(true);  // Cancel pressed while block 2 is on its way
@@ -181,9 +180,10 @@ TEST_F(LogDownloads, CancelEndsTheDownloadAndTheNextOneClearsIt) {
 TEST_F(LogDownloads, HistoryAsksForEveryChannelAndKeepsTheGoodOnes) {
     sim.setCommand("IH,R", [](const sim::HostFrame &request) {
         const int channel = request.fields().value(0).toInt();
-        const QString month = channel == 2 ? QStringLiteral("xx") : QStringLiteral("04");
-        return sim::Reply::blockAnswer({block(
-            1, 1, {historyLine(QStringLiteral("06") + month + u'0' + QString::number(channel) + QStringLiteral("103000"), QStringLiteral(" 0.0 "), QStringLiteral("100.0"))})});
+        QByteArray line = sim::historyLine(1, at(2006, 4, channel, 10, 30), " 0.0", "100.0");
+        if (channel == 2)
+            line.replace(4, 2, "xx");  // month not numeric
+        return oneBlock({line});
     });
     EXPECT_FALSE(link->GetHistory(&history));
 
@@ -207,7 +207,7 @@ TEST_F(LogDownloads, ACancelledHistoryChannelStopsTheDownload) {
     sim.setCommand("IH,R", [](const sim::HostFrame &request) {
         if (request.fields().value(0) == "3")
             return sim::Reply::silent();
-        return sim::Reply::blockAnswer({block(1, 1, {historyLine(QStringLiteral("060410103000"), QStringLiteral(" 0.0 "), QStringLiteral("100.0"))})});
+        return oneBlock({sim::historyLine(1, at(2006, 4, 10, 10, 30), " 0.0", "100.0")});
     });
     QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
         if (sim::HostFrame::parse(raw).text == "IH,R,3,")
@@ -223,11 +223,13 @@ TEST_F(LogDownloads, ACancelledHistoryChannelStopsTheDownload) {
 // Every download clears a Cancel left over from an earlier one, the latest-calibration read
 // included.
 TEST_F(LogDownloads, TheLatestCalibrationReadClearsALeftOverCancel) {
-    sim.setCommand("SO,R", [](const sim::HostFrame &) { return sim::Reply::single("1,2,3,4,5,6,7"); });
-    link->setReplyHandler({QStringLiteral("SO,R")}, [](const uclHvif::Reply &) { return true; });
+    sim.setCommand("SO,R", [](const sim::HostFrame &) {
+        return sim::Reply::single(QByteArray("060401103000 0.0 100.0,").repeated(7).chopped(1));
+    });
     link->setCancel(true);
     EXPECT_TRUE(link->GetLatestHistory(instrument.get()));
     EXPECT_FALSE(link->Cancel());
     EXPECT_EQ(link->Status(), uclHvif::StatusDone);
     EXPECT_EQ(link->Instrument(), instrument.get());
+    EXPECT_EQ(instrument->CalibAfter(0), 100.0f);
 }
