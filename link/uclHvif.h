@@ -146,6 +146,8 @@ public:
     // until the last block was accepted (True, Status done) or the exchange failed or was
     // cancelled (False, Status ready). GetHistory asks for the seven channels in turn;
     // GetLatestHistory reads the latest calibration into the instrument record.
+    bool GetInterval(clsIntervals *iObj);
+    bool GetAlarm(clsAlarms *aObj);
     bool GetAlarmEvent(clsAlarmEvents *aObj);
     bool GetTroubleEvent(clsTroubleEvents *aObj);
     bool GetPowerEvent(clsPowerEvents *aObj);

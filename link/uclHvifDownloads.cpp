@@ -7,7 +7,9 @@
 
 #include "instrument/clsInstrument.h"
 #include "logs/clsAlarmEvents.h"
+#include "logs/clsAlarms.h"
 #include "logs/clsHistorys.h"
+#include "logs/clsIntervals.h"
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
 
@@ -44,6 +46,15 @@ bool uclHvif::DownloadBlocks(Collection *target, Collection *&slot, const QStrin
         return true;
     Status_ = StatusReady;
     return false;
+}
+
+bool uclHvif::GetInterval(clsIntervals *iObj) {
+    return DownloadBlocks(iObj, Intervals_, QStringLiteral("GetInterval"), QStringLiteral("DR,R,"),
+                          &uclHvif::InterMessage);
+}
+
+bool uclHvif::GetAlarm(clsAlarms *aObj) {
+    return DownloadBlocks(aObj, Alarms_, QStringLiteral("GetAlarm"), QStringLiteral("DJ,R,"), &uclHvif::AlarmMessage);
 }
 
 bool uclHvif::GetAlarmEvent(clsAlarmEvents *aObj) {

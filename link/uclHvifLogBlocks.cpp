@@ -4,7 +4,9 @@
 
 #include "core/VbError.h"
 #include "logs/clsAlarmEvents.h"
+#include "logs/clsAlarms.h"
 #include "logs/clsHistorys.h"
+#include "logs/clsIntervals.h"
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
 
@@ -38,7 +40,8 @@ bool handOver(const uclHvif::Reply &reply, SetDatas setDatas) {
 }  // namespace
 
 void uclHvif::FillLogBlockHandlers() {
-    setReplyHandler({QStringLiteral("VE,R"), QStringLiteral("TV,R"), QStringLiteral("DO,R"), QStringLiteral("IH,R")},
+    setReplyHandler({QStringLiteral("DR,R"), QStringLiteral("DJ,R"), QStringLiteral("VE,R"), QStringLiteral("TV,R"),
+                     QStringLiteral("DO,R"), QStringLiteral("IH,R")},
                     [this](const Reply &reply) { return LogBlock(reply); });
 }
 
@@ -48,6 +51,10 @@ bool uclHvif::LogBlock(const Reply &reply) {
     const auto lines = [&reply](auto &target) {
         return handOver(reply, [&target](const QString &line, bool test) { return target.SetDatas(line, test); });
     };
+    if (reply.Head == QStringLiteral("DR,R"))
+        return lines(targetOf(Intervals_));
+    if (reply.Head == QStringLiteral("DJ,R"))
+        return lines(targetOf(Alarms_));
     if (reply.Head == QStringLiteral("VE,R"))
         return lines(targetOf(AlarmEvents_));
     if (reply.Head == QStringLiteral("TV,R"))

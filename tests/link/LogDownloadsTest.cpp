@@ -133,6 +133,8 @@ TEST_F(LogDownloads, WithoutACollectionNothingIsSent) {
     EXPECT_FALSE(link->GetTroubleEvent(nullptr));
     EXPECT_FALSE(link->GetAlarmEvent(nullptr));
     EXPECT_FALSE(link->GetPowerEvent(nullptr));
+    EXPECT_FALSE(link->GetInterval(nullptr));
+    EXPECT_FALSE(link->GetAlarm(nullptr));
     EXPECT_FALSE(link->GetHistory(nullptr));
     EXPECT_FALSE(link->GetLatestHistory(nullptr));
     EXPECT_EQ(link->Status(), uclHvif::StatusDone);
