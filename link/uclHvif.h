@@ -303,6 +303,9 @@ private:
     static QString FormatDumpLine(const QString &text);
 
     // Log downloads and their blocks.
+    template <typename Mailbox>
+    bool AwaitDownload(Operation &operation, Mailbox &target, int32_t awaited, const QString &request,
+                       void (uclHvif::*progress)(const QString &));
     template <typename Collection>
     bool DownloadBlocks(Collection *target, Collection *&slot, const QString &name, const QString &request,
                         void (uclHvif::*progress)(const QString &));

@@ -13,19 +13,26 @@
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
 
-namespace {
-
-// Raises a progress text the collection left in its mailbox, and empties the mailbox.
-template <typename Target>
-void forwardMessage(uclHvif &link, Target &target, void (uclHvif::*progress)(const QString &)) {
-    const QString text = target.MessageString();
-    if (text.isEmpty())
-        return;
-    target.setMessageString(QString());
-    emit(link.*progress)(text);
+// One exchange of a download: while it waits, every progress text the target leaves in its
+// mailbox is raised as the progress event and the mailbox emptied, a text left by the last
+// answer included. A failed exchange leaves the link ready.
+template <typename Mailbox>
+bool uclHvif::AwaitDownload(Operation &operation, Mailbox &target, int32_t awaited, const QString &request,
+                            void (uclHvif::*progress)(const QString &)) {
+    const auto forward = [&] {
+        const QString text = target.MessageString();
+        if (text.isEmpty())
+            return;
+        target.setMessageString(QString());
+        emit(this->*progress)(text);
+    };
+    const bool done = operation.exchange(awaited, request, forward);
+    forward();
+    if (done && OperationOk_)
+        return true;
+    Status_ = StatusReady;
+    return false;
 }
-
-}  // namespace
 
 template <typename Collection>
 bool uclHvif::DownloadBlocks(Collection *target, Collection *&slot, const QString &name, const QString &request,
@@ -38,14 +45,7 @@ bool uclHvif::DownloadBlocks(Collection *target, Collection *&slot, const QStrin
     slot = target;
     target->Clear();
     target->setFailLine(QString());
-    const auto forward = [&] { forwardMessage(*this, *target, progress); };
-    const bool done = operation.exchange(StatusAwaitBlocks, request, forward);
-    // A text left by the last block is raised too.
-    forward();
-    if (done && OperationOk_)
-        return true;
-    Status_ = StatusReady;
-    return false;
+    return AwaitDownload(operation, *target, StatusAwaitBlocks, request, progress);
 }
 
 bool uclHvif::GetInterval(clsIntervals *iObj) {
@@ -82,17 +82,12 @@ bool uclHvif::GetHistory(clsHistorys *iObj) {
         return false;
     History_ = iObj;
     iObj->Clear();
-    const auto forward = [&] { forwardMessage(*this, *iObj, &uclHvif::InterMessage); };
     bool result = true;
     for (HistoryChannel_ = 0; HistoryChannel_ <= 6; ++HistoryChannel_) {
         OperationOk_ = true;
         const QString request = QStringLiteral("IH,R,%1,").arg(HistoryChannel_ + 1);
-        const bool done = operation.exchange(StatusAwaitBlocks, request, forward);
-        forward();
-        if (!done || !OperationOk_) {
-            Status_ = StatusReady;
+        if (!AwaitDownload(operation, *iObj, StatusAwaitBlocks, request, &uclHvif::InterMessage))
             result = false;
-        }
         if (Cancel_)
             return false;
     }
@@ -106,11 +101,5 @@ bool uclHvif::GetLatestHistory(clsInstrument *iObj) {
     if (operation.refused())
         return false;
     Instrument_ = iObj;
-    const auto forward = [&] { forwardMessage(*this, *iObj, &uclHvif::InterMessage); };
-    const bool done = operation.exchange(StatusAwaitReply, QStringLiteral("SO,R,"), forward);
-    forward();
-    if (done && OperationOk_)
-        return true;
-    Status_ = StatusReady;
-    return false;
+    return AwaitDownload(operation, *iObj, StatusAwaitReply, QStringLiteral("SO,R,"), &uclHvif::InterMessage);
 }

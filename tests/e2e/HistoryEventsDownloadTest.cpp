@@ -1,12 +1,8 @@
 // Calibration history, latest calibration and the three event logs end to end: the simulated
 // instrument holds them, the link downloads them over a pseudo-terminal, the records store them
 // under the instrument's identity (one with an apostrophe) and load them back.
-#include "link/LinkFixture.h"
+#include "DownloadFixture.h"
 
-#include "core/LogDatabase.h"
-#include "core/OleDate.h"
-#include "instrument/DefaultInstrument.h"
-#include "instrument/clsInstrument.h"
 #include "logs/clsAlarmEvent.h"
 #include "logs/clsAlarmEvents.h"
 #include "logs/clsHistorys.h"
@@ -14,12 +10,10 @@
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvent.h"
 #include "logs/clsTroubleEvents.h"
-#include "sim/Description.h"
-#include "sim/Instrument.h"
 
 #include <map>
 
-using namespace linktest;
+using namespace e2e;
 
 namespace {
 
@@ -65,19 +59,6 @@ power-event 1
 end
 )";
 
-int64_t rowCount(const QString &table) {
-    Database db = Database::open(LogDatabasePath());
-    return db.query(QStringLiteral("Select Count(*) As N From %1").arg(table))
-        .front()
-        .value(QStringLiteral("N"))
-        .toLongLong();
-}
-
-std::vector<DatabaseRow> rows(const QString &sql, const QVariantList &values = {}) {
-    Database db = Database::open(LogDatabasePath());
-    return db.query(sql, values);
-}
-
 // The head row of a kind for the instrument's identity, looked up by that identity.
 int32_t headOf(int types) {
     const auto found = rows(QStringLiteral("Select SeqNo From Log_Head Where UserID=? And StationID=? And SerialNo=? "
@@ -86,31 +67,17 @@ int32_t headOf(int types) {
     return found.size() == 1 ? found.front().value(QStringLiteral("SeqNo")).toInt() : -1;
 }
 
-QString iso(OleDate date) { return OleDateToIso(date); }
-
-class HistoryEventsDownload : public LinkTest {
+class HistoryEventsDownload : public DownloadTest {
 protected:
     void SetUp() override {
-        LinkTest::SetUp();
-        openOnSimulator();
-        link->Connected();
-        OperationState = 1;
-        sim::Memory memory = sim::Memory::standard();
-        QString error;
-        ASSERT_TRUE(sim::readDescription(QString::fromLatin1(kDescription), memory, &error)) << error.toStdString();
-        instrumentSim = std::make_unique<sim::Instrument>(sim, memory);
-        DefaultInstrument();
-        CreateLogDatabase(LogDatabasePath());  // as at start-up
+        DownloadTest::SetUp();
+        startInstrument(QString::fromLatin1(kDescription));
         alarmEvents.setInstruments(connected);
         troubleEvents.setInstruments(connected);
         powerEvents.setInstruments(connected);
         history.setInstruments(connected);
         ASSERT_TRUE(link->GetInstrument(connected.get()));
         ASSERT_EQ(connected->UserID(), QStringLiteral("O'NEIL"));
-    }
-    void TearDown() override {
-        OperationState = 0;
-        LinkTest::TearDown();
     }
 
     // One download of every kind, each stored as the download sequences store it.
@@ -129,16 +96,6 @@ protected:
         ASSERT_TRUE(link->GetPowerEvent(&powerEvents));
         storeEach(powerEvents);
     }
-    template <typename Collection>
-    void storeEach(Collection &collection) {
-        for (auto &record : collection) {
-            record.setInstrument(connected);
-            record.Update();
-        }
-    }
-
-    std::unique_ptr<sim::Instrument> instrumentSim;
-    std::shared_ptr<clsInstrument> connected = std::make_shared<clsInstrument>();
     clsAlarmEvents alarmEvents;
     clsTroubleEvents troubleEvents;
     clsPowerEvents powerEvents;

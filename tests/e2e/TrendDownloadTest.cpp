@@ -1,19 +1,13 @@
 // Interval and alarm trends end to end: the simulated instrument holds them, the link downloads
 // them block by block over a pseudo-terminal, the records store them and load them back.
-#include "link/LinkFixture.h"
+#include "DownloadFixture.h"
 
-#include "core/LogDatabase.h"
-#include "core/OleDate.h"
-#include "instrument/DefaultInstrument.h"
-#include "instrument/clsInstrument.h"
 #include "logs/clsAlarm.h"
 #include "logs/clsAlarms.h"
 #include "logs/clsInterval.h"
 #include "logs/clsIntervals.h"
-#include "sim/Description.h"
-#include "sim/Instrument.h"
 
-using namespace linktest;
+using namespace e2e;
 
 namespace {
 
@@ -62,25 +56,14 @@ QString description() {
     return text;
 }
 
-int64_t rowCount(const QString &table) {
-    Database db = Database::open(LogDatabasePath());
-    return db.query(QStringLiteral("Select Count(*) As N From %1").arg(table))
-        .front()
-        .value(QStringLiteral("N"))
-        .toLongLong();
-}
-
 // The SeqNo of each stored log of a kind, in the order of their start times.
 std::vector<int32_t> storedLogs(int types) {
-    Database db = Database::open(LogDatabasePath());
     std::vector<int32_t> seqNos;
     for (const DatabaseRow &row :
-         db.query(QStringLiteral("Select SeqNo From Log_Head Where Types=? Order By Dates"), {types}))
+         rows(QStringLiteral("Select SeqNo From Log_Head Where Types=? Order By Dates"), {types}))
         seqNos.push_back(row.value(QStringLiteral("SeqNo")).toInt());
     return seqNos;
 }
-
-QString iso(OleDate date) { return OleDateToIso(date); }
 
 // Header and gas definitions, field by field.
 template <typename Log>
@@ -132,25 +115,14 @@ void expectSameLog(const clsAlarm &loaded, const clsAlarm &downloaded, int16_t f
     }
 }
 
-class TrendDownload : public LinkTest {
+class TrendDownload : public DownloadTest {
 protected:
     void SetUp() override {
-        LinkTest::SetUp();
-        openOnSimulator();
-        link->Connected();
-        OperationState = 1;
-        sim::Memory memory = sim::Memory::standard();
-        QString error;
-        ASSERT_TRUE(sim::readDescription(description(), memory, &error)) << error.toStdString();
-        instrumentSim = std::make_unique<sim::Instrument>(sim, memory);
-        DefaultInstrument();  // the settings' gas table gives the logs their units
+        DownloadTest::SetUp();
+        startInstrument(description());
         connected->setRomNumber(120);
         intervals.setInstruments(connected);
         alarms.setInstruments(connected);
-    }
-    void TearDown() override {
-        OperationState = 0;
-        LinkTest::TearDown();
     }
 
     // The next block the instrument sends after its first acknowledged one arrives damaged.
@@ -168,17 +140,6 @@ protected:
             count += text.endsWith(sim::ACK);
         return count;
     }
-    template <typename Collection>
-    void store(Collection &collection) {
-        for (auto &record : collection) {
-            record.setInstrument(connected);
-            record.Update();
-            EXPECT_FALSE(record.Error());
-        }
-    }
-
-    std::unique_ptr<sim::Instrument> instrumentSim;
-    std::shared_ptr<clsInstrument> connected = std::make_shared<clsInstrument>();
     clsIntervals intervals;
     clsAlarms alarms;
 };
@@ -198,7 +159,7 @@ TEST_F(TrendDownload, IntervalTrendsAreStoredOnceAndLoadBackEqual) {
     ASSERT_EQ(first.DataCount(), 60);
     ASSERT_EQ(second.DataCount(), 30);
 
-    store(intervals);
+    storeEach(intervals);
     EXPECT_EQ(rowCount(QStringLiteral("Interval_Data")), 90);
     const std::vector<int32_t> logs = storedLogs(1);
     ASSERT_EQ(logs.size(), 2u);
@@ -235,7 +196,7 @@ TEST_F(TrendDownload, IntervalTrendsAreStoredOnceAndLoadBackEqual) {
     const int64_t heads = rowCount(QStringLiteral("Log_Head"));
     const int64_t events = rowCount(QStringLiteral("Interval_Event"));
     ASSERT_TRUE(link->GetInterval(&intervals));
-    store(intervals);
+    storeEach(intervals);
     EXPECT_EQ(rowCount(QStringLiteral("Log_Head")), heads);
     EXPECT_EQ(rowCount(QStringLiteral("Interval_Data")), 90);
     EXPECT_EQ(rowCount(QStringLiteral("Interval_Event")), events);
@@ -253,7 +214,7 @@ TEST_F(TrendDownload, AlarmTrendIsStoredOnceAndLoadsBackEqual) {
     EXPECT_EQ(iso(downloaded.DateTimes(360)), QStringLiteral("2024-03-02 10:00:00"));
     EXPECT_EQ(downloaded.Value(2, 360), -104.0f);
 
-    store(alarms);
+    storeEach(alarms);
     const std::vector<int32_t> logs = storedLogs(2);
     ASSERT_EQ(logs.size(), 1u);
     clsAlarm loaded;
@@ -270,7 +231,7 @@ TEST_F(TrendDownload, AlarmTrendIsStoredOnceAndLoadsBackEqual) {
     EXPECT_EQ(rows, 419);
 
     ASSERT_TRUE(link->GetAlarm(&alarms));
-    store(alarms);
+    storeEach(alarms);
     EXPECT_EQ(storedLogs(2).size(), 1u);
     EXPECT_EQ(rowCount(QStringLiteral("Alarm_Data")), rows);
 }

@@ -43,6 +43,7 @@ protected:
     }
     void TearDown() override {
         DebugMode = false;
+        OperationState = 0;
         LinkTest::TearDown();
     }
 
@@ -67,8 +68,10 @@ protected:
 }  // namespace
 
 // Every line of a block is tested before any is kept: a block with a bad line is refused as a
-// whole, each of its bad lines reaches FailLine, and after the retries the download fails.
+// whole, each of its bad lines reaches FailLine, and after the retries the download fails, also
+// in a single download command that has sent more refusals than it has retries.
 TEST_F(LogDownloads, ABlockWithABadLineIsRefusedWhole) {
+    OperationState = 1;
     QList<QByteArray> bad = troubleEvent(1, at(2006, 12, 31, 23, 59, 59), 1, 3);
     bad[1].replace(18, 2, "x1");  // count not numeric
     bad[3].replace(6, 2, "xx");   // event time not numeric
@@ -234,4 +237,20 @@ TEST_F(LogDownloads, TheLatestCalibrationReadClearsALeftOverCancel) {
     EXPECT_EQ(link->Status(), uclHvif::StatusDone);
     EXPECT_EQ(link->Instrument(), instrument.get());
     EXPECT_EQ(instrument->CalibAfter(0), 100.0f);
+}
+
+// A history answer whose eleventh character is ACK is a block only when it ends the exchange.
+TEST_F(LogDownloads, AnAcknowledgementInAHistoryBlockCountsOnlyAtTheEnd) {
+    const QByteArray line = sim::historyLine(1, at(2006, 4, 10, 10, 30), " 0.0", "100.0");
+    sim.setCommand("IH,R", [line](const sim::HostFrame &request) {
+        QList<QByteArray> blocks = sim::Instrument::logBlocks({line}, 1);
+        blocks.front().prepend(sim::ACK);
+        if (request.fields().value(0) == "2")
+            blocks << blocks.front();  // the first block now ends with ETB
+        return sim::Reply::blockAnswer(blocks);
+    });
+    EXPECT_FALSE(link->GetHistory(&history));
+    EXPECT_EQ(hostTexts().filter(QChar(uclHvif::NAK)).size(), 3);  // only channel 2 was refused
+    ASSERT_EQ(history.Count(), 1);
+    EXPECT_EQ(history.Item(1)->DCount(), 1);
 }

@@ -1,0 +1,65 @@
+#pragma once
+// A link on a simulated instrument whose memory comes from a description text (the format of
+// tq35x-sim's description files), the connected instrument's record, and readers of the log
+// database that the downloads are stored in.
+#include "link/LinkFixture.h"
+
+#include "core/LogDatabase.h"
+#include "core/OleDate.h"
+#include "instrument/DefaultInstrument.h"
+#include "instrument/clsInstrument.h"
+#include "sim/Description.h"
+#include "sim/Instrument.h"
+
+#include <memory>
+#include <vector>
+
+namespace e2e {
+
+inline std::vector<DatabaseRow> rows(const QString &sql, const QVariantList &values = {}) {
+    Database db = Database::open(LogDatabasePath());
+    return db.query(sql, values);
+}
+
+inline int64_t rowCount(const QString &table) {
+    return rows(QStringLiteral("Select Count(*) As N From %1").arg(table))
+        .front()
+        .value(QStringLiteral("N"))
+        .toLongLong();
+}
+
+inline QString iso(OleDate date) { return OleDateToIso(date); }
+
+class DownloadTest : public linktest::LinkTest {
+protected:
+    // A single download command, as the main window runs it, against the instrument described.
+    void startInstrument(const QString &description) {
+        openOnSimulator();
+        link->Connected();
+        OperationState = 1;
+        sim::Memory memory = sim::Memory::standard();
+        QString error;
+        ASSERT_TRUE(sim::readDescription(description, memory, &error)) << error.toStdString();
+        instrument = std::make_unique<sim::Instrument>(sim, memory);
+        DefaultInstrument();                   // the settings' gas table gives the logs their units
+        CreateLogDatabase(LogDatabasePath());  // as at start-up
+    }
+    void TearDown() override {
+        OperationState = 0;
+        LinkTest::TearDown();
+    }
+
+    // Every record of a downloaded collection, given the connected instrument and stored.
+    template <typename Collection>
+    void storeEach(Collection &collection) {
+        for (auto &record : collection) {
+            record.setInstrument(connected);
+            record.Update();
+        }
+    }
+
+    std::unique_ptr<sim::Instrument> instrument;
+    std::shared_ptr<clsInstrument> connected = std::make_shared<clsInstrument>();
+};
+
+}  // namespace e2e
