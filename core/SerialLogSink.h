@@ -3,10 +3,12 @@
 #include <functional>
 
 // Notes that rooms below the link add to the serial log (the trend records' duplicate-sample
-// notes). The link owns the serial-log file and installs the writer; each note is one line
-// written as given, without the time prefix of the link's own entries. Until a writer is
-// installed, notes go nowhere. A writer that fails throws to the caller of the note.
+// notes): one line appended to "SerialLog.log" in the program folder as given, without the time
+// prefix of the link's own entries, whatever the serial-log setting says. The file is opened and
+// closed for each note, as the link does for its entries. A note that cannot be written is
+// reported as a warning and never fails the caller.
 using SerialLogWriter = std::function<void(const QString &line)>;
 
+// Replaces the file writer (tests capture notes this way); an empty writer restores the file.
 void InstallSerialLogWriter(SerialLogWriter writer);
 void WriteSerialLogNote(const QString &line);

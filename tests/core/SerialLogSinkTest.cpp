@@ -1,0 +1,25 @@
+#include "core/ProgramFolder.h"
+#include "core/SerialLogSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(SerialLogNote, AppendsLinesWithoutTimeAndNeverFails) {
+    QFile log(ProgramFile("SerialLog.log"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("12:00:00 W : earlier entry\r\n");
+    log.close();
+
+    WriteSerialLogNote("<<< Duplicate data >>>01A0");
+    WriteSerialLogNote(QString::fromUtf8("<<< Duplicate data >>>ﾃﾞｰﾀ"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()),
+              QString::fromUtf8("12:00:00 W : earlier entry\r\n<<< Duplicate data >>>01A0\r\n"
+                                "<<< Duplicate data >>>ﾃﾞｰﾀ\r\n"));
+    log.close();
+
+    // A program folder that cannot take the file: the note is lost with a warning, nothing throws.
+    qputenv("TQ35X_HOME", QDir(ProgramFolder()).filePath("missing/folder").toLocal8Bit());
+    EXPECT_NO_THROW(WriteSerialLogNote("<<< Duplicate data >>>x"));
+}
