@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -30,7 +31,40 @@ T toWhole(double value) {
 int16_t ToInteger(double value) { return toWhole<int16_t>(value); }
 int32_t ToLong(double value) { return toWhole<int32_t>(value); }
 
-double SingleToDouble(float value) { return QString::number(value, 'g', 7).toDouble(); }
+namespace {
+// True when the exact value of a float below 10^7 has eight significant digits ending in 5: a
+// tie at seven digits. With value = odd mantissa x 2^-k, its digits are those of mantissa x 5^k,
+// an odd number, which has more than eight digits once k reaches 12.
+bool tieAtSevenDigits(float value) {
+    int exponent = 0;
+    uint64_t mantissa = uint64_t(std::ldexp(std::fabs(std::frexp(double(value), &exponent)), 24));
+    int k = 24 - exponent;
+    while (mantissa % 2 == 0 && k > 0) {
+        mantissa /= 2;
+        --k;
+    }
+    if (k <= 0 || k >= 12)
+        return false;
+    for (int i = 0; i < k; ++i)
+        mantissa *= 5;
+    return mantissa >= 10000000 && mantissa < 100000000 && mantissa % 10 == 5;
+}
+}  // namespace
+
+double SingleToDouble(float value) {
+    // Whole numbers below 10^7 are their own seven-digit text.
+    if (value == std::trunc(value) && std::fabs(value) < 1e7f)
+        return value;
+    // The text form rounds a tie away from zero, the fast path to even; ties and large or
+    // non-finite values take the text path.
+    if (!(std::fabs(value) < 1e7f) || tieAtSevenDigits(value))
+        return QString::number(value, 'g', 7).toDouble();
+    char text[32];
+    char *end = std::to_chars(text, text + sizeof text, double(value), std::chars_format::scientific, 6).ptr;
+    double result = 0;
+    std::from_chars(text, end, result);
+    return result;
+}
 
 bool ParseInstrumentNumber(const QString &text, double &value) {
     bool ok = false;

@@ -40,7 +40,40 @@ OleDate TimeSerial(int hour, int minute, int second) {
 }
 
 QString OleDateToIso(OleDate value) {
-    return OleDateToDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand, as whole logs are stored row by row; the same fields as OleDateToDateTime.
+    double dayPart = std::trunc(value);
+    qint64 seconds = std::llround(std::fabs(value - dayPart) * kSecondsPerDay);
+    // Days since 1970-01-01, then the civil date (proleptic Gregorian).
+    qint64 days = static_cast<qint64>(dayPart) + seconds / kSecondsPerDay - 25569;
+    seconds %= kSecondsPerDay;
+    days += 719468;
+    qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    qint64 dayOfEra = days - era * 146097;
+    qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    qint64 shiftedMonth = (5 * dayOfYear + 2) / 153;
+    int day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    int month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < 1 || year > 9999)
+        return OleDateToDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char text[19];
+    auto put = [&text](int at, qint64 number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            text[at + i] = char('0' + number % 10);
+    };
+    put(0, year, 4);
+    text[4] = '-';
+    put(5, month, 2);
+    text[7] = '-';
+    put(8, day, 2);
+    text[10] = ' ';
+    put(11, seconds / 3600, 2);
+    text[13] = ':';
+    put(14, seconds / 60 % 60, 2);
+    text[16] = ':';
+    put(17, seconds % 60, 2);
+    return QString::fromLatin1(text, sizeof text);
 }
 
 bool OleDateFromIso(const QString &text, OleDate &value) {

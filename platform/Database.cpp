@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace {
 std::atomic<int> connectionCounter{0};
@@ -82,34 +84,69 @@ Database::~Database() {
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(connectionName_, false); }
 
 namespace {
-QSqlQuery preparedQuery(const QSqlDatabase &db, const QString &sql) {
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &values) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DatabaseError(errorText(QStringLiteral("Statement refused (%1)").arg(sql), query.lastError()));
-    return query;
-}
-
-void run(QSqlQuery &query, const QVariantList &values) {
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values[i]);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError(
-            errorText(QStringLiteral("Statement failed (%1)").arg(query.lastQuery()), query.lastError()));
-}
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &values) {
-    QSqlQuery query = preparedQuery(db, sql);
-    run(query, values);
+        throw DatabaseError(errorText(QStringLiteral("Statement failed (%1)").arg(sql), query.lastError()));
     return query;
 }
 }  // namespace
 
 void Database::exec(const QString &sql, const QVariantList &values) { prepared(connection(), sql, values); }
 
-Database::Statement Database::prepare(const QString &sql) { return Statement(preparedQuery(connection(), sql)); }
+Database::Statement Database::prepare(const QString &sql) {
+    QVariant handle = connection().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DatabaseError(QStringLiteral("The database connection is not SQLite"));
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &statement, nullptr) != SQLITE_OK)
+        throw DatabaseError(
+            QStringLiteral("Statement refused (%1): %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(db))));
+    return Statement(db, statement);
+}
 
-void Database::Statement::exec(const QVariantList &values) { run(query_, values); }
+Database::Statement::Statement(Statement &&other) noexcept : db_(other.db_), statement_(other.statement_) {
+    other.statement_ = nullptr;
+}
+
+Database::Statement::~Statement() { sqlite3_finalize(statement_); }
+
+void Database::Statement::exec(const QVariantList &values) {
+    sqlite3_reset(statement_);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &value = values[i];
+        const int index = int(i + 1);
+        int result = SQLITE_OK;
+        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+        case QMetaType::UnknownType: result = sqlite3_bind_null(statement_, index); break;
+        case QMetaType::Bool:
+        case QMetaType::Short:
+        case QMetaType::Int:
+        case QMetaType::LongLong: result = sqlite3_bind_int64(statement_, index, value.toLongLong()); break;
+        case QMetaType::Float:
+        case QMetaType::Double: result = sqlite3_bind_double(statement_, index, value.toDouble()); break;
+        default: {
+            const QString text = value.toString();
+            result = sqlite3_bind_text16(statement_, index, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                         SQLITE_TRANSIENT);
+        }
+        }
+        if (result != SQLITE_OK)
+            throw DatabaseError(QStringLiteral("Cannot bind value %1: %2").arg(index).arg(sqlite3_errmsg(db_)));
+    }
+    if (sqlite3_step(statement_) != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(statement_);
+        throw DatabaseError(QStringLiteral("Statement failed (%1): %2")
+                                .arg(QString::fromUtf8(sqlite3_sql(statement_)), message));
+    }
+}
 
 std::vector<DatabaseRow> Database::query(const QString &sql, const QVariantList &values) {
     QSqlQuery query = prepared(connection(), sql, values);

@@ -1,6 +1,5 @@
 #pragma once
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -48,14 +47,21 @@ public:
     std::vector<DatabaseRow> query(const QString &sql, const QVariantList &values = {});
 
     // A statement prepared once and run many times with different bound values (bulk inserts).
+    // It runs on the SQLite connection itself, without the per-value cost of the Qt layer, and
+    // must end before its Database does.
     class Statement {
     public:
+        Statement(Statement &&other) noexcept;
+        Statement &operator=(Statement &&) = delete;
+        Statement(const Statement &) = delete;
+        ~Statement();
         void exec(const QVariantList &values);
 
     private:
         friend class Database;
-        explicit Statement(QSqlQuery query) : query_(std::move(query)) {}
-        QSqlQuery query_;
+        Statement(struct sqlite3 *db, struct sqlite3_stmt *statement) : db_(db), statement_(statement) {}
+        struct sqlite3 *db_;
+        struct sqlite3_stmt *statement_;
     };
     Statement prepare(const QString &sql);
     // The table's largest SeqNo plus 1, or 1 for an empty table.
