@@ -4,7 +4,7 @@
 
 #include <QLocale>
 #include <cfenv>
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -52,18 +52,32 @@ bool tieAtSevenDigits(float value) {
 }  // namespace
 
 double SingleToDouble(float value) {
+    const double exact = value;
+    const double magnitude = std::fabs(exact);
     // Whole numbers below 10^7 are their own seven-digit text.
-    if (value == std::trunc(value) && std::fabs(value) < 1e7f)
-        return value;
-    // The text form rounds a tie away from zero, the fast path to even; ties and large or
-    // non-finite values take the text path.
-    if (!(std::fabs(value) < 1e7f) || tieAtSevenDigits(value))
+    if (value == std::trunc(value) && magnitude < 1e7)
+        return exact;
+    // The text form rounds a tie away from zero; ties and values far from readings take it.
+    if (!(magnitude < 1e7) || magnitude < 1e-15 || tieAtSevenDigits(value))
         return QString::number(value, 'g', 7).toDouble();
-    char text[32];
-    char *end = std::to_chars(text, text + sizeof text, double(value), std::chars_format::scientific, 6).ptr;
-    double result = 0;
-    std::from_chars(text, end, result);
-    return result;
+    // The seven digits n = value x 10^k (10^6 <= |n| < 10^7), rounded from the exact product:
+    // fma gives what the rounded product left out. n / 10^k is then the double nearest the text.
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    int k = std::clamp(6 - int(std::floor(std::log10(magnitude))), 0, 22);
+    if (std::fabs(exact * powers[k]) < 1e6 && k < 22)
+        ++k;
+    else if (std::fabs(exact * powers[k]) >= 1e7 && k > 0)
+        --k;
+    const double product = exact * powers[k];
+    const double lost = std::fma(exact, powers[k], -product);
+    double digits = std::nearbyint(product);
+    const double rest = (product - digits) + lost;
+    if (rest > 0.5)
+        digits += 1;
+    else if (rest < -0.5)
+        digits -= 1;
+    return digits / powers[k];
 }
 
 bool ParseInstrumentNumber(const QString &text, double &value) {

@@ -39,7 +39,7 @@ OleDate TimeSerial(int hour, int minute, int second) {
     return double(total) / kSecondsPerDay;
 }
 
-QString OleDateToIso(OleDate value) {
+bool OleDateToIsoText(OleDate value, char (&text)[19]) {
     // Written by hand, as whole logs are stored row by row; the same fields as OleDateToDateTime.
     double dayPart = std::trunc(value);
     qint64 seconds = std::llround(std::fabs(value - dayPart) * kSecondsPerDay);
@@ -56,8 +56,7 @@ QString OleDateToIso(OleDate value) {
     int month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
     qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
     if (year < 1 || year > 9999)
-        return OleDateToDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    char text[19];
+        return false;
     auto put = [&text](int at, qint64 number, int width) {
         for (int i = width - 1; i >= 0; --i, number /= 10)
             text[at + i] = char('0' + number % 10);
@@ -73,7 +72,14 @@ QString OleDateToIso(OleDate value) {
     put(14, seconds / 60 % 60, 2);
     text[16] = ':';
     put(17, seconds % 60, 2);
-    return QString::fromLatin1(text, sizeof text);
+    return true;
+}
+
+QString OleDateToIso(OleDate value) {
+    char text[19];
+    if (OleDateToIsoText(value, text))
+        return QString::fromLatin1(text, sizeof text);
+    return OleDateToDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 bool OleDateFromIso(const QString &text, OleDate &value) {

@@ -27,5 +27,8 @@ OleDate TimeSerial(int hour, int minute, int second);
 
 // Database text form "yyyy-MM-dd HH:mm:ss" (naive local time).
 QString OleDateToIso(OleDate value);
+// The same text into a buffer (19 characters, no terminator), for rows written in bulk; False
+// for a year outside 1 to 9999, which only OleDateToIso writes.
+bool OleDateToIsoText(OleDate value, char (&text)[19]);
 // False when the text is not that form.
 bool OleDateFromIso(const QString &text, OleDate &value);

@@ -62,6 +62,14 @@ namespace {
 float floatOr(const DatabaseRow &row, const QString &column) { return float(NumberColumn(row, column, -101)); }
 }  // namespace
 
+void BindDate(Database::Statement &statement, int index, OleDate date) {
+    char text[19];
+    if (OleDateToIsoText(date, text))
+        statement.bind(index, QUtf8StringView(text, sizeof text));
+    else
+        statement.bind(index, OleDateToIso(date));
+}
+
 OleDate DateOrNow(const QVariant &value) {
     OleDate date = 0;
     return !value.isNull() && OleDateFromIso(value.toString(), date) ? date : OleNow();

@@ -24,6 +24,9 @@ int32_t InsertTrendHead(Database &db, const LogHeader &header, int32_t types, in
 void ReadTrendHeader(const DatabaseRow &row, LogHeader &header);
 void ReadTrendGas(const DatabaseRow &row, int gasColumn, LogGasInfo &gas, bool withLevels);
 
+// Binds a date in its stored text form.
+void BindDate(Database::Statement &statement, int index, OleDate date);
+
 // A stored date, or the current date and time when the column is Null.
 OleDate DateOrNow(const QVariant &value);
 

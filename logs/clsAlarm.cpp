@@ -124,17 +124,13 @@ void clsAlarm::Update() {
     const int count = std::min<int>(dataCount_, kMaxSampleNumber);
     for (int i = 0; i < count; ++i) {
         const AlarmSample &sample = samples_[i];
-        QVariantList row{dataSeq++, headSeq};
-        if (sample.Filled) {
-            row << OleDateToIso(sample.DateTimes);
-            for (int g = 0; g < kGases; ++g)
-                row << SingleToDouble(sample.Value[g]);
-        } else {
-            row << OleDateToIso(AddSeconds(header_.Dates, int64_t(i + 1 - 361) * header_.Interval));
-            for (int g = 0; g < kGases; ++g)
-                row << -101.0;
-        }
-        insert.exec(row);
+        insert.bind(1, dataSeq++);
+        insert.bind(2, headSeq);
+        BindDate(insert, 3,
+                 sample.Filled ? sample.DateTimes : AddSeconds(header_.Dates, int64_t(i + 1 - 361) * header_.Interval));
+        for (int g = 0; g < kGases; ++g)
+            insert.bind(4 + g, sample.Filled ? SingleToDouble(sample.Value[g]) : -101.0);
+        insert.step();
     }
     transaction.commit();
 }

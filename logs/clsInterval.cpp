@@ -277,14 +277,16 @@ void clsInterval::Update() {
     Database::Statement insertSample = db.prepare(QStringLiteral(
         "INSERT INTO Interval_Data (SeqNo, RelNo, Datetimes, Gas1Value, Gas1NowCl, Gas2Value, Gas2NowCl, "
         "Gas3Value, Gas3NowCl, Gas4Value, Gas4NowCl) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    QVariantList row;
     for (int32_t i = 0; i < dataCount_; ++i) {
         const IntervalSample &sample = samples_[i];
-        row.clear();
-        row << dataSeq++ << headSeq << OleDateToIso(sample.DateTimes);
-        for (int g = 0; g < kGases; ++g)
-            row << SingleToDouble(sample.Value[g]) << int(sample.NowCalib[g]);
-        insertSample.exec(row);
+        insertSample.bind(1, dataSeq++);
+        insertSample.bind(2, headSeq);
+        BindDate(insertSample, 3, sample.DateTimes);
+        for (int g = 0; g < kGases; ++g) {
+            insertSample.bind(4 + 2 * g, SingleToDouble(sample.Value[g]));
+            insertSample.bind(5 + 2 * g, int(sample.NowCalib[g]));
+        }
+        insertSample.step();
     }
 
     int32_t eventSeq = db.nextSeqNo(QStringLiteral("Interval_Event"));
@@ -293,11 +295,13 @@ void clsInterval::Update() {
         "Gas4Event) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int32_t i = 0; i < eventCount_; ++i) {
         const IntervalEvent &event = events_[i];
-        row.clear();
-        row << eventSeq++ << headSeq << OleDateToIso(event.DateTimes) << OleDateToIso(event.BaseDate);
+        insertEvent.bind(1, eventSeq++);
+        insertEvent.bind(2, headSeq);
+        BindDate(insertEvent, 3, event.DateTimes);
+        BindDate(insertEvent, 4, event.BaseDate);
         for (int g = 0; g < kGases; ++g)
-            row << ToLong(event.Event[g]);
-        insertEvent.exec(row);
+            insertEvent.bind(5 + g, int(ToLong(event.Event[g])));
+        insertEvent.step();
     }
     transaction.commit();
 }

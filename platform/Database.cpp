@@ -118,34 +118,47 @@ Database::Statement::Statement(Statement &&other) noexcept : db_(other.db_), sta
 Database::Statement::~Statement() { sqlite3_finalize(statement_); }
 
 void Database::Statement::exec(const QVariantList &values) {
-    sqlite3_reset(statement_);
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant &value = values[i];
         const int index = int(i + 1);
-        int result = SQLITE_OK;
         switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
-        case QMetaType::UnknownType: result = sqlite3_bind_null(statement_, index); break;
+        case QMetaType::UnknownType: check(sqlite3_bind_null(statement_, index)); break;
         case QMetaType::Bool:
         case QMetaType::Short:
         case QMetaType::Int:
-        case QMetaType::LongLong: result = sqlite3_bind_int64(statement_, index, value.toLongLong()); break;
+        case QMetaType::LongLong: check(sqlite3_bind_int64(statement_, index, value.toLongLong())); break;
         case QMetaType::Float:
-        case QMetaType::Double: result = sqlite3_bind_double(statement_, index, value.toDouble()); break;
-        default: {
-            const QString text = value.toString();
-            result = sqlite3_bind_text16(statement_, index, text.utf16(), int(text.size() * sizeof(char16_t)),
-                                         SQLITE_TRANSIENT);
+        case QMetaType::Double: bind(index, value.toDouble()); break;
+        default: bind(index, value.toString());
         }
-        }
-        if (result != SQLITE_OK)
-            throw DatabaseError(QStringLiteral("Cannot bind value %1: %2").arg(index).arg(sqlite3_errmsg(db_)));
     }
-    if (sqlite3_step(statement_) != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_reset(statement_);
+    step();
+}
+
+void Database::Statement::bind(int index, int value) { check(sqlite3_bind_int(statement_, index, value)); }
+
+void Database::Statement::bind(int index, double value) { check(sqlite3_bind_double(statement_, index, value)); }
+
+void Database::Statement::bind(int index, const QString &value) {
+    check(sqlite3_bind_text16(statement_, index, value.utf16(), int(value.size() * sizeof(char16_t)),
+                              SQLITE_TRANSIENT));
+}
+
+void Database::Statement::bind(int index, QUtf8StringView value) {
+    check(sqlite3_bind_text(statement_, index, value.data(), int(value.size()), SQLITE_TRANSIENT));
+}
+
+void Database::Statement::step() {
+    const int result = sqlite3_step(statement_);
+    sqlite3_reset(statement_);
+    if (result != SQLITE_DONE)
         throw DatabaseError(QStringLiteral("Statement failed (%1): %2")
-                                .arg(QString::fromUtf8(sqlite3_sql(statement_)), message));
-    }
+                                .arg(QString::fromUtf8(sqlite3_sql(statement_)), QString::fromUtf8(sqlite3_errmsg(db_))));
+}
+
+void Database::Statement::check(int result) {
+    if (result != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("Cannot bind a value: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 
 std::vector<DatabaseRow> Database::query(const QString &sql, const QVariantList &values) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QUtf8StringView>
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
@@ -57,9 +58,18 @@ public:
         ~Statement();
         void exec(const QVariantList &values);
 
+        // The same one value at a time, for rows written in bulk: bind every "?" (counted from
+        // 1), then step() runs the statement once.
+        void bind(int index, int value);
+        void bind(int index, double value);
+        void bind(int index, const QString &value);
+        void bind(int index, QUtf8StringView value);
+        void step();
+
     private:
         friend class Database;
         Statement(struct sqlite3 *db, struct sqlite3_stmt *statement) : db_(db), statement_(statement) {}
+        void check(int result);
         struct sqlite3 *db_;
         struct sqlite3_stmt *statement_;
     };

@@ -1,6 +1,10 @@
 #include "core/Numbers.h"
 #include "core/VbError.h"
 
+#include <QString>
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 TEST(Numbers, HalfToEvenRounding) {
@@ -32,4 +36,17 @@ TEST(Numbers, InstrumentNumbersAreStrictCLocale) {
     EXPECT_EQ(v, -0.05);
     for (const char *bad : {"", "12,5", "1.2.3", "abc", "5x", "inf", "nan"})
         EXPECT_FALSE(ParseInstrumentNumber(QString::fromLatin1(bad), v)) << bad;
+}
+
+TEST(Numbers, SingleToDoubleIsItsSevenDigitText) {
+    // Against the text form itself, over readings, ties at seven digits and wide magnitudes.
+    std::vector<float> values{0.05f, -101.0f, 3.3f, 1048576.5f, 123456.25f, -9999999.5f, 1e-20f, 3e9f, 1e38f};
+    for (int k = 0; k < 200000; ++k)
+        values.push_back(float(k) * 0.1f + float(k % 7) * 0.013f);
+    for (int e = -18; e <= 9; ++e)
+        for (int m = 1; m < 2000; m += 7)
+            values.push_back(float(m * std::pow(10.0, e) / 7.0));
+    for (float value : values)
+        ASSERT_EQ(SingleToDouble(value), QString::number(value, 'g', 7).toDouble()) << value;
+    EXPECT_EQ(SingleToDouble(0.05f), 0.05);
 }

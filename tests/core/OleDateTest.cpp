@@ -1,5 +1,8 @@
 #include "core/OleDate.h"
 
+#include <QDateTime>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 TEST(OleDate, SentinelsAndKnownDays) {
@@ -32,4 +35,11 @@ TEST(OleDate, RejectsMalformedIso) {
     for (const char *text : {"", "2024-02-30 00:00:00", "2024-01-01", "2024-01-01T00:00:00", "24-01-01 00:00:00"})
         EXPECT_FALSE(OleDateFromIso(QString::fromLatin1(text), value)) << text;
     EXPECT_EQ(value, 7);
+}
+
+TEST(OleDate, IsoTextMatchesTheCalendar) {
+    // Days and fractions on both sides of the zero date, against the calendar's own text.
+    for (double day = -700000; day < 2950000; day += 997.37)
+        for (double value : {day, -day / 3, day + 0.999999, std::trunc(day) + 0.5})
+            ASSERT_EQ(OleDateToIso(value), OleDateToDateTime(value).toString("yyyy-MM-dd HH:mm:ss")) << value;
 }

@@ -56,3 +56,25 @@ TEST(Database, BoundValuesNullsSeqNoAndTransactions) {
     }
     EXPECT_EQ(db.nextSeqNo("T"), 3);
 }
+
+TEST(Database, PreparedStatementBindsEveryKindAndReportsFailures) {
+    Database db = Database::create(dbPath());
+    db.exec("CREATE TABLE T (SeqNo INTEGER PRIMARY KEY, Name TEXT CHECK(length(Name) <= 4), V REAL)");
+    {
+        Database::Statement insert = db.prepare("INSERT INTO T VALUES (?, ?, ?)");
+        insert.exec({1, "ab", QVariant()});
+        insert.bind(1, 2);
+        insert.bind(2, QUtf8StringView("cd"));
+        insert.bind(3, 0.25);
+        insert.step();
+        EXPECT_THROW(insert.exec({3, "too long", 1.0}), DatabaseError);
+        insert.exec({3, QString::fromUtf8("\u00e4\u00f6"), 1.5});  // usable again after a failure
+    }
+    EXPECT_THROW(db.prepare("INSERT INTO Missing VALUES (?)"), DatabaseError);
+    auto rows = db.query("SELECT * FROM T ORDER BY SeqNo");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].isNull("V"));
+    EXPECT_EQ(rows[1].value("Name").toString(), "cd");
+    EXPECT_EQ(rows[1].value("V").toDouble(), 0.25);
+    EXPECT_EQ(rows[2].value("Name").toString(), QString::fromUtf8("\u00e4\u00f6"));
+}
