@@ -82,7 +82,39 @@ QString OleDateToIso(OleDate value) {
     return OleDateToDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+// The stored form itself, "yyyy-MM-dd HH:mm:ss" with every digit in place, read by hand as whole
+// logs are reloaded row by row. False when the text is not exactly that form or not a valid time.
+bool readCanonicalIso(const QString &text, OleDate &value) {
+    if (text.size() != 19)
+        return false;
+    int number[6] = {};
+    static const int starts[] = {0, 5, 8, 11, 14, 17};
+    static const int widths[] = {4, 2, 2, 2, 2, 2};
+    static const char separators[] = "-- ::";
+    for (int field = 0; field < 6; ++field) {
+        if (field > 0 && text.at(starts[field] - 1) != QLatin1Char(separators[field - 1]))
+            return false;
+        for (int i = starts[field]; i < starts[field] + widths[field]; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            number[field] = number[field] * 10 + (c - u'0');
+        }
+    }
+    if (number[0] < 1 || !QDate::isValid(number[0], number[1], number[2]) || number[3] > 23 || number[4] > 59 ||
+        number[5] > 59)
+        return false;
+    const qint64 days = OleBaseDate().daysTo(QDate(number[0], number[1], number[2]));
+    const double fraction = (number[3] * 3600 + number[4] * 60 + number[5]) / double(kSecondsPerDay);
+    value = days >= 0 ? days + fraction : days - fraction;
+    return true;
+}
+}  // namespace
+
 bool OleDateFromIso(const QString &text, OleDate &value) {
+    if (readCanonicalIso(text, value))
+        return true;
     // Parsed as a plain calendar date and clock time: no time zone, so no daylight-saving gap.
     QString trimmed = text.trimmed();
     QDate date = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));

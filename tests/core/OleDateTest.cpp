@@ -43,3 +43,17 @@ TEST(OleDate, IsoTextMatchesTheCalendar) {
         for (double value : {day, -day / 3, day + 0.999999, std::trunc(day) + 0.5})
             ASSERT_EQ(OleDateToIso(value), OleDateToDateTime(value).toString("yyyy-MM-dd HH:mm:ss")) << value;
 }
+
+TEST(OleDate, IsoReadBackOfEveryStoredForm) {
+    for (double day = -700000; day < 2950000; day += 997.37)
+        for (double value : {day, std::trunc(day) + 0.75}) {
+            OleDate read = 0;
+            ASSERT_TRUE(OleDateFromIso(OleDateToIso(value), read)) << value;
+            EXPECT_EQ(OleDateToIso(read), OleDateToIso(value));
+        }
+    OleDate value = 7;
+    for (const char *text : {"2023-02-29 12:00:00", "2024-01-01 24:00:00", "2024-01-01 23:59:60", "0000-01-01 00:00:00"})
+        EXPECT_FALSE(OleDateFromIso(QString::fromLatin1(text), value)) << text;
+    EXPECT_TRUE(OleDateFromIso(" 2024-01-01 06:00:00 ", value));
+    EXPECT_EQ(value, DateSerial(2024, 1, 1) + 0.25);
+}
