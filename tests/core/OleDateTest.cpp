@@ -45,7 +45,7 @@ TEST(OleDate, IsoTextMatchesTheCalendar) {
 }
 
 TEST(OleDate, IsoReadBackOfEveryStoredForm) {
-    for (double day = -700000; day < 2950000; day += 997.37)
+    for (double day = -693500; day < 2950000; day += 997.37)  // years 1 to 9999
         for (double value : {day, std::trunc(day) + 0.75}) {
             OleDate read = 0;
             ASSERT_TRUE(OleDateFromIso(OleDateToIso(value), read)) << value;
