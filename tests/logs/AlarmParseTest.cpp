@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         instrument = testInstrument(1);
         trends.setInstruments(instrument);
-        ASSERT_TRUE(feedBlock(trends, {header("01", "BD", 6, 4, 13, 12, 30, 0, 10)}));
+        ASSERT_TRUE(handBlock(trends, {header("01", "BD", 6, 4, 13, 12, 30, 0, 10)}));
         trend = trends.Item("01 L");
     }
     std::shared_ptr<clsInstrument> instrument;
@@ -43,7 +43,7 @@ TEST_F(AlarmLines, HeaderLines) {
         OleDate expected;
     };
     for (const Case &c : {Case{0, 0, 0, DateSerial(1999, 11, 30)}, Case{6, 13, 1, DateSerial(2007, 1, 1)}}) {
-        ASSERT_TRUE(feedBlock(trends, {header("02", "BD", c.yy, c.mm, c.dd, 0, 0, 0, 10)}));
+        ASSERT_TRUE(handBlock(trends, {header("02", "BD", c.yy, c.mm, c.dd, 0, 0, 0, 10)}));
         EXPECT_EQ(trends.Item("02 L")->GasBaseInfo(1).toDateTime(), OleDateToDateTime(c.expected));
     }
     EXPECT_FALSE(trends.SetDatas(pad("03BD0604xx1230000010", 24), true));
@@ -54,7 +54,7 @@ TEST_F(AlarmLines, HeaderLines) {
 
 TEST_F(AlarmLines, SamplesAroundTheAlarmPoint) {
     NoteCapture capture;
-    ASSERT_TRUE(feedBlock(trends, {sample("01", "B0", 1, kReadings), sample("01", "B1", 361, kReadings),
+    ASSERT_TRUE(handBlock(trends, {sample("01", "B0", 1, kReadings), sample("01", "B1", 361, kReadings),
                                    sample("01", "B2", 720, {" OVER", "  9.5", "     ", "MIN  "})}));
     EXPECT_EQ(trend->DateTimes(0), AddSeconds(alarmPoint, -3600));
     EXPECT_EQ(trend->DateTimes(360), alarmPoint);
@@ -80,7 +80,7 @@ TEST_F(AlarmLines, SampleNumbersMustRise) {
     NoteCapture capture;
     const QString six = sample("01", "B0", 6, kReadings);
     const QString zero = sample("01", "B0", 0, kReadings);
-    ASSERT_TRUE(feedBlock(trends, {sample("01", "B0", 5, kReadings), sample("01", "B0", 7, kReadings), six, zero}));
+    ASSERT_TRUE(handBlock(trends, {sample("01", "B0", 5, kReadings), sample("01", "B0", 7, kReadings), six, zero}));
     EXPECT_EQ(trend->DataCount(), 7);
     EXPECT_FLOAT_EQ(trend->Value(0, 4), 1);
     EXPECT_FLOAT_EQ(trend->Value(0, 5), 0);  // sample 6 keeps its cleared value
@@ -91,11 +91,11 @@ TEST_F(AlarmLines, SampleNumbersMustRise) {
 }
 
 TEST_F(AlarmLines, SerialNumberAndCount) {
-    ASSERT_TRUE(feedBlock(trends, {pad("01BB  SN-77      0000", 21)}));
+    ASSERT_TRUE(handBlock(trends, {pad("01BB  SN-77      0000", 21)}));
     EXPECT_EQ(trend->GasBaseInfo(4).toString(), "SN-77");
     EXPECT_EQ(trend->DataCount(), 0);
     // A count beyond the 720 samples a trend holds is kept at 720.
-    ASSERT_TRUE(feedBlock(trends, {pad("01BBSN-77        0900", 21)}));
+    ASSERT_TRUE(handBlock(trends, {pad("01BBSN-77        0900", 21)}));
     EXPECT_EQ(trend->DataCount(), 720);
     EXPECT_FALSE(trends.SetDatas(pad("01BBSN-77        00x0", 21), true));
 }
@@ -104,7 +104,7 @@ TEST_F(AlarmLines, GasTableWithLevels) {
     // The levels are the instrument's, of the channel each column maps to by measurement type.
     instrument->setWarning(LogColumnChannel(1, 1), 10);
     instrument->setAlarm(LogColumnChannel(1, 1), 20);
-    ASSERT_TRUE(feedBlock(trends, {gasTable("01", "BC", {"CH4  100  0.1", "H2S 30.0  0.1", "***", "CO   500    1"})}));
+    ASSERT_TRUE(handBlock(trends, {gasTable("01", "BC", {"CH4  100  0.1", "H2S 30.0  0.1", "***", "CO   500    1"})}));
     EXPECT_EQ(trend->GasListInfo(0, 0).toString(), "CH4");
     EXPECT_FLOAT_EQ(trend->GasListInfo(1, 4).toFloat(), 10);
     EXPECT_FLOAT_EQ(trend->GasListInfo(1, 5).toFloat(), 20);

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         instrument = testInstrument(2);
         logs.setInstruments(instrument);
-        ASSERT_TRUE(feedBlock(logs, {header("01", "AD", 6, 4, 10, 12, 30, 45, 60)}));
+        ASSERT_TRUE(handBlock(logs, {header("01", "AD", 6, 4, 10, 12, 30, 45, 60)}));
         log = logs.Item("01 L");
         ASSERT_NE(log, nullptr);
     }
@@ -48,7 +48,7 @@ TEST_F(IntervalLines, SamplesAreTimedByAcceptedLinesAndRepeatsAreNoted) {
     NoteCapture capture;
     const QStringList readings{"  1.0", "  2.0", " 20.5", "  0.0"};
     const QString again = sample("01", "A0", 2, readings);
-    ASSERT_TRUE(feedBlock(logs, {sample("01", "A0", 1, readings), again, sample("01", "A0", 5, readings, true),
+    ASSERT_TRUE(handBlock(logs, {sample("01", "A0", 1, readings), again, sample("01", "A0", 5, readings, true),
                                  again, sample("01", "A0", 0, readings)}));
     ASSERT_EQ(log->DataCount(), 3);
     // The first sample lies one interval after the start; numbers 1, 2, 5 give 1, 2, 3 intervals.
@@ -78,7 +78,7 @@ TEST_F(IntervalLines, SampleNumberTenThousandFailsBothPasses) {
 }
 
 TEST_F(IntervalLines, StatusReadingsBecomeEventsAndEventLinesShareEntries) {
-    ASSERT_TRUE(feedBlock(logs, {sample("01", "A0", 1, {" OVER", "  1.0", "ALARM", "  ALR"}),
+    ASSERT_TRUE(handBlock(logs, {sample("01", "A0", 1, {" OVER", "  1.0", "ALARM", "  ALR"}),
                                  event("01", "A5", 2, 1, 5), event("01", "A1", 3, 1, 5),
                                  event("01", "A3", 11, 0, 30)}));
     EXPECT_FLOAT_EQ(log->GasValue(0, 0).toFloat(), StatusOver);
@@ -108,7 +108,7 @@ TEST_F(IntervalLines, EventLineChecks) {
     QString bad = event("01", "A2", 1, 1, 0);
     bad.replace(8, 4, "ab  ");
     EXPECT_FALSE(logs.SetDatas(bad, true));
-    EXPECT_TRUE(feedBlock(logs, {event("01", "A2", 1, 1, 0).replace(8, 4, "1e+4")}));
+    EXPECT_TRUE(handBlock(logs, {event("01", "A2", 1, 1, 0).replace(8, 4, "1e+4")}));
     EXPECT_EQ(log->EventCount(), 0);
     // An A0 line of exactly 26 characters reaches the parser, which finds no sample number.
     const QString shortSample = sample("01", "A0", 1, {"1", "1", "1", "1"}).left(26);
@@ -125,7 +125,7 @@ TEST_F(IntervalLines, SummaryLines) {
     for (const Case &c : {Case{"AE", 0, false}, Case{"AF", 1, true}, Case{"AG", 1, false}, Case{"AH", 2, false},
                           Case{"AI", 3, false}}) {
         SCOPED_TRACE(c.code.toStdString());
-        ASSERT_TRUE(feedBlock(logs, {summary("01", c.code, " 12.5", " OVER", "060411", "010203")}));
+        ASSERT_TRUE(handBlock(logs, {summary("01", c.code, " 12.5", " OVER", "060411", "010203")}));
         EXPECT_FLOAT_EQ(log->GasListInfo(c.gas, 10).toFloat(), 12.5f);
         EXPECT_FLOAT_EQ(log->GasListInfo(c.gas, c.minimum ? 9 : 8).toFloat(), StatusOver);
         EXPECT_EQ(log->GasListInfo(c.gas, c.minimum ? 12 : 11).toDateTime(),
@@ -135,7 +135,7 @@ TEST_F(IntervalLines, SummaryLines) {
         }
     }
     // "******" as the date or the time stands for no date: 1900-01-01 00:00.
-    ASSERT_TRUE(feedBlock(logs, {summary("01", "AH", "1", "2", "060411", "******"),
+    ASSERT_TRUE(handBlock(logs, {summary("01", "AH", "1", "2", "060411", "******"),
                                  summary("01", "AI", "1", "2", "******", "******")}));
     EXPECT_EQ(log->GasListInfo(2, 11).toDateTime(), OleDateToDateTime(2));
     EXPECT_EQ(log->GasListInfo(3, 11).toDateTime(), OleDateToDateTime(2));
@@ -147,7 +147,7 @@ TEST_F(IntervalLines, GasTable) {
     const QString table = gasTable("01", "AC", {"CH4  100  0.1", "***", " O2 25.0 0.05", "CO   500    1"});
     ASSERT_EQ(table.size(), 56);
     EXPECT_FALSE(logs.SetDatas(table.left(55), true));
-    ASSERT_TRUE(feedBlock(logs, {table}));
+    ASSERT_TRUE(handBlock(logs, {table}));
     EXPECT_EQ(log->GasListInfo(0, 0).toString(), "CH4");
     EXPECT_FLOAT_EQ(log->GasListInfo(0, 1).toFloat(), 100);
     EXPECT_FLOAT_EQ(log->GasListInfo(2, 2).toFloat(), 0.05f);
@@ -180,7 +180,7 @@ TEST(IntervalCollection, LinesRecordsAndFailLine) {
     EXPECT_EQ(logs.FailLine(), "\r\n01AB123456789012345\r\n" + letters);
 
     // Unknown codes are accepted; every record number gets its record, in order.
-    EXPECT_TRUE(feedBlock(logs, {pad("02ZZ", 20), pad("01ZZ", 20)}));
+    EXPECT_TRUE(handBlock(logs, {pad("02ZZ", 20), pad("01ZZ", 20)}));
     ASSERT_EQ(logs.Count(), 2);
     EXPECT_EQ(logs.Item(1)->Key(), "01 L");
     EXPECT_EQ(logs.Item(2)->Key(), "02 L");
@@ -201,7 +201,7 @@ TEST(IntervalCollection, LinesRecordsAndFailLine) {
 TEST(IntervalCollection, NewLogNoticeInDebugMode) {
     clsIntervals logs;
     DebugMode = true;
-    EXPECT_TRUE(feedBlock(logs, {header("03", "AD", 6, 4, 10, 12, 30, 45, 60)}));
+    EXPECT_TRUE(handBlock(logs, {header("03", "AD", 6, 4, 10, 12, 30, 45, 60)}));
     DebugMode = false;
     EXPECT_EQ(logs.MessageString(), LoadMessage(4001, {"iv10123045"}));
     EXPECT_TRUE(logs.MessageString().contains("iv10123045"));
@@ -211,7 +211,7 @@ TEST(IntervalCollection, NumbersReadInTheCLocaleAndFolderWithSlash) {
     QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     clsIntervals logs;
-    EXPECT_TRUE(feedBlock(logs, {header("01", "AD", 6, 4, 10, 12, 30, 45, 60),
+    EXPECT_TRUE(handBlock(logs, {header("01", "AD", 6, 4, 10, 12, 30, 45, 60),
                                  sample("01", "A0", 1, {" 12.5", " 1,5", "  1.0", "  1.0"})}));
     EXPECT_FALSE(logs.SetDatas(sample("01", "A0", 1, {"1", "1", "1", "1"}).replace(26, 4, "1,00"), true));
     QLocale::setDefault(previous);
@@ -229,7 +229,7 @@ TEST(IntervalCollection, StorePassOfABlockIsAllOrNothing) {
                             gasTable("01", "AC", {"CH4  100  0.1", "***", "***", "***"}),
                             sample("01", "A0", 2, {"1", "1", "1", "1"})};
     // The gas table needs the instrument, which is missing: the store pass fails at line 4.
-    EXPECT_FALSE(feedBlock(logs, block));
+    EXPECT_FALSE(handBlock(logs, block));
     clsInterval *log = logs.Item(1);
     EXPECT_EQ(log->DataCount(), 0);
     EXPECT_EQ(log->EventCount(), 0);
@@ -238,7 +238,7 @@ TEST(IntervalCollection, StorePassOfABlockIsAllOrNothing) {
     // The resent block, now with an instrument, is stored once: no duplicates, no doubled events.
     logs.setInstruments(testInstrument(2));
     log->setInstrument(logs.Instruments());
-    EXPECT_TRUE(feedBlock(logs, block));
+    EXPECT_TRUE(handBlock(logs, block));
     EXPECT_EQ(log->DataCount(), 2);
     EXPECT_EQ(log->EventCount(), 2);  // the OVER sample's and the A5 line's, both at sample 1
     EXPECT_TRUE(capture.notes.isEmpty());

@@ -1,8 +1,9 @@
 #pragma once
-// Builders of received trend lines: record number, block code, then the fields at the
+// Builders of received trend lines (the two passes of a block come from LogLines.h): record number, block code, then the fields at the
 // positions of the line layouts (counted from 1), padded with blanks.
 #include "core/SerialLogSink.h"
 #include "instrument/DefaultInstrument.h"
+#include "logs/LogLines.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,17 +61,7 @@ inline std::shared_ptr<clsInstrument> testInstrument(int16_t measType, int32_t r
 }
 
 // One block as the link hands it over: every line tested, then, when all passed, stored.
-template <typename Collection>
-bool feedBlock(Collection &collection, const QStringList &lines) {
-    bool accepted = true;
-    for (const QString &line : lines)
-        accepted = collection.SetDatas(line, true) && accepted;
-    if (!accepted)
-        return false;
-    for (const QString &line : lines)
-        accepted = collection.SetDatas(line, false) && accepted;
-    return accepted;
-}
+using loglines::handBlock;
 
 // Captures the serial-log notes while it lives.
 class NoteCapture {

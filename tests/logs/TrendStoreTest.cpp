@@ -73,7 +73,7 @@ TEST(IntervalStore, StoredOnceAndReloadedEqual) {
     ASSERT_FALSE(QFileInfo::exists(LogDatabasePath()));
     clsIntervals logs;
     logs.setInstruments(testInstrument(2, 301));
-    ASSERT_TRUE(feedBlock(logs, intervalLog()));
+    ASSERT_TRUE(handBlock(logs, intervalLog()));
     clsInterval *log = logs.Item(1);
     log->Update();
     log->Update();  // the same log again: nothing new
@@ -103,12 +103,12 @@ TEST(IntervalStore, StoredOnceAndReloadedEqual) {
     // The same start and identity is the same log, whatever its samples; another user is not.
     clsIntervals again;
     again.setInstruments(testInstrument(2, 301));
-    ASSERT_TRUE(feedBlock(again, intervalLog("User 1", 5)));
+    ASSERT_TRUE(handBlock(again, intervalLog("User 1", 5)));
     again.Item(1)->Update();
     EXPECT_EQ(rowCount("Log_Head"), 1);
     clsIntervals other;
     other.setInstruments(testInstrument(2, 301));
-    ASSERT_TRUE(feedBlock(other, intervalLog("user 2")));
+    ASSERT_TRUE(handBlock(other, intervalLog("user 2")));
     other.Item(1)->Update();
     EXPECT_EQ(rowCount("Log_Head"), 2);
     EXPECT_EQ(rowCount("Interval_Data"), 6);
@@ -121,7 +121,7 @@ TEST(IntervalStore, WhatIsNeverStored) {
     // A record that never got its header (here a record number " 1" beside "01") is no log.
     QStringList lines = intervalLog();
     lines << pad(" 1AB SN-9", 20);
-    ASSERT_TRUE(feedBlock(logs, lines));
+    ASSERT_TRUE(handBlock(logs, lines));
     ASSERT_EQ(logs.Count(), 2);
     logs.Item(2)->Update();
     EXPECT_FALSE(QFileInfo::exists(LogDatabasePath()));
@@ -141,7 +141,7 @@ TEST(IntervalStore, AFailurePartWayStoresNothingAndTheLogIsStoredLater) {
     Database::open(LogDatabasePath()).exec("DROP TABLE Interval_Event");
     clsIntervals logs;
     logs.setInstruments(testInstrument(2, 1));
-    ASSERT_TRUE(feedBlock(logs, intervalLog()));
+    ASSERT_TRUE(handBlock(logs, intervalLog()));
     EXPECT_THROW(logs.Item(1)->Update(), DatabaseError);
     EXPECT_EQ(rowCount("Log_Head"), 0);
     EXPECT_EQ(rowCount("Interval_Data"), 0);
@@ -155,7 +155,7 @@ TEST(IntervalStore, AFailurePartWayStoresNothingAndTheLogIsStoredLater) {
 TEST(IntervalStore, EmptyLogBlankTextsAndDisabledGas) {
     clsIntervals logs;
     logs.setInstruments(testInstrument(2, 1));
-    ASSERT_TRUE(feedBlock(logs, {header("01", "AD", 6, 4, 10, 12, 30, 45, 60),
+    ASSERT_TRUE(handBlock(logs, {header("01", "AD", 6, 4, 10, 12, 30, 45, 60),
                                  gasTable("01", "AC", {"CH4  100  0.1", "***", "***", "***"})}));
     logs.Item(1)->Update();
     Database db = Database::open(LogDatabasePath());
@@ -245,7 +245,7 @@ TEST(AlarmStore, OneRowPerSampleNumberAndReloadedEqual) {
     clsAlarms trends;
     trends.setInstruments(testInstrument(2, 77));
     const QStringList readings{"  1.0", "  2.0", "  3.0", "  4.0"};
-    ASSERT_TRUE(feedBlock(trends, {"01BA" + pad("User 1", 10) + pad("Station", 10), pad("01BBSN-0042     0720", 21),
+    ASSERT_TRUE(handBlock(trends, {"01BA" + pad("User 1", 10) + pad("Station", 10), pad("01BBSN-0042     0720", 21),
                                    gasTable("01", "BC", {"CH4  100  0.1", "H2S 30.0  0.1", "***", "CO   500    1"}),
                                    header("01", "BD", 6, 4, 13, 12, 30, 0, 10), sample("01", "B0", 1, readings),
                                    sample("01", "B0", 361, {" 55.5", "ALR  ", "  0.0", "  1.0"}),
@@ -290,7 +290,7 @@ TEST(AlarmStore, OneRowPerSampleNumberAndReloadedEqual) {
     // An interval trend with the same start and identity is another log.
     clsIntervals logs;
     logs.setInstruments(testInstrument(2, 77));
-    ASSERT_TRUE(feedBlock(logs, {"01AA" + pad("User 1", 10) + pad("Station", 10), pad("01AB SN-0042", 20),
+    ASSERT_TRUE(handBlock(logs, {"01AA" + pad("User 1", 10) + pad("Station", 10), pad("01AB SN-0042", 20),
                                  header("01", "AD", 6, 4, 13, 12, 30, 0, 10)}));
     logs.Item(1)->Update();
     EXPECT_EQ(rowCount("Log_Head"), 2);
@@ -299,7 +299,7 @@ TEST(AlarmStore, OneRowPerSampleNumberAndReloadedEqual) {
 TEST(AlarmStore, EmptyTrendAndExcessRowsOnReload) {
     clsAlarms trends;
     trends.setInstruments(testInstrument(2, 1));
-    ASSERT_TRUE(feedBlock(trends, {header("01", "BD", 6, 4, 13, 12, 30, 0, 10)}));
+    ASSERT_TRUE(handBlock(trends, {header("01", "BD", 6, 4, 13, 12, 30, 0, 10)}));
     trends.Item(1)->Update();
     EXPECT_EQ(rowCount("Log_Head"), 1);
     EXPECT_EQ(rowCount("Alarm_Data"), 0);
