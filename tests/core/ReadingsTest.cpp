@@ -4,20 +4,13 @@
 #include "core/VbError.h"
 #include "core/FakeGasTable.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-int ErrorNumber(const std::function<void()> &call) {
-    try {
-        call();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class Readings : public testing::Test {
 protected:
@@ -53,7 +46,7 @@ TEST_F(Readings, FormatReadingConvertsByTheFirstGasFactor) {
     FirstGasName = "O2";
     EXPECT_EQ(FormatReading(50, 1, true), "50.0");
     Settings().ConversionTable = {{"O2", 1e30f}};
-    EXPECT_EQ(ErrorNumber([] { FormatReading(1e10f, 0, true); }), VbError::Overflow);
+    EXPECT_EQ(testsupport::VbErrorNumber([] { FormatReading(1e10f, 0, true); }), VbError::Overflow);
 }
 
 TEST_F(Readings, FormatReading5RightAlignsInFiveCharacters) {
@@ -73,7 +66,7 @@ TEST_F(Readings, ParseReadingTakesNumbersElseStatusPrefixes) {
     };
     for (auto [text, value] : cases)
         EXPECT_EQ(ParseReading(QString::fromLatin1(text)), value) << text;
-    EXPECT_EQ(ErrorNumber([] { ParseReading("1e39"); }), VbError::Overflow);
+    EXPECT_EQ(testsupport::VbErrorNumber([] { ParseReading("1e39"); }), VbError::Overflow);
 }
 
 TEST_F(Readings, StatusDigitToCode) {
@@ -82,7 +75,7 @@ TEST_F(Readings, StatusDigitToCode) {
     };
     for (auto [text, code] : cases)
         EXPECT_EQ(StatusDigitToCode(QString::fromLatin1(text)), code) << text;
-    EXPECT_EQ(ErrorNumber([] { StatusDigitToCode("40000"); }), VbError::Overflow);
+    EXPECT_EQ(testsupport::VbErrorNumber([] { StatusDigitToCode("40000"); }), VbError::Overflow);
 }
 
 TEST_F(Readings, EventCodeText) {
@@ -107,10 +100,10 @@ TEST_F(Readings, RoundToStepHalvesToEven) {
     };
     for (auto [value, step, result] : cases)
         EXPECT_EQ(RoundToStep(value, step), result) << value << " " << step;
-    EXPECT_EQ(ErrorNumber([] { RoundToStep(5, 0); }), VbError::DivisionByZero);
-    EXPECT_EQ(ErrorNumber([] { RoundToStep(0, 0); }), VbError::Overflow);
-    EXPECT_EQ(ErrorNumber([] { RoundToStep(40000, 1); }), VbError::Overflow);
-    EXPECT_EQ(ErrorNumber([] { RoundToStep(10, -0.0001f); }), VbError::Overflow);
+    EXPECT_EQ(testsupport::VbErrorNumber([] { RoundToStep(5, 0); }), VbError::DivisionByZero);
+    EXPECT_EQ(testsupport::VbErrorNumber([] { RoundToStep(0, 0); }), VbError::Overflow);
+    EXPECT_EQ(testsupport::VbErrorNumber([] { RoundToStep(40000, 1); }), VbError::Overflow);
+    EXPECT_EQ(testsupport::VbErrorNumber([] { RoundToStep(10, -0.0001f); }), VbError::Overflow);
 }
 
 TEST_F(Readings, DecimalFormatAndPlaces) {
@@ -123,7 +116,7 @@ TEST_F(Readings, DecimalFormatAndPlaces) {
     EXPECT_EQ(DecimalPlaces("100"), 0);
     EXPECT_EQ(DecimalPlaces("1.2.3"), 3);
     EXPECT_EQ(DecimalPlaces("5."), 0);
-    EXPECT_EQ(ErrorNumber([] { DecimalPlaces("." + QString(32768, u'0')); }), VbError::Overflow);
+    EXPECT_EQ(testsupport::VbErrorNumber([] { DecimalPlaces("." + QString(32768, u'0')); }), VbError::Overflow);
 }
 
 TEST_F(Readings, GasTitle) {
@@ -185,7 +178,7 @@ TEST_F(Readings, ConversionFactorMatchesExactlyAndLastWins) {
     Settings().ConversionTable.append({"CH4", 0.5f});
     EXPECT_EQ(ConversionFactor("CH4"), 0.5f);
     Settings().ConversionTable.clear();
-    EXPECT_EQ(ErrorNumber([] { ConversionFactor("CH4"); }), VbError::SubscriptOutOfRange);
+    EXPECT_EQ(testsupport::VbErrorNumber([] { ConversionFactor("CH4"); }), VbError::SubscriptOutOfRange);
 }
 
 TEST_F(Readings, ConvertedFullScale) {

@@ -8,18 +8,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-int vbErrorOf(const std::function<void()> &call) {
-    try {
-        call();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // "01", YYMMDDhhnnss, before and after in five characters each.
 QString historyLine(const QString &when, const QString &before, const QString &after) {
@@ -125,8 +118,8 @@ TEST_F(History, MergingByDateWithoutALimit) {
     EXPECT_EQ(record.DCount(), 400) << "no date is dropped";
     EXPECT_EQ(record.Dates(399), at(2006, 4, 12) + 399);
     EXPECT_EQ(record.Before(1, 399), 399);
-    EXPECT_EQ(vbErrorOf([&] { record.Dates(400); }), VbError::SubscriptOutOfRange);
-    EXPECT_EQ(vbErrorOf([&] { record.AddHistory(8, 1, 0, 0); }), VbError::SubscriptOutOfRange);
+    EXPECT_EQ(testsupport::VbErrorNumber([&] { record.Dates(400); }), VbError::SubscriptOutOfRange);
+    EXPECT_EQ(testsupport::VbErrorNumber([&] { record.AddHistory(8, 1, 0, 0); }), VbError::SubscriptOutOfRange);
     EXPECT_EQ(record.DCount(), 400);
 }
 
@@ -135,15 +128,15 @@ TEST_F(History, AccessorsByCodeAndIndex) {
     record.setKey("01 L");
     record.setSeqNo(9);
     EXPECT_EQ(record.GasListInfo(7, 0).toString(), "");
-    EXPECT_EQ(vbErrorOf([&] { record.GasListInfo(8, 0); }), VbError::SubscriptOutOfRange);
+    EXPECT_EQ(testsupport::VbErrorNumber([&] { record.GasListInfo(8, 0); }), VbError::SubscriptOutOfRange);
     EXPECT_TRUE(record.GasListInfo(8, 4).isValid() && record.GasListInfo(8, 4).isNull());
     EXPECT_FALSE(record.GasBaseInfo(0).isValid());
     EXPECT_FALSE(record.GasBaseInfo(6).isValid());
     EXPECT_EQ(record.GasBaseInfo(2).toString(), "*");
     EXPECT_EQ(record.Dates(300), kZeroDate);
-    EXPECT_EQ(vbErrorOf([&] { record.Dates(301); }), VbError::SubscriptOutOfRange);
-    EXPECT_EQ(vbErrorOf([&] { record.Before(0, -1); }), VbError::SubscriptOutOfRange);
-    EXPECT_EQ(vbErrorOf([&] { record.After(8, 0); }), VbError::SubscriptOutOfRange);
+    EXPECT_EQ(testsupport::VbErrorNumber([&] { record.Dates(301); }), VbError::SubscriptOutOfRange);
+    EXPECT_EQ(testsupport::VbErrorNumber([&] { record.Before(0, -1); }), VbError::SubscriptOutOfRange);
+    EXPECT_EQ(testsupport::VbErrorNumber([&] { record.After(8, 0); }), VbError::SubscriptOutOfRange);
 
     record.setInstrument(instrument);
     record.setInstrument(nullptr);
@@ -206,7 +199,7 @@ TEST_F(History, FailedStoreLeavesNothingAndNeedsAnInstrument) {
     EXPECT_THROW(downloaded({at(2006, 4, 12)})->HistoryUpdate(), DatabaseError);
     EXPECT_TRUE(rows("SELECT * FROM Log_Head").empty());
     clsHistory record;
-    EXPECT_EQ(vbErrorOf([&] { record.HistoryUpdate(); }), VbError::InvalidCall);
+    EXPECT_EQ(testsupport::VbErrorNumber([&] { record.HistoryUpdate(); }), VbError::InvalidCall);
 }
 
 TEST_F(History, ReloadNewestFirst) {

@@ -1,5 +1,8 @@
 #pragma once
+#include "core/VbError.h"
+
 #include <QString>
+#include <functional>
 
 namespace testsupport {
 
@@ -9,5 +12,15 @@ QString programFolder();
 
 // Path of a fixture under tests/data.
 QString dataFile(const QString &name);
+
+// The number of the VbError the call raises, 0 when it raises none.
+inline int VbErrorNumber(const std::function<void()> &call) {
+    try {
+        call();
+    } catch (const VbError &e) {
+        return e.number();
+    }
+    return 0;
+}
 
 }  // namespace testsupport
