@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -226,6 +227,11 @@ void CommPort::onError(QSerialPort::SerialPortError error) {
     serial_.clearError();
     if (!serial_.isOpen())
         return;
+    // A full output buffer (EAGAIN) also comes as a resource error; a device whose line
+    // settings can still be read has not gone away, and its unsent bytes stay queued.
+    termios line{};
+    if (event == comEventDCB && ::tcgetattr(serial_.handle(), &line) == 0)
+        event = comEventTxFull;
     raise(event);
     if (event != comEventTxFull)
         setPortOpen(false);

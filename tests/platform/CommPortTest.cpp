@@ -137,3 +137,17 @@ TEST_F(PtyPort, ADeviceThatHangsUpIsOneLineErrorAndClosesThePort) {
     EXPECT_EQ(events, QList<int16_t>{CommPort::comEventOverrun});
     EXPECT_FALSE(port.PortOpen());
 }
+
+// Output faster than the device takes it fills the output buffer: a send-buffer error, the
+// port stays open and every byte still reaches the device.
+TEST_F(PtyPort, AFullOutputBufferIsASendBufferErrorAndKeepsThePortOpen) {
+    port.setPortOpen(true);
+    const QByteArray block(65536, 'x');
+    for (int i = 0; i < 4; ++i)
+        port.Output(block);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.count(CommPort::comEventTxFull), events.size());
+    EXPECT_TRUE(port.PortOpen());
+    EXPECT_TRUE(PtyPeer::waitFor([&] { return peer.received().size() == 4 * block.size(); }, 10000))
+        << peer.received().size();
+}
