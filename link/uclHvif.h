@@ -348,6 +348,8 @@ private:
     // An operation is running; a second one is refused, and its waits always time out.
     bool OperationRunning_ = false;
     bool SerialLogFailed_ = false;
+    // A send waits out the link delay: the reply time-out does not count meanwhile.
+    bool ReplyTimeoutHeld_ = false;
 
     QString ZeroResult_;
     QString SpanResult_;

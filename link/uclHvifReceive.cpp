@@ -200,7 +200,7 @@ void uclHvif::tmrTimer_Timer() {
         }
 
         // The reply time-out runs while the link is up, and for a waiting operation always.
-        if (LinkState_ != LinkUp && !OperationRunning_)
+        if ((LinkState_ != LinkUp && !OperationRunning_) || ReplyTimeoutHeld_)
             return;
         if (ReplyTimer_ > 0) {
             --ReplyTimer_;

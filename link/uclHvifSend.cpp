@@ -7,6 +7,7 @@
 #include "platform/CommPort.h"
 
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <chrono>
 #include <cmath>
@@ -61,6 +62,7 @@ void uclHvif::DataSend(const QString &datas, bool initFlag) {
             break;
         QEventLoop pause;
         QTimer::singleShot(ceil<milliseconds>(remaining), Qt::PreciseTimer, &pause, &QEventLoop::quit);
+        const QScopedValueRollback held(ReplyTimeoutHeld_, true);
         pause.exec();
     }
     RxBuffer_.clear();

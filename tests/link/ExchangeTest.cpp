@@ -253,6 +253,21 @@ TEST_F(Exchange, TheLinkDelayPausesAfterTheLastReception) {
     EXPECT_GE(clock.elapsed(), 190);
 }
 
+// The reply time-out does not run out while a send waits out the link delay: the unanswered
+// request before it is not sent again in the middle of the pause.
+TEST_F(Exchange, TheReplyTimeOutIsHeldWhileTheLinkDelayPauses) {
+    sim.setFault(sim::Fault::Silence, -1);
+    link->setStatus(uclHvif::StatusAwaitAck);
+    link->DataSend(QString::fromLatin1(frame("XC,E,", uclHvif::EOT)), true);
+    fastTicks();
+    Settings().LinkDelay = 0.1f;
+    LastReceiveTime = std::chrono::steady_clock::now();
+    link->DataSend(QString::fromLatin1(frame("DR,R,", uclHvif::EOT)), true);
+    timer()->stop();
+    PtyPeer::waitFor([&] { return sim.hostTexts().size() > 2; }, 200);
+    EXPECT_EQ(sim.hostTexts(), QList<QByteArray>({"XC,E,", "DR,R,"}));
+}
+
 // The current-reading poll: a request every second; an unanswered one is noted in the serial
 // log on the next second and the link is ready again.
 TEST_F(Exchange, CurrentReadingPollTimeOut) {
