@@ -31,10 +31,6 @@ clsInstrument &EventLogRecord::requireInstrument() const {
     return *instrument_;
 }
 
-namespace {
-QVariant dateVariant(OleDate date) { return OleDateToDateTime(date); }
-}  // namespace
-
 QVariant EventLogRecord::GasListInfo(int16_t GasNo, int32_t Types) const {
     if (GasNo < 0 || GasNo > 4)
         return {};
@@ -49,11 +45,11 @@ QVariant EventLogRecord::GasListInfo(int16_t GasNo, int32_t Types) const {
     case 8: return gas.Max;
     case 9: return gas.Min;
     case 10: return gas.Avr;
-    case 11: return dateVariant(gas.MaxDate);
-    case 12: return dateVariant(gas.MinDate);
+    case 11: return DateVariant(gas.MaxDate);
+    case 12: return DateVariant(gas.MinDate);
     case 13: return gas.Enable;
     case 14: return gas.Unit;
-    default: return QVariant::fromValue(nullptr);
+    default: return VariantNull();
     }
 }
 
@@ -92,7 +88,7 @@ void EventLogRecord::setGasListInfo(int16_t GasNo, int32_t Types, const QVariant
 QVariant EventLogRecord::GasBaseInfo(int32_t Types) const {
     switch (Types) {
     case 0: return names_;
-    case 1: return dateVariant(dates_);
+    case 1: return DateVariant(dates_);
     case 2: return BlankToStar(userID_);
     case 3: return BlankToStar(stationID_);
     case 4: return BlankToStar(serialNo_);

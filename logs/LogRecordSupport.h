@@ -7,7 +7,7 @@
 
 class Database;
 
-// What the calibration-history and event-log records share.
+// What the log records (trends, event logs, calibration history) share.
 
 // The SeqNo of the one Log_Head row of kind `types` kept for an instrument identity, or -1.
 // The identity texts are looked up in their BlankToStar form.
@@ -28,3 +28,10 @@ bool ReadNumberPairs(const QString &line, int first, int count, int *values);
 // and a date (a QDateTime or QDate). False when the value is not of that kind.
 bool VariantNumber(const QVariant &value, double &number);
 bool VariantDate(const QVariant &value, OleDate &date);
+
+// Variant results: Empty is an invalid QVariant, Null a valid variant holding no value.
+// Dates travel as QDateTime (a plain calendar date and clock time, see OleDateToDateTime).
+inline QVariant VariantEmpty() { return QVariant(); }
+inline QVariant VariantNull() { return QVariant::fromValue(nullptr); }
+inline QVariant DateVariant(OleDate value) { return OleDateToDateTime(value); }
+

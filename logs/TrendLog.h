@@ -11,13 +11,7 @@
 class clsInstrument;
 
 // What the interval-trend and alarm-trend records share: the gas definition of a log, the
-// header fields, the variant results of their accessors and the reading of received fields.
-
-// Variant results: Empty is an invalid QVariant, Null a valid variant holding no value.
-// Dates travel as QDateTime (a plain calendar date and clock time, see OleDateToDateTime).
-inline QVariant VariantEmpty() { return QVariant(); }
-inline QVariant VariantNull() { return QVariant::fromValue(nullptr); }
-inline QVariant DateVariant(OleDate value) { return OleDateToDateTime(value); }
+// header fields and the reading of received fields.
 
 // One gas column of a trend log. The interval trend has no levels (Warn, Alarm).
 struct LogGasInfo {

@@ -109,7 +109,7 @@ bool isGasCode(int32_t Types) { return (Types >= 0 && Types <= 3) || Types == 13
 
 QVariant clsHistory::GasListInfo(int16_t GasNo, int32_t Types) const {
     if (!isGasCode(Types))
-        return QVariant::fromValue(nullptr);
+        return VariantNull();
     const HistoryGasInfo &gas = gasList_[gasIndex(GasNo)];
     switch (Types) {
     case 0: return gas.Name;
