@@ -81,8 +81,10 @@ double SingleToDouble(float value) {
 }
 
 bool ParseInstrumentNumber(const QString &text, double &value) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    double parsed = QLocale::c().toDouble(text.trimmed(), &ok);
+    double parsed = c.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(parsed))
         return false;
     value = parsed;

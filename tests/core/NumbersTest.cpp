@@ -34,7 +34,7 @@ TEST(Numbers, InstrumentNumbersAreStrictCLocale) {
     EXPECT_EQ(v, 12.5);
     EXPECT_TRUE(ParseInstrumentNumber("-0.05", v));
     EXPECT_EQ(v, -0.05);
-    for (const char *bad : {"", "12,5", "1.2.3", "abc", "5x", "inf", "nan"})
+    for (const char *bad : {"", "12,5", "1,000", "1.2.3", "abc", "5x", "inf", "nan"})
         EXPECT_FALSE(ParseInstrumentNumber(QString::fromLatin1(bad), v)) << bad;
 }
 
