@@ -161,7 +161,7 @@ void GasEventRecord::Update() {
             columns += QStringLiteral(",Gas%1Name,Gas%1Full,Gas%1Desit,Gas%1Enable,Gas%1Point,Gas%1Unit,Gas%1Max,"
                                       "Gas%1Avr,Gas%1Min,Gas%1MaxDate,Gas%1MinDate,Gas%1Warn,Gas%1Alarm")
                            .arg(g + 1);
-            values << (gas.Name.isEmpty() ? QStringLiteral(" ") : gas.Name) << SingleToDouble(gas.Full)
+            values << BlankIfEmpty(gas.Name) << SingleToDouble(gas.Full)
                    << SingleToDouble(gas.Desit) << gas.Enable << ToLong(gas.Point) << gas.Unit << SingleToDouble(gas.Max)
                    << SingleToDouble(gas.Avr) << SingleToDouble(gas.Min) << OleDateToIso(gas.MaxDate) << OleDateToIso(gas.MinDate)
                    << SingleToDouble(gas.Warn) << SingleToDouble(gas.Alarm);

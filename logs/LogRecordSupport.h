@@ -31,6 +31,9 @@ bool VariantDate(const QVariant &value, OleDate &date);
 
 // Variant results: Empty is an invalid QVariant, Null a valid variant holding no value.
 // Dates travel as QDateTime (a plain calendar date and clock time, see OleDateToDateTime).
+// Stored text columns hold one blank, never an empty text.
+inline QString BlankIfEmpty(const QString &text) { return text.isEmpty() ? QStringLiteral(" ") : text; }
+
 inline QVariant VariantEmpty() { return QVariant(); }
 inline QVariant VariantNull() { return QVariant::fromValue(nullptr); }
 inline QVariant DateVariant(OleDate value) { return OleDateToDateTime(value); }

@@ -15,9 +15,6 @@ bool TrendAlreadyStored(Database &db, const LogHeader &header, int32_t types) {
                 .empty();
 }
 
-namespace {
-QString orBlank(const QString &text) { return text.isEmpty() ? QStringLiteral(" ") : text; }
-}  // namespace
 
 int32_t InsertTrendHead(Database &db, const LogHeader &header, int32_t types, int32_t romNumber, int32_t dcount,
                         std::span<const LogGasInfo> gases) {
@@ -34,7 +31,7 @@ int32_t InsertTrendHead(Database &db, const LogHeader &header, int32_t types, in
 
     const int32_t headSeq = db.nextSeqNo(QStringLiteral("Log_Head"));
     QVariantList values{headSeq,
-                        orBlank(header.Names),
+                        BlankIfEmpty(header.Names),
                         OleDateToIso(header.Dates),
                         BlankToStar(header.UserID),
                         BlankToStar(header.StationID),
@@ -42,12 +39,12 @@ int32_t InsertTrendHead(Database &db, const LogHeader &header, int32_t types, in
                         types,
                         romNumber,
                         header.Interval,
-                        orBlank(header.FolderID),
+                        BlankIfEmpty(header.FolderID),
                         dcount};
     for (int g = 0; g < 4; ++g) {
         const LogGasInfo &gas = gases[g];
-        values << orBlank(gas.Name) << SingleToDouble(gas.Full) << SingleToDouble(gas.Desit) << int(gas.Enable)
-               << gas.Point << (alarmTrend ? orBlank(gas.Unit) : gas.Unit) << SingleToDouble(gas.Max)
+        values << BlankIfEmpty(gas.Name) << SingleToDouble(gas.Full) << SingleToDouble(gas.Desit) << int(gas.Enable)
+               << gas.Point << (alarmTrend ? BlankIfEmpty(gas.Unit) : gas.Unit) << SingleToDouble(gas.Max)
                << SingleToDouble(gas.Avr) << SingleToDouble(gas.Min) << OleDateToIso(gas.MaxDate)
                << OleDateToIso(gas.MinDate);
         if (alarmTrend)

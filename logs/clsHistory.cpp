@@ -201,7 +201,7 @@ void clsHistory::HistoryUpdate() {
             columns += QStringLiteral(",Gas%1Name,Gas%1Full,Gas%1Desit,Gas%1Enable,Gas%1Point,Gas%1Warn,Gas%1Alarm,Gas%1Unit")
                            .arg(c + 1);
             QString name = instrument.GasName(c);
-            values << (name.isEmpty() ? QStringLiteral(" ") : name) << SingleToDouble(instrument.GasFullScale(c))
+            values << BlankIfEmpty(name) << SingleToDouble(instrument.GasFullScale(c))
                    << SingleToDouble(instrument.GasDesit(c)) << instrument.GasEnabled(c) << instrument.GasPoint(c)
                    << SingleToDouble(instrument.Warning(c)) << SingleToDouble(instrument.Alarm(c)) << instrument.GasUnit(c);
         }

@@ -7,13 +7,15 @@
 #include "logs/TrendLines.h"
 
 #include <QDateTime>
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace trendlines;
 
 namespace {
 
-OleDate at(int y, int mo, int d, int h, int mi, int s) { return DateSerial(y, mo, d) + TimeSerial(h, mi, s); }
+using testsupport::at;
 const QStringList kReadings{"  1.0", "  2.0", "  3.0", "  4.0"};
 
 // A downloaded alarm trend 01: alarm point 2006-04-13 12:30:00, interval 10 s.

@@ -19,9 +19,7 @@ QString historyLine(const QString &when, const QString &before, const QString &a
     return QStringLiteral("01") + when + before.rightJustified(5, u' ') + after.rightJustified(5, u' ');
 }
 
-OleDate at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    return DateSerial(year, month, day) + TimeSerial(hour, minute, second);
-}
+using testsupport::at;
 
 class History : public testing::Test {
 protected:

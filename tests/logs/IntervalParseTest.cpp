@@ -8,13 +8,15 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace trendlines;
 
 namespace {
 
-OleDate at(int y, int mo, int d, int h, int mi, int s) { return DateSerial(y, mo, d) + TimeSerial(h, mi, s); }
+using testsupport::at;
 
 // A downloaded log 01: start 2006-04-10 12:30:45, interval 60 s.
 class IntervalLines : public testing::Test {

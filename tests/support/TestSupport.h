@@ -1,4 +1,5 @@
 #pragma once
+#include "core/OleDate.h"
 #include "core/VbError.h"
 
 #include <QString>
@@ -12,6 +13,11 @@ QString programFolder();
 
 // Path of a fixture under tests/data.
 QString dataFile(const QString &name);
+
+// A date and time of day as an OleDate.
+inline OleDate at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    return DateSerial(year, month, day) + TimeSerial(hour, minute, second);
+}
 
 // The number of the VbError the call raises, 0 when it raises none.
 inline int VbErrorNumber(const std::function<void()> &call) {
