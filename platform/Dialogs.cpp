@@ -1,0 +1,149 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+DialogSeam *installed = nullptr;
+
+struct ButtonOf {
+    QMessageBox::StandardButton button;
+    MsgResult result;
+};
+
+std::vector<ButtonOf> buttonsOf(MsgButtons set) {
+    switch (set) {
+    case MsgButtons::OK:
+        return {{QMessageBox::Ok, MsgResult::OK}};
+    case MsgButtons::OKCancel:
+        return {{QMessageBox::Ok, MsgResult::OK}, {QMessageBox::Cancel, MsgResult::Cancel}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, MsgResult::Abort},
+                {QMessageBox::Retry, MsgResult::Retry},
+                {QMessageBox::Ignore, MsgResult::Ignore}};
+    case MsgButtons::YesNoCancel:
+        return {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}, {QMessageBox::Cancel, MsgResult::Cancel}};
+    case MsgButtons::YesNo:
+        return {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}};
+    case MsgButtons::RetryCancel:
+        return {{QMessageBox::Retry, MsgResult::Retry}, {QMessageBox::Cancel, MsgResult::Cancel}};
+    }
+    return {{QMessageBox::Ok, MsgResult::OK}};
+}
+
+QMessageBox::Icon iconOf(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Where the user cancels a box with Esc or its close box: Cancel when the set has it, else No,
+// else the only button.
+MsgResult escapeResultOf(const std::vector<ButtonOf> &buttons) {
+    for (const auto &b : buttons)
+        if (b.result == MsgResult::Cancel) return b.result;
+    for (const auto &b : buttons)
+        if (b.result == MsgResult::No) return b.result;
+    return buttons.back().result;
+}
+
+FileAnswer runFileDialog(const FileRequest &request, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The program asks before it overwrites a file itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = NameFiltersOf(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(request.filterIndex, 1, int(filters.size())) - 1;
+        dialog.selectNameFilter(filters.at(index));
+    }
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    FileAnswer answer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+    answer.accepted = true;
+    answer.fileName = dialog.selectedFiles().constFirst();
+    answer.filterIndex = std::max<int>(1, filters.indexOf(dialog.selectedNameFilter()) + 1);
+    return answer;
+}
+
+}  // namespace
+
+DialogSeam &Dialogs() {
+    static QtDialogs qtDialogs;
+    return installed ? *installed : qtDialogs;
+}
+
+void InstallDialogs(DialogSeam *seam) { installed = seam; }
+
+MsgResult MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title, int defaultButton) {
+    return Dialogs().message(MessageRequest{text, title, buttons, icon, defaultButton});
+}
+
+QStringList NameFiltersOf(const QString &systemFilter) {
+    const QStringList parts = systemFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i).trimmed();
+        const QString pattern = parts.at(i + 1).trimmed();
+        if (description.isEmpty() && pattern.isEmpty()) continue;
+        QString patterns = pattern;
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "Comma csv (*.csv)" already names its pattern the way Qt reads it.
+        if (description.endsWith(QStringLiteral("(%1)").arg(patterns)))
+            filters << description;
+        else
+            filters << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return filters;
+}
+
+MsgResult QtDialogs::message(const MessageRequest &request) {
+    const auto buttons = buttonsOf(request.buttons);
+    QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    for (const auto &b : buttons) box.addButton(b.button);
+    const int defaultIndex = std::clamp(request.defaultButton, 0, int(buttons.size()) - 1);
+    box.setDefaultButton(buttons[defaultIndex].button);
+    box.setEscapeButton(box.button([&] {
+        const MsgResult escape = escapeResultOf(buttons);
+        for (const auto &b : buttons)
+            if (b.result == escape) return b.button;
+        return buttons.back().button;
+    }()));
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto &b : buttons)
+        if (b.button == clicked) return b.result;
+    return escapeResultOf(buttons);
+}
+
+FileAnswer QtDialogs::saveFile(const FileRequest &request) { return runFileDialog(request, QFileDialog::AcceptSave); }
+
+FileAnswer QtDialogs::openFile(const FileRequest &request) { return runFileDialog(request, QFileDialog::AcceptOpen); }
+
+std::optional<QFont> QtDialogs::chooseFont(const QFont &initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    if (!ok) return std::nullopt;
+    return font;
+}
+
+std::optional<QColor> QtDialogs::chooseColor(const QColor &initial) {
+    const QColor color = QColorDialog::getColor(initial, QApplication::activeWindow());
+    if (!color.isValid()) return std::nullopt;
+    return color;
+}

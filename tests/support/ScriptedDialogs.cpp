@@ -1,0 +1,93 @@
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+ScriptedDialogs::ScriptedDialogs() { InstallDialogs(this); }
+
+ScriptedDialogs::~ScriptedDialogs() { InstallDialogs(nullptr); }
+
+void ScriptedDialogs::answer(MsgResult result) { messageAnswers_.push_back(result); }
+
+void ScriptedDialogs::answerFile(const QString &fileName, int filterIndex) {
+    fileAnswers_.push_back(FileAnswer{true, fileName, filterIndex});
+}
+
+void ScriptedDialogs::cancelFile() { fileAnswers_.push_back(FileAnswer{}); }
+
+void ScriptedDialogs::answerFont(const QFont &font) { fontAnswers_.push_back(font); }
+
+void ScriptedDialogs::answerColor(const QColor &color) { colorAnswers_.push_back(color); }
+
+void ScriptedDialogs::cancelChoice() {
+    fontAnswers_.push_back(std::nullopt);
+    colorAnswers_.push_back(std::nullopt);
+}
+
+std::vector<MessageRequest> ScriptedDialogs::messages() const {
+    std::vector<MessageRequest> result;
+    for (const auto &a : asked_)
+        if (a.kind == Asked::Message) result.push_back(a.message);
+    return result;
+}
+
+int ScriptedDialogs::pending() const {
+    return int(messageAnswers_.size() + fileAnswers_.size() + fontAnswers_.size() + colorAnswers_.size());
+}
+
+MsgResult ScriptedDialogs::message(const MessageRequest &request) {
+    asked_.push_back(Asked{Asked::Message, request, {}});
+    if (messageAnswers_.empty()) {
+        ADD_FAILURE() << "Unexpected message box: \"" << request.text.toStdString() << "\" titled \""
+                      << request.title.toStdString() << "\"";
+        switch (request.buttons) {
+        case MsgButtons::OK: return MsgResult::OK;
+        case MsgButtons::YesNo: return MsgResult::No;
+        case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+        default: return MsgResult::Cancel;
+        }
+    }
+    const MsgResult result = messageAnswers_.front();
+    messageAnswers_.pop_front();
+    return result;
+}
+
+FileAnswer ScriptedDialogs::nextFile(Asked::Kind kind, const FileRequest &request) {
+    asked_.push_back(Asked{kind, {}, request});
+    if (fileAnswers_.empty()) {
+        ADD_FAILURE() << "Unexpected file dialog: \"" << request.title.toStdString() << "\"";
+        return FileAnswer{};
+    }
+    const FileAnswer result = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return result;
+}
+
+FileAnswer ScriptedDialogs::saveFile(const FileRequest &request) { return nextFile(Asked::SaveFile, request); }
+
+FileAnswer ScriptedDialogs::openFile(const FileRequest &request) { return nextFile(Asked::OpenFile, request); }
+
+std::optional<QFont> ScriptedDialogs::chooseFont(const QFont &) {
+    asked_.push_back(Asked{Asked::Font, {}, {}});
+    if (fontAnswers_.empty()) {
+        ADD_FAILURE() << "Unexpected font dialog";
+        return std::nullopt;
+    }
+    const auto result = fontAnswers_.front();
+    fontAnswers_.pop_front();
+    return result;
+}
+
+std::optional<QColor> ScriptedDialogs::chooseColor(const QColor &) {
+    asked_.push_back(Asked{Asked::Color, {}, {}});
+    if (colorAnswers_.empty()) {
+        ADD_FAILURE() << "Unexpected colour dialog";
+        return std::nullopt;
+    }
+    const auto result = colorAnswers_.front();
+    colorAnswers_.pop_front();
+    return result;
+}
+
+}  // namespace testsupport
