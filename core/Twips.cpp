@@ -2,5 +2,20 @@
 
 #include "core/Numbers.h"
 
-int TwipsToPixels(int twips) { return int(RoundHalfEven(double(twips) / kTwipsPerPixel)); }
-int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+#include <QWidget>
+
+int TwipsToPixels(double twips) { return int(RoundHalfEven(twips / kTwipsPerPixel)); }
+
+double PixelsToTwipsF(double pixels) { return pixels * kTwipsPerPixel; }
+
+QRect TwipsRectToPixels(double left, double top, double width, double height) {
+    const int x0 = TwipsToPixels(left);
+    const int y0 = TwipsToPixels(top);
+    const int x1 = TwipsToPixels(left + width);
+    const int y1 = TwipsToPixels(top + height);
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void PlaceInTwips(QWidget &widget, double left, double top, double width, double height) {
+    widget.setGeometry(TwipsRectToPixels(left, top, width, height));
+}

@@ -1,8 +1,20 @@
 #pragma once
+#include "platform/Twips.h"
 
-// Layout is computed in twips (1440 per inch); the screen has 15 twips per pixel at 96 dpi.
-inline constexpr int kTwipsPerInch = 1440;
-inline constexpr int kTwipsPerPixel = 15;
+#include <QRect>
 
-int TwipsToPixels(int twips);
-int PixelsToTwips(int pixels);
+class QWidget;
+
+// Layout arithmetic keeps fractions of a twip (a control 3467.1 twips high); the widget gets
+// whole pixels only at the end.
+
+// The nearest whole pixel, halves to the even pixel.
+int TwipsToPixels(double twips);
+double PixelsToTwipsF(double pixels);
+
+// A rectangle in twips as pixels. Its edges are rounded, not its size, so controls laid
+// edge to edge in twips stay edge to edge on the screen.
+QRect TwipsRectToPixels(double left, double top, double width, double height);
+
+// Moves and sizes a widget to a rectangle given in twips.
+void PlaceInTwips(QWidget &widget, double left, double top, double width, double height);
