@@ -62,10 +62,6 @@ int ShiftCode(Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-QColor ColorFromRgbValue(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
-
-int32_t RgbValueOf(const QColor &color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
-
 // Draws cells the grid's way (fixed colour, own colours, alignment codes, tick boxes placed
 // by the alignment, highlight rules) and makes the editors: a drop-down list when the grid
 // has a ComboList, a line editor otherwise.

@@ -1,5 +1,6 @@
 #pragma once
-#include <QColor>
+#include "platform/RgbValue.h"
+
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
@@ -7,10 +8,6 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
-
-// An RGB value keeps red in bits 0 to 7, green in 8 to 15 and blue in 16 to 23.
-QColor ColorFromRgbValue(int32_t rgb);
-int32_t RgbValueOf(const QColor &color);
 
 // The program's grid: a table of text cells with fixed (header) rows and columns, widths in
 // twips, cell colours, alignment codes, merged cells, tick boxes and edit events that can

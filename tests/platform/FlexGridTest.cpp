@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+constexpr int32_t Rgb(int r, int g, int b) { return RgbValue(r, g, b); }
 
 void Key(QWidget *target, int key, const QString &text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
