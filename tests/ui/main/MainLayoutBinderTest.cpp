@@ -1,0 +1,140 @@
+#include "MainSkeleton.h"
+
+#include "core/Messages.h"
+#include "core/ProgramValues.h"
+#include "core/Twips.h"
+#include "ui/main/MainLayoutBinder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class MainLayoutBinderTest : public testing::Test {
+protected:
+    void SetUp() override { SelectMessageLanguage(MessageLanguage::English); }
+    void TearDown() override {
+        SelectMessageLanguage(std::nullopt);
+        ServiceMode = false;
+        SettingsMode = false;
+    }
+
+    // The widget is where the layout put it, each edge within a pixel.
+    static void ExpectWithinAPixel(QWidget &window, const MainLayout &layout) {
+        for (const auto &[name, rect] : layout.places) {
+            SCOPED_TRACE(name.toStdString());
+            auto *widget = window.findChild<QWidget *>(name);
+            ASSERT_NE(widget, nullptr);
+            const QRect g = widget->geometry();
+            EXPECT_NEAR(g.left(), rect.left / kTwipsPerPixel, 1.0);
+            EXPECT_NEAR(g.top(), rect.top / kTwipsPerPixel, 1.0);
+            EXPECT_NEAR(g.x() + g.width(), rect.right() / kTwipsPerPixel, 1.0);
+            EXPECT_NEAR(g.y() + g.height(), rect.bottom() / kTwipsPerPixel, 1.0);
+        }
+        for (const auto &[name, widths] : layout.columnWidths) {
+            auto *grid = window.findChild<QTableWidget *>(name);
+            ASSERT_NE(grid, nullptr) << name.toStdString();
+            for (const auto &[column, width] : widths) {
+                if (column < grid->columnCount() - 1) { // the last column stretches
+                    EXPECT_NEAR(grid->columnWidth(column), width / double(kTwipsPerPixel), 1.0)
+                        << name.toStdString() << " column " << column;
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(MainLayoutBinderTest, ReadsOwnVisibilityBeforeTheWindowIsShown) {
+    auto window = MakeMainSkeleton();
+    ASSERT_FALSE(window->isVisible());
+    const MainLayoutInput input = ReadMainLayoutInput(*window);
+    EXPECT_TRUE(input.visible.contains("fraMenu(0)"));
+    EXPECT_FALSE(input.visible.contains("fraMenu(1)"));
+    EXPECT_TRUE(input.visible.contains("cmdDown(8)"));
+    EXPECT_FALSE(input.visible.contains("cmdDown(9)"));
+    EXPECT_TRUE(input.checked.contains("optBrowse(0)"));
+    EXPECT_EQ(input.columnCounts.at("vfgOption"), 5);
+    EXPECT_EQ(input.language, "EN");
+    // Sizes come from the widgets, in twips.
+    EXPECT_EQ(input.controls.at("fraDown3Ceneter").width, 337 * 15);
+}
+
+TEST_F(MainLayoutBinderTest, ResizingMovesEveryPageWithinAPixel) {
+    auto window = MakeMainSkeleton();
+    window->show();
+    for (QSize size : {QSize(900, 600), QSize(1280, 1024)}) {
+        for (int page = 0; page < kPageCount; ++page) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << size.width() << " x " << size.height());
+            ShowPage(*window, page);
+            window->resize(size);
+            const MainLayout layout = ComputeMainLayout(ReadMainLayoutInput(*window));
+            ASSERT_FALSE(layout.outerSize);
+            LayOutMainWindow(*window);
+            ExpectWithinAPixel(*window, layout);
+        }
+    }
+}
+
+TEST_F(MainLayoutBinderTest, AppliesVisibilityOfServiceMode) {
+    auto window = MakeMainSkeleton();
+    window->resize(900, 600);
+    LayOutMainWindow(*window);
+    EXPECT_TRUE(window->findChild<QWidget *>("cmdDown(6)")->isHidden());
+    EXPECT_TRUE(window->findChild<QWidget *>("picOptionToTavrell")->isHidden());
+
+    ServiceMode = true;
+    LayOutMainWindow(*window);
+    EXPECT_FALSE(window->findChild<QWidget *>("cmdDown(6)")->isHidden());
+    EXPECT_FALSE(window->findChild<QWidget *>("cmdDown(10)")->isHidden());
+    EXPECT_TRUE(window->findChild<QWidget *>("cmdDown(9)")->isHidden());
+    EXPECT_EQ(window->findChild<QWidget *>("cmdDown(10)")->geometry(),
+              window->findChild<QWidget *>("cmdDown(9)")->geometry());
+}
+
+TEST_F(MainLayoutBinderTest, MinimumSizeHoldsInEachDimension) {
+    auto window = MakeMainSkeleton();
+    window->show();
+    // Each dimension of the outer size, frame included, is raised alone to 12640 x 8250 twips.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    for (QSize asked : {QSize(600, 400), QSize(700, 900), QSize(1000, 300)}) {
+        window->resize(asked);
+        LayOutMainWindow(*window);
+        QCoreApplication::processEvents();
+        const QSize outer = asked + frame;
+        EXPECT_EQ(window->frameGeometry().size(), QSize(std::max(outer.width(), 843), std::max(outer.height(), 550)));
+        // The side column ends 60 twips above the client's bottom edge.
+        EXPECT_NEAR(window->findChild<QWidget *>("cmdInst(5)")->geometry().bottom() + 1, window->height() - 4, 1);
+    }
+}
+
+TEST_F(MainLayoutBinderTest, ScreenshotsOfEveryPage) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/../artefacts/main-layout";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto window = MakeMainSkeleton();
+    window->show();
+    auto shoot = [&](int page, QSize size, const QString &mode) {
+        ShowPage(*window, page);
+        window->resize(size);
+        QCoreApplication::processEvents();
+        LayOutMainWindow(*window);
+        const QString file =
+            QString("%1/page%2%3-%4x%5.png").arg(folder).arg(page).arg(mode).arg(size.width()).arg(size.height());
+        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+    };
+    for (QSize size : {QSize(843, 550), QSize(1280, 1024)}) {
+        for (int page = 0; page < kPageCount; ++page)
+            shoot(page, size, "");
+        ServiceMode = true;
+        window->findChild<QWidget *>("vfgOption")->show();
+        shoot(0, size, "-service");
+        shoot(5, size, "-service");
+        ServiceMode = false;
+        window->findChild<QWidget *>("vfgOption")->hide();
+    }
+}
