@@ -106,9 +106,7 @@ QDialog *frmUpload::window() {
     return window_;
 }
 
-void frmUpload::Show() {
-    window()->show();
-}
+void frmUpload::Show() { window()->show(); }
 
 void frmUpload::Unload() {
     delete window_.data();

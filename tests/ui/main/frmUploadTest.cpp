@@ -28,8 +28,10 @@ protected:
     QLabel *label() { return upload.window()->findChild<QLabel *>("lblUpload"); }
     QPushButton *cancel() { return upload.window()->findChild<QPushButton *>("cmdUpload"); }
     void pressEscape() {
+        // To the control with the focus, as a key press goes, when there is one.
+        QWidget *focus = upload.window()->focusWidget();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(upload.window(), &press);
+        QApplication::sendEvent(focus ? focus : upload.window(), &press);
     }
 
     QWidget owner;
