@@ -130,9 +130,13 @@ MainLayout ComputeMainLayout(const MainLayoutInput &input) {
         return result;
     result.laidOut = true;
 
-    // Each dimension is raised to the minimum on its own; the client area grows with it.
-    TwipSize outer{std::max(input.outer.width, kMinimumOuterWidth),
-                   std::max(input.outer.height, kMinimumOuterHeight)};
+    // Each dimension is raised to the minimum on its own; the client area grows with it. A
+    // maximised window on a screen below the minimum stays as the screen allows.
+    TwipSize outer = input.outer;
+    if (!input.maximised) {
+        outer.width = std::max(outer.width, kMinimumOuterWidth);
+        outer.height = std::max(outer.height, kMinimumOuterHeight);
+    }
     if (outer != input.outer)
         result.outerSize = outer;
     const double sw = input.client.width + (outer.width - input.outer.width);

@@ -29,6 +29,7 @@ struct TwipSize {
 // What one layout pass reads.
 struct MainLayoutInput {
     bool minimised = false;
+    bool maximised = false; // a maximised window keeps the screen's size, even below the minimum
     TwipSize outer;   // the window with frame and title bar
     TwipSize client;  // its client area, which everything is computed from
     QString language; // message text 101: "EN", "JP"

@@ -41,6 +41,7 @@ MainLayoutInput ReadMainLayoutInput(const QWidget &window) {
         {double(PixelsToTwips(window.width())), double(PixelsToTwips(window.height()))});
     input.outer = {double(PixelsToTwips(frame.width())), double(PixelsToTwips(frame.height()))};
     input.minimised = window.isMinimized();
+    input.maximised = window.isMaximized();
     input.language = LanguageCode();
     input.serviceMode = ServiceMode;
     input.settingsMode = SettingsMode;

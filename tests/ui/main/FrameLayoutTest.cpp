@@ -29,6 +29,14 @@ TEST(FrameLayout, RaisesEachDimensionToTheMinimumOnItsOwn) {
     }
 }
 
+TEST(FrameLayout, MaximisedWindowBelowTheMinimumKeepsTheScreenSize) {
+    MainLayoutInput input = Window(12000, 8000);
+    input.maximised = true;
+    const MainLayout layout = ComputeMainLayout(input);
+    EXPECT_FALSE(layout.outerSize);
+    EXPECT_DOUBLE_EQ(layout.places.at("fraMenu(0)").width, 0.88 * 12000 - 240);
+}
+
 TEST(FrameLayout, RaisedWindowLaysOutTheEnlargedClientArea) {
     // 12000 x 9000 outer with a frame of 120 x 600: the client grows by the 640 the width gains.
     const MainLayout layout = ComputeMainLayout(Window(12000, 9000, 120, 600));

@@ -118,23 +118,33 @@ TEST_F(MainLayoutBinderTest, ScreenshotsOfEveryPage) {
     ASSERT_TRUE(QDir().mkpath(folder));
     auto window = MakeMainSkeleton();
     window->show();
+    QString language;
     auto shoot = [&](int page, QSize size, const QString &mode) {
         ShowPage(*window, page);
         window->resize(size);
         QCoreApplication::processEvents();
         LayOutMainWindow(*window);
-        const QString file =
-            QString("%1/page%2%3-%4x%5.png").arg(folder).arg(page).arg(mode).arg(size.width()).arg(size.height());
+        const QString file = QString("%1/%2-page%3%4-%5x%6.png")
+                                 .arg(folder, language)
+                                 .arg(page)
+                                 .arg(mode)
+                                 .arg(size.width())
+                                 .arg(size.height());
         EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
     };
-    for (QSize size : {QSize(843, 550), QSize(1280, 1024)}) {
-        for (int page = 0; page < kPageCount; ++page)
-            shoot(page, size, "");
-        ServiceMode = true;
-        window->findChild<QWidget *>("vfgOption")->show();
-        shoot(0, size, "-service");
-        shoot(5, size, "-service");
-        ServiceMode = false;
-        window->findChild<QWidget *>("vfgOption")->hide();
+    // The language only changes grid column widths.
+    for (MessageLanguage table : {MessageLanguage::English, MessageLanguage::Japanese}) {
+        SelectMessageLanguage(table);
+        language = LanguageCode();
+        for (QSize size : {QSize(843, 550), QSize(1280, 1024)}) {
+            for (int page = 0; page < kPageCount; ++page)
+                shoot(page, size, "");
+            ServiceMode = true;
+            window->findChild<QWidget *>("vfgOption")->show();
+            shoot(0, size, "-service");
+            shoot(5, size, "-service");
+            ServiceMode = false;
+            window->findChild<QWidget *>("vfgOption")->hide();
+        }
     }
 }
