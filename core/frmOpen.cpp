@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
 

@@ -19,7 +19,8 @@ PasswordLayout LayOutPassword(int innerWidth, int labelHeight, int textHeight, i
 // The prompt that guards deleting stored logs and calibration history. "Continue" sets
 // PasswordAccepted when the entry is the delete password (in any case of letters) and closes;
 // the change button walks through current, new and confirmed password, its caption telling the
-// step. A new password is stored at once in the settings file.
+// step. A new password is stored at once in the settings file. The delete commands clear
+// PasswordAccepted and show the prompt modally over their window.
 class frmPassword : public QDialog {
     Q_OBJECT
 public:
