@@ -14,6 +14,10 @@ inline bool ServiceMode = false;
 inline bool SettingsMode = false;
 inline bool DebugMode = false;
 
+// True once the password prompt has taken the right delete password; each delete command clears
+// it before showing the prompt and deletes only when it is true afterwards.
+inline bool PasswordAccepted = false;
+
 // The trimmed name of gas 1 of the log being shown; the log views and the navigator's summary set
 // it, the reading formats test it for "CH4", "HC" and "PO".
 inline QString FirstGasName;

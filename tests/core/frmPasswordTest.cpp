@@ -1,0 +1,238 @@
+#include "core/Messages.h"
+#include "core/ProgramValues.h"
+#include "core/Settings.h"
+#include "core/frmPassword.h"
+#include "support/ScriptedDialogs.h"
+#include "tests/core/FakeGasTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class PasswordPrompt : public testing::Test {
+protected:
+    PasswordPrompt() {
+        Settings().DeletePassword.set(QStringLiteral("Tasgo"));
+        PasswordAccepted = false;
+    }
+    ~PasswordPrompt() override {
+        SelectMessageLanguage(std::nullopt);
+        PasswordAccepted = false;
+    }
+
+    // A prompt on screen, as the delete commands show it.
+    std::unique_ptr<frmPassword> Open() {
+        auto prompt = std::make_unique<frmPassword>();
+        prompt->show();
+        return prompt;
+    }
+    static QLineEdit *Entry(QWidget &prompt) { return prompt.findChild<QLineEdit *>("txtPass"); }
+    static QLabel *PromptLine(QWidget &prompt) { return prompt.findChild<QLabel *>("lblPass"); }
+    static QPushButton *Button(QWidget &prompt, int index) {
+        return prompt.findChild<QPushButton *>(QStringLiteral("cmdPass(%1)").arg(index));
+    }
+    static void Type(QWidget &prompt, const QString &text) { Entry(prompt)->setText(text); }
+    static void PressEnter(QWidget &prompt) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(Entry(prompt), &enter);
+    }
+    static void ChangeStep(QWidget &prompt) { Button(prompt, 1)->click(); }
+    static QString Step(QWidget &prompt) { return Button(prompt, 1)->text(); }
+
+    static void SaveArtefact(QWidget &window, const QString &name) {
+        QDir().mkpath(QStringLiteral(TQ_ARTEFACT_DIR));
+        window.grab().save(QStringLiteral(TQ_ARTEFACT_DIR "/") + name);
+    }
+
+    FreshSettings settings;
+    testsupport::ScriptedDialogs dialogs;
+};
+
+TEST_F(PasswordPrompt, EnterAcceptsThePasswordInAnyCaseAndCloses) {
+    for (const char *entry : {"Tasgo", "tasgo", "TASGO", "tAsGo"}) {
+        PasswordAccepted = false;
+        auto prompt = Open();
+        EXPECT_EQ(prompt->windowTitle(), "Password");
+        EXPECT_EQ(Entry(*prompt)->echoMode(), QLineEdit::Password);
+        Type(*prompt, entry);
+        PressEnter(*prompt);
+        EXPECT_TRUE(PasswordAccepted) << entry;
+        EXPECT_FALSE(prompt->isVisible()) << entry;
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(PasswordPrompt, AWrongPasswordIsRefusedAsOftenAsTriedAndThePromptStays) {
+    auto prompt = Open();
+    dialogs.answer(MsgResult::OK);
+    dialogs.answer(MsgResult::OK);
+    Type(*prompt, "Tasgo2");
+    Button(*prompt, 0)->click();
+    Button(*prompt, 0)->click();
+
+    EXPECT_FALSE(PasswordAccepted);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(Entry(*prompt)->text(), "Tasgo2");
+    const auto boxes = dialogs.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Incorrect Password Entered");
+    EXPECT_EQ(boxes[0].title, "Password");
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Critical);
+}
+
+TEST_F(PasswordPrompt, AnEmptyEntryOrTheCloseBoxLeavesPasswordAcceptedAsItWas) {
+    auto prompt = Open();
+    Button(*prompt, 0)->click();  // empty entry
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_FALSE(PasswordAccepted);
+
+    for (bool before : {false, true}) {
+        PasswordAccepted = before;
+        prompt = Open();
+        ChangeStep(*prompt);  // in the middle of a change
+        Type(*prompt, "Tasgo");
+        prompt->close();
+        EXPECT_FALSE(prompt->isVisible());
+        EXPECT_EQ(PasswordAccepted, before);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The change walks through its steps by the change button's caption, stores the new password
+// in the settings file at once, and leaves it in the entry so "Continue" accepts it.
+TEST_F(PasswordPrompt, AChangeStoresTheNewPasswordAtOnce) {
+    auto prompt = Open();
+    EXPECT_EQ(PromptLine(*prompt)->text(), "Please input password.");
+    EXPECT_EQ(Button(*prompt, 0)->text(), "Continue");
+    EXPECT_EQ(Step(*prompt), "Change Password");
+    SaveArtefact(*prompt, "password-en.png");
+
+    Type(*prompt, "left over");
+    ChangeStep(*prompt);
+    EXPECT_EQ(PromptLine(*prompt)->text(), "Input current password.");
+    EXPECT_EQ(Step(*prompt), "Current password");
+    EXPECT_EQ(Entry(*prompt)->text(), "");
+
+    for (const char *wrong : {"", "Tasg"}) {  // ignored without a word
+        Type(*prompt, wrong);
+        ChangeStep(*prompt);
+        EXPECT_EQ(Step(*prompt), "Current password");
+        EXPECT_EQ(Entry(*prompt)->text(), wrong);
+    }
+    Type(*prompt, "TASGO");
+    ChangeStep(*prompt);
+    EXPECT_EQ(PromptLine(*prompt)->text(), "Input new password.");
+    EXPECT_EQ(Step(*prompt), "New Password");
+    EXPECT_EQ(Entry(*prompt)->text(), "");
+
+    ChangeStep(*prompt);  // an empty new password is no step
+    EXPECT_EQ(Step(*prompt), "New Password");
+    Type(*prompt, "Grün 7");
+    ChangeStep(*prompt);
+    EXPECT_EQ(PromptLine(*prompt)->text(), "Input new password again.");
+    EXPECT_EQ(Step(*prompt), "Confirm New Password");
+    EXPECT_EQ(Entry(*prompt)->text(), "");
+    SaveArtefact(*prompt, "password-en-confirm.png");
+
+    dialogs.answer(MsgResult::OK);
+    Type(*prompt, "Grün 7");
+    ChangeStep(*prompt);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "Change new password.");
+    EXPECT_EQ(dialogs.messages()[0].title, "Change password");
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Information);
+    EXPECT_EQ(PromptLine(*prompt)->text(), "Please input password.");
+    EXPECT_EQ(Step(*prompt), "Change Password");
+    EXPECT_EQ(Entry(*prompt)->text(), "Grün 7");
+    EXPECT_FALSE(CheckDeletePassword("Tasgo"));
+
+    // Already in the file, hashed: another run reads it back.
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains("Grün", Qt::CaseInsensitive));
+    Settings().DeletePassword.set("other");
+    ReadSettingsFile();
+    EXPECT_TRUE(CheckDeletePassword("GRÜN 7"));
+
+    Button(*prompt, 0)->click();
+    EXPECT_TRUE(PasswordAccepted);
+    EXPECT_FALSE(prompt->isVisible());
+}
+
+TEST_F(PasswordPrompt, AConfirmationThatDiffersEvenInCaseChangesNothing) {
+    auto prompt = Open();
+    ChangeStep(*prompt);
+    Type(*prompt, "Tasgo");
+    ChangeStep(*prompt);
+    Type(*prompt, "Secret");
+    ChangeStep(*prompt);
+    dialogs.answer(MsgResult::OK);
+    Type(*prompt, "secret");
+    ChangeStep(*prompt);
+
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "Not Changed password.");
+    EXPECT_EQ(dialogs.messages()[0].title, "Change password");
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(Entry(*prompt)->text(), "");
+    EXPECT_EQ(Step(*prompt), "Change Password");
+    EXPECT_EQ(PromptLine(*prompt)->text(), "Please input password.");
+    EXPECT_TRUE(CheckDeletePassword("Tasgo"));
+    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+}
+
+TEST_F(PasswordPrompt, ASettingsFileThatCannotBeWrittenIsReportedAndTheChangeHolds) {
+    ASSERT_TRUE(QDir().mkpath(SettingsFilePath()));  // a folder where the file should go
+    auto prompt = Open();
+    ChangeStep(*prompt);
+    Type(*prompt, "Tasgo");
+    ChangeStep(*prompt);
+    Type(*prompt, "Neu");
+    ChangeStep(*prompt);
+    dialogs.answer(MsgResult::OK);
+    dialogs.answer(MsgResult::OK);
+    Type(*prompt, "Neu");
+    ChangeStep(*prompt);
+
+    const auto boxes = dialogs.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Change new password.");
+    EXPECT_TRUE(boxes[1].text.contains(SettingsFilePath())) << boxes[1].text.toStdString();
+    EXPECT_EQ(boxes[1].icon, MsgIcon::Critical);
+    EXPECT_TRUE(CheckDeletePassword("neu"));
+    EXPECT_EQ(Step(*prompt), "Change Password");
+}
+
+TEST_F(PasswordPrompt, TheJapaneseStepsFollowTheJapaneseCaptions) {
+    SelectMessageLanguage(MessageLanguage::Japanese);
+    auto prompt = Open();
+    EXPECT_EQ(Button(*prompt, 0)->text(), "次へ");
+    EXPECT_EQ(PromptLine(*prompt)->text(), "ﾊﾟｽﾜｰﾄﾞを入力してください。");
+    SaveArtefact(*prompt, "password-ja.png");
+
+    ChangeStep(*prompt);
+    Type(*prompt, "tasgo");
+    ChangeStep(*prompt);
+    Type(*prompt, "Neu");
+    ChangeStep(*prompt);
+    EXPECT_EQ(Step(*prompt), "新しいﾊﾟｽﾜｰﾄﾞをもう1度入れてください。");
+    SaveArtefact(*prompt, "password-ja-confirm.png");
+    dialogs.answer(MsgResult::OK);
+    Type(*prompt, "Neu");
+    ChangeStep(*prompt);
+
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "新しいﾊﾟｽﾜｰﾄﾞに変更します。");
+    EXPECT_EQ(Step(*prompt), "ﾊﾟｽﾜｰﾄﾞ変更");
+    EXPECT_TRUE(CheckDeletePassword("NEU"));
+}
+
+}  // namespace
