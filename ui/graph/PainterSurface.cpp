@@ -2,7 +2,6 @@
 
 #include "core/Twips.h"
 
-#include <QFontMetricsF>
 #include <QPolygonF>
 #include <cmath>
 
@@ -31,14 +30,47 @@ double PainterSurface::deviceScaleY() const {
     return device_ ? device_->logicalDpiY() / double(kTwipsPerInch) : 1.0 / kTwipsPerPixel;
 }
 
+const QFontMetricsF &PainterSurface::metrics() const {
+    if (!metrics_ || metricsDevice_ != device_ || metricsFont_ != font()) {
+        metrics_.emplace(font(), device_);
+        metricsFont_ = font();
+        metricsDevice_ = device_;
+        widths_.clear();
+    }
+    return *metrics_;
+}
+
+const QStaticText &PainterSurface::laidOut(const QString &text) {
+    if (metricsFont_ != font() || metricsDevice_ != device_) {
+        metrics();
+        texts_.clear();
+    }
+    auto found = texts_.find(text);
+    if (found == texts_.end()) {
+        if (texts_.size() > 256)
+            texts_.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font());
+        found = texts_.insert(text, laid);
+    }
+    return *found;
+}
+
 float PainterSurface::textWidth(const QString &text) const {
-    const QFontMetricsF metrics(font(), device_);
-    return float(metrics.horizontalAdvance(text) / deviceScaleX());
+    const QFontMetricsF &measure = metrics();
+    auto found = widths_.constFind(text);
+    if (found == widths_.cend()) {
+        if (widths_.size() > 256)
+            widths_.clear();
+        found = widths_.insert(text, measure.horizontalAdvance(text));
+    }
+    return float(*found / deviceScaleX());
 }
 
 float PainterSurface::textHeight(const QString &) const {
-    const QFontMetricsF metrics(font(), device_);
-    return float(metrics.height() / deviceScaleY());
+    return float(metrics().height() / deviceScaleY());
 }
 
 void PainterSurface::usePen(RgbValue colour) {
@@ -78,11 +110,12 @@ void PainterSurface::printText(const QString &text) {
         // Text is set in device units so the font keeps its point size on every device.
         const QTransform twips = painter_->transform();
         const QPointF topLeft = twips.map(QPointF(currentX(), currentY()));
+        const QStaticText &laid = laidOut(text);
         painter_->resetTransform();
-        painter_->setFont(font());
+        if (painter_->font() != font())
+            painter_->setFont(font());
         painter_->setPen(ToQColor(foreColor()));
-        const QFontMetricsF metrics(font(), device_);
-        painter_->drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+        painter_->drawStaticText(topLeft, laid);
         painter_->setTransform(twips);
     }
     advanceLine(text);

@@ -1,10 +1,14 @@
 #pragma once
 #include "ui/graph/GraphSurface.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QTransform>
 #include <memory>
+#include <optional>
 
 // The graph drawn through a QPainter on any device: a printer, a PDF file, a picture. The
 // painter's world transform maps twips to the device (TwipsTransform gives it for a device), so
@@ -47,6 +51,10 @@ protected:
 
 private:
     void usePen(RgbValue colour);
+    // Metrics and laid-out texts of the current font, kept while the font stays the same: a
+    // graph prints the same few flag texts thousands of times.
+    const QFontMetricsF &metrics() const;
+    const QStaticText &laidOut(const QString &text);
     // Device units per twip of the device, for text measures.
     double deviceScaleX() const;
     double deviceScaleY() const;
@@ -57,6 +65,11 @@ private:
     float scaleHeight_;
     bool printer_ = false;
     RgbValue backColor_;
+    mutable std::optional<QFontMetricsF> metrics_;
+    mutable QFont metricsFont_;
+    mutable const QPaintDevice *metricsDevice_ = nullptr;
+    QHash<QString, QStaticText> texts_;
+    mutable QHash<QString, qreal> widths_;
 };
 
 // The graph's own picture: an image kept between paints, shown by the graph's picture box and

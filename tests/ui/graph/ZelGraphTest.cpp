@@ -376,6 +376,19 @@ TEST_F(GraphTest, PersistedPropertiesAndTheirDefaults) {
     EXPECT_EQ(graph.SampleDataCount(), 1);
 }
 
+TEST_F(GraphTest, InDesignModeAnEmptyGraphShowsTheDemoContent) {
+    graph.setDesignMode(true);
+    graph.Refresh();
+    EXPECT_EQ(graph.SampleDataCount(), 3);
+    EXPECT_EQ(graph.SampleCount(), 256);
+    EXPECT_EQ(graph.ValueName(2), "Sample3");
+    EXPECT_EQ(graph.ValueColor(1), Rgb(0, 128, 0));
+    EXPECT_FLOAT_EQ(graph.valueY(0, 64), 5.0f);
+    EXPECT_FLOAT_EQ(graph.valueY(2, 3), graph.valueY(0, 3) * graph.valueY(1, 3));
+    EXPECT_EQ(graph.model().series[0].LastSample, 0);
+    EXPECT_EQ(graph.model().XScale, 0);  // no dates: nothing past the layout
+}
+
 // A graph of four series with flags as the screen shows it, kept for a person to look at.
 TEST_F(GraphTest, RenderedArtefact) {
     graph.resize(1000, 500);
