@@ -412,6 +412,12 @@ TEST_F(GraphTest, RenderedArtefact) {
     const QString folder = QCoreApplication::applicationDirPath() + "/../artefacts";
     QDir().mkpath(folder);
     EXPECT_TRUE(graph.grab().save(folder + "/graph.png"));
+    // Zoomed five times and paged to the second flag: the scroll bar under the picture.
+    graph.setZoom(5);
+    graph.scrollBar()->setValue(400);
+    EXPECT_FALSE(graph.scrollBar()->isHidden());
+    EXPECT_EQ(graph.scrollBar()->geometry().bottom(), graph.contentsRect().bottom() - 4);
+    EXPECT_TRUE(graph.grab().save(folder + "/graph-zoom.png"));
 }
 
 }  // namespace
