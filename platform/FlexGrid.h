@@ -112,10 +112,13 @@ public:
     void setRowSel(int row);
     int ColSel() const { return colSel_; }
     void setColSel(int col);
-    // First scrolling row in view, and the last row in view (also when partly shown).
+    // First scrolling row in view below the fixed rows, and the last row in view (also when
+    // partly shown); the first scrolling column in view right of the fixed columns.
     int TopRow() const;
     void setTopRow(int row);
     int BottomRow() const;
+    int LeftCol() const;
+    void setLeftCol(int col);
     // The cell under the mouse at its last press or move; -1 outside the cells.
     int MouseRow() const { return mouseRow_; }
     int MouseCol() const { return mouseCol_; }
@@ -168,6 +171,9 @@ protected:
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -181,7 +187,14 @@ private:
     void setCellValue(int row, int col, int role, const QVariant &value);
     void forSelectedRange(const std::function<void(int, int)> &apply);
     void toggleCheck(int row, int col);
-    void noteMouse(QMouseEvent *event);
+    enum class MouseKind { Down, Move, Up };
+    // Notes the cell under the mouse in the view it is over and raises the mouse event.
+    void mouseEvent(MouseKind kind, const QTableView *view, const QMouseEvent *event);
+    QTableView *makeFrozenView();
+    void placeFrozenViews();
+    void syncFrozenSizes();
+    int fixedHeight() const;
+    int fixedWidth() const;
     void layoutColumns();
     void mergesChanged();
     void applyMerges();
@@ -212,9 +225,14 @@ private:
     bool validating_ = false;
     bool editRefused_ = false;
     bool editCommitted_ = false;
-    int highLight_ = HighlightWithFocus;
+    int highLight_ = HighlightAlways;
     int selectionModeCode_ = SelectionFree;
     bool focusRect_ = true;
     int mousePointer_ = PointerDefault;
     QPixmap mouseIcon_;
+    // The fixed rows, the fixed columns and their corner stay in view while the cells scroll:
+    // three views of the same cells laid over the grid's own.
+    QTableView *frozenTop_ = nullptr;
+    QTableView *frozenLeft_ = nullptr;
+    QTableView *frozenCorner_ = nullptr;
 };

@@ -350,13 +350,27 @@ TEST(FlexGrid, TopRowBottomRowAndTheCellUnderTheMouse) {
     grid.resize(300, 20 * grid.rowHeight(0) + 2 * grid.frameWidth() + grid.horizontalScrollBar()->sizeHint().height());
     grid.show();
     EXPECT_EQ(grid.TopRow(), 1);
-    const int shown = grid.BottomRow() - grid.rowAt(0);
+    const int shown = grid.BottomRow() - grid.TopRow();
+    grid.setBackColorFixed(Rgb(200, 100, 50));
     grid.setTopRow(352);
     EXPECT_EQ(grid.TopRow(), 352);
     EXPECT_EQ(grid.BottomRow(), 352 + shown);
+    // The head row stays in view over the scrolled rows.
+    const QPoint head = grid.viewport()->mapTo(&grid, QPoint(grid.columnWidth(0) + 5, 3));
+    EXPECT_EQ(grid.grab().toImage().pixelColor(head), QColor(200, 100, 50));
+    // A press there is on the head row, which the mouse never makes current.
+    QWidget *over = grid.childAt(head);
+    ASSERT_NE(over, nullptr);
+    const QPointF local = over->mapFrom(&grid, head);
+    QMouseEvent press(QEvent::MouseButtonPress, local, over->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(over, &press);
+    EXPECT_EQ(grid.MouseRow(), 0);
+    EXPECT_EQ(grid.MouseCol(), 1);
+    EXPECT_NE(grid.Row(), 0);
     grid.setTopRow(1);
     EXPECT_EQ(grid.TopRow(), 1);
-    EXPECT_EQ(grid.rowAt(0), 0);  // the head row is in view again
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
 
     QVector<QVector<float>> downs;
     QObject::connect(&grid, &FlexGrid::MouseDown, [&](int button, int shift, float x, float y) {
@@ -411,4 +425,14 @@ TEST(FlexGrid, MergedColouredGridLooksRight) {
     const QPoint red = grid.visualRect(grid.model()->index(4, 2)).topLeft() + QPoint(3, 3);
     EXPECT_EQ(picture.pixelColor(grid.viewport()->mapTo(&grid, red)), QColor(255, 0, 0));
     EXPECT_EQ(grid.MergedRange(0, 1), QRect(1, 0, 2, 1));
+
+    // Scrolled down and sideways, the head rows and the first column stay in view.
+    grid.setRows(40);
+    for (int r = 8; r < 40; ++r) grid.setTextMatrix(r, 0, QString("Row %1").arg(r));
+    grid.setColWidth(4, 4000);
+    grid.setTopRow(30);
+    grid.setLeftCol(2);
+    EXPECT_EQ(grid.TopRow(), 30);
+    EXPECT_EQ(grid.LeftCol(), 2);
+    EXPECT_TRUE(grid.grab().save(folder + "/flexgrid-scrolled.png"));
 }
