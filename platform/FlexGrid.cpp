@@ -398,7 +398,8 @@ Qt::Alignment FlexGrid::qtAlignment(int row, int col) const {
 void FlexGrid::forSelectedRange(const std::function<void(int, int)> &apply) {
     const int row = Row(), col = Col();
     if (row < 0 || col < 0) return;
-    const int rowSel = rowSel_ < 0 ? row : rowSel_, colSel = colSel_ < 0 ? col : colSel_;
+    const bool repeat = fillStyle_ == FillRepeat;
+    const int rowSel = repeat && rowSel_ >= 0 ? rowSel_ : row, colSel = repeat && colSel_ >= 0 ? colSel_ : col;
     for (int r = std::min(row, rowSel); r <= std::max(row, rowSel); ++r)
         for (int c = std::min(col, colSel); c <= std::max(col, colSel); ++c) apply(r, c);
 }

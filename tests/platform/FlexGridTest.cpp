@@ -189,11 +189,15 @@ TEST(FlexGrid, AlignmentCodesOfColumnsFixedCellsAndRanges) {
     };
     for (const auto &c : cases) EXPECT_EQ(grid.CellAlignment(c.row, c.col), c.code) << c.row << "," << c.col;
 
-    // Through the current cell and the selection's far corner.
+    // Through the current cell, and with FillRepeat through the selection up to its far corner.
     grid.setRow(1);
     grid.setCol(1);
     grid.setRowSel(2);
     grid.setColSel(3);
+    grid.setCellAlignment(FlexGrid::AlignCenterTop);
+    EXPECT_EQ(grid.CellAlignment(1, 1), FlexGrid::AlignCenterTop);
+    EXPECT_EQ(grid.CellAlignment(2, 3), FlexGrid::AlignLeftCenter);
+    grid.setFillStyle(FlexGrid::FillRepeat);
     grid.setCellAlignment(FlexGrid::AlignCenterCenter);
     EXPECT_EQ(grid.CellAlignment(2, 3), FlexGrid::AlignCenterCenter);
     EXPECT_EQ(grid.CellAlignment(3, 3), FlexGrid::AlignLeftCenter);
@@ -213,6 +217,15 @@ TEST(FlexGrid, BackColoursReadBackAndZeroMeansNone) {
     for (int c = 1; c <= 4; ++c) EXPECT_EQ(grid.CellBackColor(8, c), Rgb(224, 224, 224));
     EXPECT_EQ(grid.CellBackColor(), Rgb(224, 224, 224));
     EXPECT_EQ(grid.CellBackColor(8, 0), 0);
+
+    // Selecting by row takes whole rows, yet a current-cell colour still goes to that cell alone.
+    grid.setSelectionMode(FlexGrid::SelectionByRow);
+    grid.setRow(2);
+    grid.setCol(2);
+    EXPECT_EQ(grid.RowSel(), 2);
+    grid.setCellBackColor(Rgb(0, 0, 255));
+    EXPECT_EQ(grid.CellBackColor(2, 2), Rgb(0, 0, 255));
+    EXPECT_EQ(grid.CellBackColor(2, 3), 0);
 
     grid.setCellBackColor(3, 2, Rgb(255, 0, 0));
     EXPECT_EQ(ColorFromRgbValue(grid.CellBackColor(3, 2)), QColor(255, 0, 0));
@@ -424,6 +437,8 @@ TEST(FlexGrid, MergedColouredGridLooksRight) {
     // Sample the painted colours: a red cell, the fixed row, and the merged head across columns 1 to 2.
     const QPoint red = grid.visualRect(grid.model()->index(4, 2)).topLeft() + QPoint(3, 3);
     EXPECT_EQ(picture.pixelColor(grid.viewport()->mapTo(&grid, red)), QColor(255, 0, 0));
+    const QPoint locked = grid.visualRect(grid.model()->index(3, 1)).topLeft() + QPoint(3, 3);
+    EXPECT_EQ(picture.pixelColor(grid.viewport()->mapTo(&grid, locked)), ColorFromRgbValue(grid.BackColorFixed()));
     EXPECT_EQ(grid.MergedRange(0, 1), QRect(1, 0, 2, 1));
 
     // Scrolled down and sideways, the head rows and the first column stay in view.
