@@ -843,7 +843,7 @@ void FlexGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         editor_ = nullptr;
     }
     QTableWidget::closeEditor(editor, hint);
-    if (committed) emit AfterEdit(row, col);
+    if (committed && row >= 0) emit AfterEdit(row, col);  // not when the handler removed the row
 }
 
 QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
