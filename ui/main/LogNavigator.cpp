@@ -74,13 +74,6 @@ QString columnClause(const QString &column, const QVariantList &grouped, QVarian
                                     : u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
 }
 
-QIcon folderIcon() {
-    QStyle *style = QApplication::style();
-    QIcon icon = style->standardIcon(QStyle::SP_DirClosedIcon);
-    icon.addPixmap(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
-    return icon;
-}
-
 // The title of the list's first column for children of this letter, and the text of such a child.
 QString folderColumnTitle(const QString &letter) {
     if (letter == QLatin1String("S"))
@@ -111,6 +104,12 @@ private:
 
 LogNavigator::LogNavigator(QObject *parent)
     : QObject(parent), tvwLog_(new QTreeWidget), lvwLog_(new QTreeWidget), mnuDeletes_(new QMenu) {
+    QStyle *style = QApplication::style();
+    folderIcon_ = style->standardIcon(QStyle::SP_DirClosedIcon);
+    folderIcon_.addPixmap(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
+    rootIcon_ = style->standardIcon(QStyle::SP_ComputerIcon);
+    logIcon_ = style->standardIcon(QStyle::SP_FileIcon);
+
     tvwLog_->setObjectName(QStringLiteral("tvwLog"));
     tvwLog_->setHeaderHidden(true);
     tvwLog_->setColumnCount(1);
@@ -130,14 +129,20 @@ LogNavigator::LogNavigator(QObject *parent)
     mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
     connect(mnuDelete, &QAction::triggered, this, [this] { emit DeleteRequested(mnuDeleteTag_); });
 
-    tvwLog_->viewport()->installEventFilter(this);
-    lvwLog_->viewport()->installEventFilter(this);
+    treeViewport_ = tvwLog_->viewport();
+    listViewport_ = lvwLog_->viewport();
+    treeViewport_->installEventFilter(this);
+    listViewport_->installEventFilter(this);
+    tvwLog_->installEventFilter(this);
     connect(tvwLog_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwLogNodeClick(node); });
     connect(lvwLog_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { lvwLogItemClick(item); });
     connect(lvwLog_->header(), &QHeaderView::sectionClicked, this, [this] { lvwLogColumnClick(); });
 }
 
 LogNavigator::~LogNavigator() {
+    for (QWidget *watched : {treeViewport_.data(), listViewport_.data(), static_cast<QWidget *>(tvwLog_.data())})
+        if (watched)
+            watched->removeEventFilter(this);
     // Widgets the main window has not taken over are still ours.
     for (QWidget *widget : {static_cast<QWidget *>(tvwLog_), static_cast<QWidget *>(lvwLog_),
                             static_cast<QWidget *>(mnuDeletes_)})
@@ -181,10 +186,10 @@ QTreeWidgetItem *LogNavigator::addNode(QTreeWidgetItem *parent, int position, co
     auto *node = new QTreeWidgetItem(QStringList{text});
     node->setData(0, kKeyRole, key);
     if (parent) {
-        node->setIcon(0, folderIcon());
+        node->setIcon(0, folderIcon_);
         parent->insertChild(position < 0 ? parent->childCount() : position, node);
     } else {
-        node->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+        node->setIcon(0, rootIcon_);
         tvwLog_->addTopLevelItem(node);
     }
     nodes_.insert(key, node);
@@ -305,7 +310,7 @@ void LogNavigator::listFolder(const QString &key) {
             lvwLog_->headerItem()->setText(0, title);
         auto *item = new QTreeWidgetItem(QStringList{child->text(0), QString()});
         item->setData(0, kKeyRole, keyOf(child));
-        item->setIcon(0, folderIcon());
+        item->setIcon(0, folderIcon_);
         lvwLog_->addTopLevelItem(item);
     }
     lvwLog_->setCurrentItem(lvwLog_->topLevelItem(0));
@@ -342,7 +347,6 @@ void LogNavigator::listLogs(const QString &key, const LogKind &kind) {
         return;
     }
 
-    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     const auto field = [](const auto &read) {
         try {
             return read();
@@ -357,7 +361,7 @@ void LogNavigator::listLogs(const QString &key, const LogKind &kind) {
             continue;  // a row without its number cannot be opened
         auto *item = new QTreeWidgetItem;
         item->setData(0, kKeyRole, QString::number(seqNo) + u' ' + kind.logLetter);
-        item->setIcon(0, icon);
+        item->setIcon(0, logIcon_);
         item->setText(0, field([&] { return TextColumn(row, QStringLiteral("Names"), QString()).trimmed(); }));
         int column = 1;
         for (const char *name : {"SerialNo", "StationID", "UserID"})
@@ -516,8 +520,9 @@ void LogNavigator::chkLogClick(int index, bool ticked) {
 }
 
 bool LogNavigator::eventFilter(QObject *watched, QEvent *event) {
-    const bool tree = watched == tvwLog_->viewport();
-    const bool list = watched == lvwLog_->viewport();
+    // Compared by address only: a view being destroyed still sends its viewport's last events.
+    const bool tree = watched == treeViewport_;
+    const bool list = watched == listViewport_;
     if ((tree || list) && event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint position = mouse->position().toPoint();
@@ -530,6 +535,14 @@ bool LogNavigator::eventFilter(QObject *watched, QEvent *event) {
             return true;
     } else if (list && event->type() == QEvent::MouseButtonDblClick) {
         lvwLogDblClick();
+    } else if (watched == tvwLog_ && event->type() == QEvent::KeyPress) {
+        nodeBeforeKey_ = tvwLog_->currentItem();
+    } else if (watched == tvwLog_ && event->type() == QEvent::KeyRelease) {
+        // A node reached with the keyboard is clicked as a node reached with the mouse.
+        if (QTreeWidgetItem *node = tvwLog_->currentItem(); node && node != nodeBeforeKey_) {
+            nodeBeforeKey_ = node;
+            tvwLogNodeClick(node);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@
 #include "ui/main/NavigatorKeys.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QMenu>
 #include <QObject>
 #include <QPoint>
@@ -100,6 +101,12 @@ private:
     QPointer<QTreeWidget> tvwLog_;
     QPointer<QTreeWidget> lvwLog_;
     QPointer<QMenu> mnuDeletes_;
+    QPointer<QWidget> treeViewport_;  // the viewports whose mouse events the handlers take
+    QPointer<QWidget> listViewport_;
+    QTreeWidgetItem *nodeBeforeKey_ = nullptr;  // the tree's current node when a key went down
+    QIcon folderIcon_;  // closed, open while selected
+    QIcon rootIcon_;
+    QIcon logIcon_;
     QHash<QString, QTreeWidgetItem *> nodes_;
     QString currentKey_;
     QString mnuDeleteTag_;

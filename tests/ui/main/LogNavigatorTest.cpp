@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMap>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
 #include <QWidget>
@@ -405,6 +406,18 @@ TEST_F(Navigator, ClickingATypeFolderSelectsItsFirstLog) {
     nav.tvwLogNodeClick(node("03/24 A"));
     EXPECT_EQ(SelectedLogType, 2);
     EXPECT_EQ(SelectedSeqNo, 11);
+}
+
+TEST_F(Navigator, ArrowKeysInTheTreeActAsNodeClicks) {
+    insertHeads({head(5, 1, "SN1", "ST", "U", "01/24", "x"), head(6, 1, "SN2", "ST", "U", "01/24", "y")});
+    group(true, false, false);
+    nav.tvwLog()->setCurrentItem(node("SN1 S"));
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(nav.tvwLog(), &key);
+    }
+    EXPECT_EQ(nav.tvwLog()->currentItem(), node("SN2 S"));
+    EXPECT_EQ(listKeys(nav), QStringList{"SN201/24 M"});
 }
 
 TEST_F(Navigator, GroupingBoxesRebuildOnlyWhenTheyChange) {
