@@ -328,12 +328,13 @@ void LogNavigator::listLogs(const QString &key, const LogKind &kind) {
     for (int c = 0; c < 5; ++c)
         lvwLog_->setColumnWidth(c, int(fractions[c] * width));
 
-    // A query that cannot run lists nothing, as a folder without logs does.
+    // A missing database reaches the caller; a query that cannot run lists nothing, as a folder
+    // without logs does.
+    Database db = OpenLogDatabase(false);
     std::vector<DatabaseRow> rows;
     const LogFilter filter = KeyToWhereClause(key);
     if (!filter.condition.isEmpty()) {
         try {
-            Database db = OpenLogDatabase(false);
             rows = db.query(QStringLiteral("SELECT SeqNo, Names, SerialNo, StationID, UserID, Dates FROM Log_Head "
                                            "WHERE %1 ORDER BY SeqNo")
                                 .arg(filter.condition),

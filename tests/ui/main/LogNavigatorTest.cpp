@@ -315,6 +315,8 @@ TEST_F(Navigator, ListsOfFoldersAndOfLogs) {
     const QTreeWidgetItem *a = nav.lvwLog()->topLevelItem(0);
     EXPECT_EQ((QStringList{a->text(1), a->text(2), a->text(3)}), (QStringList{"SN", "ST", "U"}));
     EXPECT_FALSE(a->text(4).isEmpty());
+    nav.FillLogList(QStringLiteral("3 G"));
+    EXPECT_EQ(listKeys(nav), (QStringList{"3 G", "7 G", "9 G"})) << "a log key leaves the list as it is";
 
     // The column heads toggle the order of the names, whichever head is clicked.
     nav.FillLogList(QStringLiteral("SN03/24 M"));
@@ -466,6 +468,7 @@ TEST_F(Navigator, AMissingDatabaseIsReportedAndKeepsTheTree) {
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
     EXPECT_EQ(nav.tvwLog()->topLevelItemCount(), 0);
+    EXPECT_THROW(nav.FillLogList(QStringLiteral("01/24 I")), DatabaseError);
 }
 
 }  // namespace
