@@ -34,3 +34,11 @@ inline int32_t ChecksumErrors = 0;
 
 // When the link last received anything (monotonic clock); its send pause counts from here.
 inline std::chrono::steady_clock::time_point LastReceiveTime{};
+
+// The stored-log navigator: while TreeDirty is true the tree is rebuilt from the database the
+// next time it is shown (downloads, the grouping boxes and deletions set it; only the build
+// clears it). SelectedLogType and SelectedSeqNo name the stored log selected on the Data page
+// by its Types code and its Log_Head SeqNo, 0 and 0 for none.
+inline bool TreeDirty = true;
+inline int32_t SelectedLogType = 0;
+inline int32_t SelectedSeqNo = 0;

@@ -145,12 +145,12 @@ bool uclHvif::BodyPowerOff() {
         AddLog(QStringLiteral("<<< Port not closed: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
     }
 
-    // Five seconds: fifty ticks of the 100 ms timer, or the time itself when the ticks are
-    // held back (the infrared probe restarts the count).
+    // The pause in ticks of the 100 ms timer, or the time itself when the ticks are held back
+    // (the infrared probe restarts the count).
     TickCounter_ = 0;
     QElapsedTimer pause;
     pause.start();
-    while (TickCounter_ < 50 && pause.elapsed() < 5000)
+    while (TickCounter_ < PowerOffPause_ / 100 && pause.elapsed() < PowerOffPause_)
         Pause(10);
 
     LinkState_ = LinkDown;

@@ -135,9 +135,9 @@ void clsAlarm::Update() {
     transaction.commit();
 }
 
-void clsAlarm::ReLoad() {
+bool clsAlarm::ReLoad() {
     if (!QFileInfo::exists(LogDatabasePath()))
-        return;
+        return false;
     Database db = OpenLogDatabase(false);
     auto heads = db.query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo_});
     if (!heads.empty()) {
@@ -149,7 +149,7 @@ void clsAlarm::ReLoad() {
                                         "FROM Alarm_Data WHERE RelNo = ? ORDER BY SeqNo"),
                          {seqNo_});
     if (rows.empty())
-        return;
+        return !heads.empty();
     dataCount_ = static_cast<int16_t>(FittingRows(rows.size(), kSamples, seqNo_, QStringLiteral("Alarm_Data")));
     for (int i = 0; i < dataCount_; ++i) {
         const QVariantList &values = rows[i].values();
@@ -160,6 +160,7 @@ void clsAlarm::ReLoad() {
             sample.Value[g] = !gases_[g].Enable || values[2 + g].isNull() ? -101.0f : values[2 + g].toFloat();
         sample.Filled = true;
     }
+    return !heads.empty();
 }
 
 QString clsAlarm::gasColumnName(int16_t gasNo) const { return GasListInfo(gasNo, 0).toString(); }

@@ -64,8 +64,9 @@ public:
     // transaction (a gap as no data at its own time); nothing when the same trend is already
     // stored, Error is set or no header arrived. Errors reach the caller.
     void Update();
-    // Loads the stored trend whose Log_Head row has SeqNo; nothing when the database is missing.
-    void ReLoad();
+    // Loads the stored trend whose Log_Head row has SeqNo. Returns whether the head row was
+    // found; the rows pointing to SeqNo are read either way. A missing database reads nothing.
+    bool ReLoad();
 
     Kind gasColumnKind() const override { return Kind::Trend; }
     QString gasColumnName(int16_t gasNo) const override;

@@ -308,9 +308,9 @@ void clsInterval::Update() {
 
 // ---- reload --------------------------------------------------------------------------------
 
-void clsInterval::ReLoad() {
+bool clsInterval::ReLoad() {
     if (!QFileInfo::exists(LogDatabasePath()))
-        return;
+        return false;
     Database db = OpenLogDatabase(false);
     invalidateWalk();
     auto heads = db.query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo_});
@@ -355,6 +355,7 @@ void clsInterval::ReLoad() {
                 event.Event[g] = !gases_[g].Enable || values[2 + g].isNull() ? -101.0f : values[2 + g].toFloat();
         }
     }
+    return !heads.empty();
 }
 
 // ---- merged time walk ----------------------------------------------------------------------

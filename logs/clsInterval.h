@@ -80,8 +80,9 @@ public:
     // Stores the log once: head, samples and events in one transaction, nothing when the same
     // log is already stored, Error is set or no header arrived. Errors reach the caller.
     void Update();
-    // Loads the stored log whose Log_Head row has SeqNo; nothing when the database is missing.
-    void ReLoad();
+    // Loads the stored log whose Log_Head row has SeqNo. Returns whether the head row was
+    // found; the rows pointing to SeqNo are read either way. A missing database reads nothing.
+    bool ReLoad();
 
     // The merged time walk: FlagClear, then SerchValue with the time of each row taken.
     void FlagClear();

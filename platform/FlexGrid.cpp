@@ -169,12 +169,18 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     setItemDelegate(new FlexGridDelegate(this));
     setWordWrap(false);
-    setVerticalScrollMode(ScrollPerItem);
-    setHorizontalScrollMode(ScrollPerItem);
+    // Pixel scrolling lets any row or column stop right at the edge of the fixed cells.
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollMode(ScrollPerPixel);
     backColorFixed_ = RgbValueOf(palette().color(QPalette::Button));
     setEditable(EditNone);
     setSelectionMode(SelectionFree);
     viewport()->setMouseTracking(true);
+    frozenLeft_ = makeFrozenView();
+    frozenTop_ = makeFrozenView();
+    frozenCorner_ = makeFrozenView();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozenTop_->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenLeft_->verticalScrollBar(), &QScrollBar::setValue);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &now) {
         rowSel_ = now.row();
         colSel_ = now.column();
@@ -224,9 +230,8 @@ void FlexGrid::setRows(int rows) {
     setRowCount(std::max(0, rows));
     rowTwips_.resize(rowCount(), -1);
     mergeRow_.resize(rowCount(), false);
-    for (int r = 0; r < rowCount(); ++r)
-        if (rowTwips_[r] >= 0) QTableWidget::setRowHeight(r, TwipsToPixels(rowTwips_[r]));
     mergesChanged();
+    placeFrozenViews();
 }
 
 void FlexGrid::setCols(int cols) {
@@ -242,13 +247,13 @@ void FlexGrid::setCols(int cols) {
 void FlexGrid::setFixedRows(int rows) {
     fixedRows_ = std::max(0, rows);
     mergesChanged();
-    viewport()->update();
+    placeFrozenViews();
 }
 
 void FlexGrid::setFixedCols(int cols) {
     fixedCols_ = std::max(0, cols);
     mergesChanged();
-    viewport()->update();
+    placeFrozenViews();
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const { return cellValue(row, col, Qt::DisplayRole).toString(); }
@@ -300,6 +305,8 @@ void FlexGrid::setRowHeight(int row, int twips) {
     if (row < 0 || row >= rowCount()) return;
     rowTwips_[row] = std::max(0, twips);
     QTableWidget::setRowHeight(row, TwipsToPixels(rowTwips_[row]));
+    for (QTableView *view : {frozenTop_, frozenLeft_, frozenCorner_}) view->setRowHeight(row, rowHeight(row));
+    placeFrozenViews();
 }
 
 void FlexGrid::setExtendLastCol(bool extend) {
@@ -316,6 +323,7 @@ void FlexGrid::layoutColumns() {
         if (horizontalHeader()->sectionSize(c) != px) horizontalHeader()->resizeSection(c, px);
         used += px;
     }
+    placeFrozenViews();
 }
 
 void FlexGrid::resizeEvent(QResizeEvent *event) {
@@ -390,7 +398,8 @@ Qt::Alignment FlexGrid::qtAlignment(int row, int col) const {
 void FlexGrid::forSelectedRange(const std::function<void(int, int)> &apply) {
     const int row = Row(), col = Col();
     if (row < 0 || col < 0) return;
-    const int rowSel = rowSel_ < 0 ? row : rowSel_, colSel = colSel_ < 0 ? col : colSel_;
+    const bool repeat = fillStyle_ == FillRepeat;
+    const int rowSel = repeat && rowSel_ >= 0 ? rowSel_ : row, colSel = repeat && colSel_ >= 0 ? colSel_ : col;
     for (int r = std::min(row, rowSel); r <= std::max(row, rowSel); ++r)
         for (int c = std::min(col, colSel); c <= std::max(col, colSel); ++c) apply(r, c);
 }
@@ -438,6 +447,11 @@ void FlexGrid::applyMerges() {
     if (!mergesDirty_) return;
     mergesDirty_ = false;
     clearSpans();
+    for (QTableView *view : {frozenTop_, frozenLeft_, frozenCorner_}) view->clearSpans();
+    auto setSpan = [this](int row, int col, int rows, int cols) {
+        QTableWidget::setSpan(row, col, rows, cols);
+        for (QTableView *view : {frozenTop_, frozenLeft_, frozenCorner_}) view->setSpan(row, col, rows, cols);
+    };
     if (mergeCells_ == MergeNever) return;
     const int rows = rowCount(), cols = columnCount();
     const bool fixedOnly = mergeCells_ == MergeFixedOnly;
@@ -538,21 +552,145 @@ void FlexGrid::setColSel(int col) {
     colSel_ = col;
 }
 
+int FlexGrid::fixedHeight() const {
+    int height = 0;
+    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r) height += rowHeight(r);
+    return height;
+}
+
+int FlexGrid::fixedWidth() const {
+    int width = 0;
+    for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c) width += columnWidth(c);
+    return width;
+}
+
 int FlexGrid::TopRow() const {
-    const int top = rowAt(0);
-    return std::max(top < 0 ? 0 : top, std::min(fixedRows_, rowCount() - 1));
+    if (rowCount() <= fixedRows_) return std::max(0, rowCount() - 1);
+    int top = rowAt(fixedHeight());
+    if (top < 0) return rowCount() - 1;
+    if (rowViewportPosition(top) < fixedHeight() && top + 1 < rowCount()) ++top;  // partly under the fixed rows
+    return std::max(top, fixedRows_);
 }
 
 void FlexGrid::setTopRow(int row) {
     if (rowCount() == 0) return;
     row = std::clamp(row, 0, rowCount() - 1);
-    if (row <= fixedRows_) scrollToTop();
-    else verticalScrollBar()->setValue(row);
+    updateGeometries();  // the scroll range may not yet cover rows just added
+    verticalScrollBar()->setValue(std::max(0, verticalHeader()->sectionPosition(row) - fixedHeight()));
 }
 
 int FlexGrid::BottomRow() const {
     const int bottom = rowAt(viewport()->height() - 1);
     return bottom < 0 ? rowCount() - 1 : bottom;
+}
+
+int FlexGrid::LeftCol() const {
+    if (columnCount() <= fixedCols_) return std::max(0, columnCount() - 1);
+    int left = columnAt(fixedWidth());
+    if (left < 0) return columnCount() - 1;
+    if (columnViewportPosition(left) < fixedWidth() && left + 1 < columnCount()) ++left;
+    return std::max(left, fixedCols_);
+}
+
+void FlexGrid::setLeftCol(int col) {
+    if (columnCount() == 0) return;
+    col = std::clamp(col, 0, columnCount() - 1);
+    updateGeometries();
+    horizontalScrollBar()->setValue(std::max(0, horizontalHeader()->sectionPosition(col) - fixedWidth()));
+}
+
+void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint) {
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid()) return;
+    // A cell scrolled to must not end up under the fixed rows or columns.
+    if (index.row() >= fixedRows_ && rowViewportPosition(index.row()) < fixedHeight()) setTopRow(index.row());
+    if (index.column() >= fixedCols_ && columnViewportPosition(index.column()) < fixedWidth())
+        setLeftCol(index.column());
+}
+
+QTableView *FlexGrid::makeFrozenView() {
+    auto *view = new QTableView(this);
+    view->setModel(model());
+    view->setSelectionModel(selectionModel());
+    view->setItemDelegate(new FlexGridDelegate(this));
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->verticalHeader()->setMinimumSectionSize(0);
+    view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    view->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollMode(ScrollPerPixel);
+    view->setHorizontalScrollMode(ScrollPerPixel);
+    view->setEditTriggers(NoEditTriggers);
+    view->setSelectionMode(NoSelection);
+    view->setWordWrap(false);
+    view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
+    view->hide();
+    return view;
+}
+
+void FlexGrid::syncFrozenSizes() {
+    for (QTableView *view : {frozenTop_, frozenLeft_, frozenCorner_}) {
+        for (int c = 0; c < columnCount(); ++c)
+            if (view->columnWidth(c) != columnWidth(c)) view->setColumnWidth(c, columnWidth(c));
+        view->setShowGrid(showGrid());
+    }
+}
+
+void FlexGrid::placeFrozenViews() {
+    if (!frozenTop_) return;
+    syncFrozenSizes();
+    const QRect area = viewport()->geometry();
+    const int height = std::min(fixedHeight(), area.height());
+    const int width = std::min(fixedWidth(), area.width());
+    const bool rows = fixedRows_ > 0 && rowCount() > 0 && columnCount() > 0;
+    const bool cols = fixedCols_ > 0 && rowCount() > 0 && columnCount() > 0;
+    frozenTop_->setGeometry(area.x(), area.y(), area.width(), height);
+    frozenLeft_->setGeometry(area.x(), area.y(), width, area.height());
+    frozenCorner_->setGeometry(area.x(), area.y(), width, height);
+    frozenTop_->setVisible(rows);
+    frozenLeft_->setVisible(cols);
+    frozenCorner_->setVisible(rows && cols);
+    frozenTop_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    frozenLeft_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    frozenLeft_->raise();
+    frozenTop_->raise();
+    frozenCorner_->raise();
+}
+
+void FlexGrid::updateGeometries() {
+    QTableWidget::updateGeometries();
+    placeFrozenViews();
+}
+
+bool FlexGrid::eventFilter(QObject *watched, QEvent *event) {
+    QTableView *view = nullptr;
+    for (QTableView *frozen : {frozenTop_, frozenLeft_, frozenCorner_})
+        if (frozen && watched == frozen->viewport()) view = frozen;
+    if (!view) return QTableWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        mouseEvent(MouseKind::Down, view, static_cast<QMouseEvent *>(event));
+        return true;  // fixed cells are never made current by the mouse
+    case QEvent::MouseMove:
+        mouseEvent(MouseKind::Move, view, static_cast<QMouseEvent *>(event));
+        return true;
+    case QEvent::MouseButtonRelease:
+        mouseEvent(MouseKind::Up, view, static_cast<QMouseEvent *>(event));
+        return true;
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::Wheel:
+        QApplication::sendEvent(viewport(), event);
+        return true;
+    default:
+        return QTableWidget::eventFilter(watched, event);
+    }
 }
 
 void FlexGrid::setEditable(int mode) {
@@ -612,13 +750,12 @@ void FlexGrid::setFocusRect(bool shown) {
 
 void FlexGrid::setMousePointer(int pointer) {
     mousePointer_ = pointer;
-    switch (pointer) {
-    case PointerDefault: viewport()->unsetCursor(); break;
-    case PointerHourglass: viewport()->setCursor(Qt::WaitCursor); break;
-    case PointerCustom:
-        if (!mouseIcon_.isNull()) viewport()->setCursor(QCursor(mouseIcon_));
-        break;
-    default: viewport()->setCursor(Qt::ArrowCursor);
+    QCursor cursor(Qt::ArrowCursor);
+    if (pointer == PointerHourglass) cursor = QCursor(Qt::WaitCursor);
+    else if (pointer == PointerCustom && !mouseIcon_.isNull()) cursor = QCursor(mouseIcon_);
+    for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{this, frozenTop_, frozenLeft_, frozenCorner_}) {
+        if (pointer == PointerDefault) view->viewport()->unsetCursor();
+        else view->viewport()->setCursor(cursor);
     }
 }
 
@@ -706,7 +843,7 @@ void FlexGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         editor_ = nullptr;
     }
     QTableWidget::closeEditor(editor, hint);
-    if (committed) emit AfterEdit(row, col);
+    if (committed && row >= 0) emit AfterEdit(row, col);  // not when the handler removed the row
 }
 
 QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
@@ -715,34 +852,33 @@ QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return model()->index(std::max(next.row(), fixedRows_), std::max(next.column(), fixedCols_));
 }
 
-void FlexGrid::noteMouse(QMouseEvent *event) {
-    const QPoint at = event->position().toPoint();
-    mouseRow_ = rowAt(at.y());
-    mouseCol_ = columnAt(at.x());
+void FlexGrid::mouseEvent(MouseKind kind, const QTableView *view, const QMouseEvent *event) {
+    // The frozen views lie at the viewport's origin, so their points are the viewport's.
+    const QPointF at = event->position();
+    mouseRow_ = view->rowAt(int(at.y()));
+    mouseCol_ = view->columnAt(int(at.x()));
+    const int shift = ShiftCode(event->modifiers());
+    const float x = float(PixelsToTwips(1) * at.x()), y = float(PixelsToTwips(1) * at.y());
+    switch (kind) {
+    case MouseKind::Down: emit MouseDown(ButtonCode(event->button()), shift, x, y); break;
+    case MouseKind::Move: emit MouseMove(ButtonCode(event->buttons()), shift, x, y); break;
+    case MouseKind::Up: emit MouseUp(ButtonCode(event->button()), shift, x, y); break;
+    }
 }
 
 void FlexGrid::mousePressEvent(QMouseEvent *event) {
-    noteMouse(event);
-    const QPointF at = event->position();
-    emit MouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), float(PixelsToTwips(1) * at.x()),
-                   float(PixelsToTwips(1) * at.y()));
+    mouseEvent(MouseKind::Down, this, event);
     // Fixed cells are never made current by the mouse.
     if (mouseRow_ >= 0 && mouseCol_ >= 0 && isFixedCell(mouseRow_, mouseCol_)) return;
     QTableWidget::mousePressEvent(event);
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent *event) {
-    noteMouse(event);
-    const QPointF at = event->position();
-    emit MouseMove(ButtonCode(event->buttons()), ShiftCode(event->modifiers()), float(PixelsToTwips(1) * at.x()),
-                   float(PixelsToTwips(1) * at.y()));
+    mouseEvent(MouseKind::Move, this, event);
     QTableWidget::mouseMoveEvent(event);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent *event) {
-    noteMouse(event);
-    const QPointF at = event->position();
-    emit MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), float(PixelsToTwips(1) * at.x()),
-                 float(PixelsToTwips(1) * at.y()));
+    mouseEvent(MouseKind::Up, this, event);
     QTableWidget::mouseReleaseEvent(event);
 }

@@ -12,7 +12,7 @@
 // The program's grid: a table of text cells with fixed (header) rows and columns, widths in
 // twips, cell colours, alignment codes, merged cells, tick boxes and edit events that can
 // refuse an entry. Rows and columns count from 0; the fixed rows and columns are the first
-// ones and are part of the counts. Qt's own headers are hidden: fixed cells are cells, drawn
+// ones and are part of the counts (one of each unless set). Qt's own headers are hidden: fixed cells are cells, drawn
 // in the fixed colour, never edited and never made current by the user.
 class FlexGrid : public QTableWidget {
     Q_OBJECT
@@ -33,6 +33,8 @@ public:
     enum HighLightMode { HighlightNever = 0, HighlightAlways = 1, HighlightWithFocus = 2 };
     enum SelectionModeCode { SelectionFree = 0, SelectionByRow = 1, SelectionByColumn = 2, SelectionListBox = 3 };
     enum EditableMode { EditNone = 0, EditKeyboard = 1, EditKeyboardMouse = 2 };
+    // What the current-cell formats (CellBackColor, CellAlignment) apply to.
+    enum FillStyleCode { FillSingle = 0, FillRepeat = 1 };
     enum Pointer { PointerDefault = 0, PointerHourglass = 11, PointerCustom = 99 };
 
     explicit FlexGrid(QWidget *parent = nullptr);
@@ -71,7 +73,7 @@ public:
 
     // Colours as RGB values. A cell back colour of 0 means the cell has none of its own.
     int32_t CellBackColor() const;  // the current cell
-    void setCellBackColor(int32_t rgb);  // the current cell, or the selected range
+    void setCellBackColor(int32_t rgb);  // the current cell, or the selection (FillStyle)
     int32_t CellBackColor(int row, int col) const;
     void setCellBackColor(int row, int col, int32_t rgb);
     int32_t BackColor() const;
@@ -86,7 +88,7 @@ public:
     int FixedAlignment(int col) const;
     void setFixedAlignment(int col, int code);
     int CellAlignment() const;  // the current cell
-    void setCellAlignment(int code);  // the current cell, or the selected range
+    void setCellAlignment(int code);  // the current cell, or the selection (FillStyle)
     int CellAlignment(int row, int col) const;  // the alignment in force
     void setCellAlignment(int row1, int col1, int row2, int col2, int code);
 
@@ -108,14 +110,19 @@ public:
     void setRow(int row);
     int Col() const { return currentColumn(); }
     void setCol(int col);
+    int FillStyle() const { return fillStyle_; }
+    void setFillStyle(int style) { fillStyle_ = style; }
     int RowSel() const { return rowSel_; }
     void setRowSel(int row);
     int ColSel() const { return colSel_; }
     void setColSel(int col);
-    // First scrolling row in view, and the last row in view (also when partly shown).
+    // First scrolling row in view below the fixed rows, and the last row in view (also when
+    // partly shown); the first scrolling column in view right of the fixed columns.
     int TopRow() const;
     void setTopRow(int row);
     int BottomRow() const;
+    int LeftCol() const;
+    void setLeftCol(int col);
     // The cell under the mouse at its last press or move; -1 outside the cells.
     int MouseRow() const { return mouseRow_; }
     int MouseCol() const { return mouseCol_; }
@@ -168,6 +175,9 @@ protected:
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -181,7 +191,14 @@ private:
     void setCellValue(int row, int col, int role, const QVariant &value);
     void forSelectedRange(const std::function<void(int, int)> &apply);
     void toggleCheck(int row, int col);
-    void noteMouse(QMouseEvent *event);
+    enum class MouseKind { Down, Move, Up };
+    // Notes the cell under the mouse in the view it is over and raises the mouse event.
+    void mouseEvent(MouseKind kind, const QTableView *view, const QMouseEvent *event);
+    QTableView *makeFrozenView();
+    void placeFrozenViews();
+    void syncFrozenSizes();
+    int fixedHeight() const;
+    int fixedWidth() const;
     void layoutColumns();
     void mergesChanged();
     void applyMerges();
@@ -201,6 +218,7 @@ private:
     bool extendLastCol_ = false;
     int32_t backColorFixed_ = 0;
     QString formatString_;
+    int fillStyle_ = FillSingle;
     int rowSel_ = -1;
     int colSel_ = -1;
     int mouseRow_ = -1;
@@ -212,9 +230,14 @@ private:
     bool validating_ = false;
     bool editRefused_ = false;
     bool editCommitted_ = false;
-    int highLight_ = HighlightWithFocus;
+    int highLight_ = HighlightAlways;
     int selectionModeCode_ = SelectionFree;
     bool focusRect_ = true;
     int mousePointer_ = PointerDefault;
     QPixmap mouseIcon_;
+    // The fixed rows, the fixed columns and their corner stay in view while the cells scroll:
+    // three views of the same cells laid over the grid's own.
+    QTableView *frozenTop_ = nullptr;
+    QTableView *frozenLeft_ = nullptr;
+    QTableView *frozenCorner_ = nullptr;
 };

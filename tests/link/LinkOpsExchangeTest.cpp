@@ -7,6 +7,7 @@
 #include "instrument/clsInstrument.h"
 #include "sim/Instrument.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -452,4 +453,21 @@ TEST_F(Operations, PowerOffWhenThePortWillNotReopen) {
     EXPECT_EQ(link->Status(), uclHvif::StatusIdle);
     EXPECT_TRUE(serialLog().contains("<<< Port not opened: "));
     EXPECT_TRUE(serialLog().contains("---Auto Power OFF Finished---."));
+}
+
+// The windows read whether an operation runs; the pause of the power-off can be shortened.
+TEST_F(Operations, OperationRunningWhileWaitingAndThePowerOffPauseIsSettable) {
+    QVector<bool> runningWhileSending;
+    QObject::connect(link.get(), &uclHvif::StsTransmit, [&] { runningWhileSending << link->OperationRunning(); });
+    EXPECT_FALSE(link->OperationRunning());
+    link->setPowerOffPause(300);
+    EXPECT_EQ(link->PowerOffPause(), 300);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_TRUE(link->BodyPowerOff());
+    EXPECT_GE(elapsed.elapsed(), 200);  // three ticks of the 100 ms timer, the first one early
+    EXPECT_LT(elapsed.elapsed(), 5000);  // not the default pause
+    EXPECT_FALSE(runningWhileSending.isEmpty());
+    EXPECT_TRUE(std::all_of(runningWhileSending.begin(), runningWhileSending.end(), [](bool b) { return b; }));
+    EXPECT_FALSE(link->OperationRunning());
 }

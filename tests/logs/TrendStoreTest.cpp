@@ -97,7 +97,7 @@ TEST(IntervalStore, StoredOnceAndReloadedEqual) {
 
     clsInterval reloaded;
     reloaded.setSeqNo(1);
-    reloaded.ReLoad();
+    ASSERT_TRUE(reloaded.ReLoad());
     expectSameInterval(*log, reloaded);
 
     // The same start and identity is the same log, whatever its samples; another user is not.
@@ -172,7 +172,7 @@ TEST(IntervalStore, EmptyLogBlankTextsAndDisabledGas) {
 TEST(IntervalReload, DefaultsDisabledGasesAndOnlyTheLogsEvents) {
     clsInterval unchanged;
     unchanged.setSeqNo(1);
-    unchanged.ReLoad();  // no database: nothing happens
+    EXPECT_FALSE(unchanged.ReLoad());  // no database: nothing happens
     EXPECT_EQ(unchanged.GasBaseInfo(0).toString(), "");
     EXPECT_FALSE(QFileInfo::exists(LogDatabasePath()));
 
@@ -193,7 +193,7 @@ TEST(IntervalReload, DefaultsDisabledGasesAndOnlyTheLogsEvents) {
     }
     clsInterval log;
     log.setSeqNo(7);
-    log.ReLoad();
+    EXPECT_TRUE(log.ReLoad());
     EXPECT_EQ(log.GasBaseInfo(0).toString(), "Name None");
     EXPECT_EQ(log.GasBaseInfo(5).toString(), "00/00");
     EXPECT_EQ(log.GasBaseInfo(2).toString(), "*");
@@ -212,7 +212,7 @@ TEST(IntervalReload, DefaultsDisabledGasesAndOnlyTheLogsEvents) {
     // No head row: the header stays, the rows of that number are still read.
     clsInterval headless;
     headless.setSeqNo(8);
-    headless.ReLoad();
+    EXPECT_FALSE(headless.ReLoad());
     EXPECT_EQ(headless.GasBaseInfo(0).toString(), "");
     EXPECT_EQ(headless.DataCount(), 1);
 }
@@ -272,7 +272,10 @@ TEST(AlarmStore, OneRowPerSampleNumberAndReloadedEqual) {
 
     clsAlarm reloaded;
     reloaded.setSeqNo(1);
-    reloaded.ReLoad();
+    ASSERT_TRUE(reloaded.ReLoad());
+    clsAlarm missing;
+    missing.setSeqNo(99);
+    EXPECT_FALSE(missing.ReLoad());
     for (int32_t code = 0; code <= 6; ++code)
         EXPECT_EQ(reloaded.GasBaseInfo(code), trend->GasBaseInfo(code)) << code;
     for (int16_t g : {0, 1, 3})

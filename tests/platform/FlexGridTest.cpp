@@ -189,11 +189,15 @@ TEST(FlexGrid, AlignmentCodesOfColumnsFixedCellsAndRanges) {
     };
     for (const auto &c : cases) EXPECT_EQ(grid.CellAlignment(c.row, c.col), c.code) << c.row << "," << c.col;
 
-    // Through the current cell and the selection's far corner.
+    // Through the current cell, and with FillRepeat through the selection up to its far corner.
     grid.setRow(1);
     grid.setCol(1);
     grid.setRowSel(2);
     grid.setColSel(3);
+    grid.setCellAlignment(FlexGrid::AlignCenterTop);
+    EXPECT_EQ(grid.CellAlignment(1, 1), FlexGrid::AlignCenterTop);
+    EXPECT_EQ(grid.CellAlignment(2, 3), FlexGrid::AlignLeftCenter);
+    grid.setFillStyle(FlexGrid::FillRepeat);
     grid.setCellAlignment(FlexGrid::AlignCenterCenter);
     EXPECT_EQ(grid.CellAlignment(2, 3), FlexGrid::AlignCenterCenter);
     EXPECT_EQ(grid.CellAlignment(3, 3), FlexGrid::AlignLeftCenter);
@@ -213,6 +217,15 @@ TEST(FlexGrid, BackColoursReadBackAndZeroMeansNone) {
     for (int c = 1; c <= 4; ++c) EXPECT_EQ(grid.CellBackColor(8, c), Rgb(224, 224, 224));
     EXPECT_EQ(grid.CellBackColor(), Rgb(224, 224, 224));
     EXPECT_EQ(grid.CellBackColor(8, 0), 0);
+
+    // Selecting by row takes whole rows, yet a current-cell colour still goes to that cell alone.
+    grid.setSelectionMode(FlexGrid::SelectionByRow);
+    grid.setRow(2);
+    grid.setCol(2);
+    EXPECT_EQ(grid.RowSel(), 2);
+    grid.setCellBackColor(Rgb(0, 0, 255));
+    EXPECT_EQ(grid.CellBackColor(2, 2), Rgb(0, 0, 255));
+    EXPECT_EQ(grid.CellBackColor(2, 3), 0);
 
     grid.setCellBackColor(3, 2, Rgb(255, 0, 0));
     EXPECT_EQ(ColorFromRgbValue(grid.CellBackColor(3, 2)), QColor(255, 0, 0));
@@ -350,13 +363,27 @@ TEST(FlexGrid, TopRowBottomRowAndTheCellUnderTheMouse) {
     grid.resize(300, 20 * grid.rowHeight(0) + 2 * grid.frameWidth() + grid.horizontalScrollBar()->sizeHint().height());
     grid.show();
     EXPECT_EQ(grid.TopRow(), 1);
-    const int shown = grid.BottomRow() - grid.rowAt(0);
+    const int shown = grid.BottomRow() - grid.TopRow();
+    grid.setBackColorFixed(Rgb(200, 100, 50));
     grid.setTopRow(352);
     EXPECT_EQ(grid.TopRow(), 352);
     EXPECT_EQ(grid.BottomRow(), 352 + shown);
+    // The head row stays in view over the scrolled rows.
+    const QPoint head = grid.viewport()->mapTo(&grid, QPoint(grid.columnWidth(0) + 5, 3));
+    EXPECT_EQ(grid.grab().toImage().pixelColor(head), QColor(200, 100, 50));
+    // A press there is on the head row, which the mouse never makes current.
+    QWidget *over = grid.childAt(head);
+    ASSERT_NE(over, nullptr);
+    const QPointF local = over->mapFrom(&grid, head);
+    QMouseEvent press(QEvent::MouseButtonPress, local, over->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(over, &press);
+    EXPECT_EQ(grid.MouseRow(), 0);
+    EXPECT_EQ(grid.MouseCol(), 1);
+    EXPECT_NE(grid.Row(), 0);
     grid.setTopRow(1);
     EXPECT_EQ(grid.TopRow(), 1);
-    EXPECT_EQ(grid.rowAt(0), 0);  // the head row is in view again
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
 
     QVector<QVector<float>> downs;
     QObject::connect(&grid, &FlexGrid::MouseDown, [&](int button, int shift, float x, float y) {
@@ -410,5 +437,17 @@ TEST(FlexGrid, MergedColouredGridLooksRight) {
     // Sample the painted colours: a red cell, the fixed row, and the merged head across columns 1 to 2.
     const QPoint red = grid.visualRect(grid.model()->index(4, 2)).topLeft() + QPoint(3, 3);
     EXPECT_EQ(picture.pixelColor(grid.viewport()->mapTo(&grid, red)), QColor(255, 0, 0));
+    const QPoint locked = grid.visualRect(grid.model()->index(3, 1)).topLeft() + QPoint(3, 3);
+    EXPECT_EQ(picture.pixelColor(grid.viewport()->mapTo(&grid, locked)), ColorFromRgbValue(grid.BackColorFixed()));
     EXPECT_EQ(grid.MergedRange(0, 1), QRect(1, 0, 2, 1));
+
+    // Scrolled down and sideways, the head rows and the first column stay in view.
+    grid.setRows(40);
+    for (int r = 8; r < 40; ++r) grid.setTextMatrix(r, 0, QString("Row %1").arg(r));
+    grid.setColWidth(4, 4000);
+    grid.setTopRow(30);
+    grid.setLeftCol(2);
+    EXPECT_EQ(grid.TopRow(), 30);
+    EXPECT_EQ(grid.LeftCol(), 2);
+    EXPECT_TRUE(grid.grab().save(folder + "/flexgrid-scrolled.png"));
 }

@@ -1,0 +1,24 @@
+#pragma once
+#include "tests/support/TestSupport.h"
+#include "ui/graph/GraphModel.h"
+
+#include <QStringList>
+
+namespace graphtest {
+
+// A model with the given series (FormatY "##0.0", full scale 100) and count samples one second
+// apart from 2026-03-01 08:00:00, every value 1.
+inline void Load(GraphModel &model, const QStringList &names, int count) {
+    model.Clear();
+    for (const QString &name : names)
+        model.AddSample(name, 0, QStringLiteral("##0.0"), 100);
+    const OleDate start = testsupport::at(2026, 3, 1, 8, 0, 0);
+    for (int j = 0; j < count; ++j) {
+        model.setValueX(j, start + j / 86400.0);
+        for (int i = 0; i < names.size(); ++i)
+            model.setValueY(i, j, 1.0f);
+    }
+    model.setSampleCount(count);
+}
+
+}  // namespace graphtest

@@ -1,0 +1,84 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <cstdint>
+
+// A colour as the program stores it: red in bits 0 to 7, green in 8 to 15, blue in 16 to 23.
+using RgbValue = int32_t;
+
+inline constexpr RgbValue Rgb(int red, int green, int blue) { return red | (green << 8) | (blue << 16); }
+inline QColor ToQColor(RgbValue colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// What the graph draws on: its own kept picture, a painter on any device (printer, PDF, an
+// exported picture), or a recording for tests. Every coordinate and length is in twips, X to the
+// right and Y downward; the pen, fill, font and text position are the surface's drawing state,
+// as the graph sets them before each operation.
+class GraphSurface {
+public:
+    enum class LineStyle { Solid = 0, DashDotDot = 4 };
+
+    virtual ~GraphSurface() = default;
+
+    // Identity: the printer counts as white and places triangles on its own unit grid.
+    virtual bool isPrinter() const { return false; }
+    // Twips per device unit: the grid the event triangles are rounded to (a screen pixel is 15).
+    virtual int twipsPerDeviceX() const = 0;
+    virtual int twipsPerDeviceY() const = 0;
+
+    virtual float scaleWidth() const = 0;
+    virtual float scaleHeight() const = 0;
+    virtual RgbValue backColor() const = 0;
+
+    virtual float textWidth(const QString &text) const = 0;
+    virtual float textHeight(const QString &text) const = 0;
+
+    // A line in the given colour; with box, the outline of the rectangle the two points span.
+    virtual void line(float x1, float y1, float x2, float y2, RgbValue colour, bool box = false) = 0;
+    // One run of a curve in the given colour; a run of one point draws that point.
+    virtual void polyline(const QPointF *points, int count, RgbValue colour) = 0;
+    // The text with its top-left corner at (currentX, currentY), in the fore colour and font.
+    virtual void printText(const QString &text) = 0;
+    // A triangle in device units (twipsPerDevice twips each), outlined in the fore colour and
+    // filled with the fill colour.
+    virtual void triangle(const QPoint (&points)[3]) = 0;
+
+    // Drawing state.
+    RgbValue foreColor() const { return foreColor_; }
+    void setForeColor(RgbValue colour) { foreColor_ = colour; }
+    float drawWidth() const { return drawWidth_; }
+    void setDrawWidth(float width) { drawWidth_ = width; }
+    LineStyle drawStyle() const { return drawStyle_; }
+    void setDrawStyle(LineStyle style) { drawStyle_ = style; }
+    RgbValue fillColor() const { return fillColor_; }
+    void setFillColor(RgbValue colour) { fillColor_ = colour; }
+    bool fillSolid() const { return fillSolid_; }
+    void setFillSolid(bool solid) { fillSolid_ = solid; }
+    float currentX() const { return currentX_; }
+    float currentY() const { return currentY_; }
+    void setCurrentX(float x) { currentX_ = x; }
+    void setCurrentY(float y) { currentY_ = y; }
+    QFont &font() { return font_; }
+    const QFont &font() const { return font_; }
+    void setFont(const QFont &font) { font_ = font; }
+
+protected:
+    // After printing, the next text starts on the following line at the left edge.
+    void advanceLine(const QString &text) {
+        currentX_ = 0;
+        currentY_ += textHeight(text);
+    }
+
+private:
+    RgbValue foreColor_ = 0;
+    float drawWidth_ = 1;
+    LineStyle drawStyle_ = LineStyle::Solid;
+    RgbValue fillColor_ = 0;
+    bool fillSolid_ = false;
+    float currentX_ = 0;
+    float currentY_ = 0;
+    QFont font_;
+};

@@ -1,0 +1,100 @@
+#pragma once
+#include "ui/graph/GraphSurface.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
+#include <QTransform>
+#include <memory>
+#include <optional>
+
+// The graph drawn through a QPainter on any device: a printer, a PDF file, a picture. The
+// painter's world transform maps twips to the device (TwipsTransform gives it for a device), so
+// lines, curves and triangles land in twips on every device; texts are set in the device's own
+// font size at the mapped point.
+class PainterSurface : public GraphSurface {
+public:
+    // The painter must be active and keep its twips transform while the surface is used.
+    PainterSurface(QPainter &painter, float scaleWidth, float scaleHeight, bool printer = false,
+                   RgbValue backColor = Rgb(255, 255, 255));
+
+    // Twips to device units of the device at its logical resolution.
+    static QTransform TwipsTransform(const QPaintDevice &device);
+
+    bool isPrinter() const override { return printer_; }
+    int twipsPerDeviceX() const override { return 1; }
+    int twipsPerDeviceY() const override { return 1; }
+    float scaleWidth() const override { return scaleWidth_; }
+    float scaleHeight() const override { return scaleHeight_; }
+    RgbValue backColor() const override { return backColor_; }
+    float textWidth(const QString &text) const override;
+    float textHeight(const QString &text) const override;
+    void line(float x1, float y1, float x2, float y2, RgbValue colour, bool box) override;
+    void polyline(const QPointF *points, int count, RgbValue colour) override;
+    void printText(const QString &text) override;
+    void triangle(const QPoint (&points)[3]) override;
+
+protected:
+    // For a surface that begins its painter later (the kept picture).
+    PainterSurface(float scaleWidth, float scaleHeight, RgbValue backColor);
+    void attach(QPainter *painter, QPaintDevice *device) {
+        painter_ = painter;
+        device_ = device;
+    }
+    void setScaleSize(float width, float height) {
+        scaleWidth_ = width;
+        scaleHeight_ = height;
+    }
+    void setBackColorValue(RgbValue colour) { backColor_ = colour; }
+
+private:
+    void usePen(RgbValue colour);
+    // Metrics and laid-out texts of the current font, kept while the font stays the same: a
+    // graph prints the same few flag texts thousands of times.
+    const QFontMetricsF &metrics() const;
+    const QStaticText &laidOut(const QString &text);
+    // Device units per twip of the device, for text measures.
+    double deviceScaleX() const;
+    double deviceScaleY() const;
+
+    QPainter *painter_ = nullptr;
+    QPaintDevice *device_ = nullptr;
+    float scaleWidth_;
+    float scaleHeight_;
+    bool printer_ = false;
+    RgbValue backColor_;
+    mutable std::optional<QFontMetricsF> metrics_;
+    mutable QFont metricsFont_;
+    mutable const QPaintDevice *metricsDevice_ = nullptr;
+    QHash<QString, QStaticText> texts_;
+    mutable QHash<QString, qreal> widths_;
+};
+
+// The graph's own picture: an image kept between paints, shown by the graph's picture box and
+// copied or saved as the graph's picture. Sizes are twips at 15 twips per pixel; triangles are
+// rounded to whole pixels.
+class PictureSurface : public PainterSurface {
+public:
+    PictureSurface();
+    ~PictureSurface() override;
+
+    int twipsPerDeviceX() const override;
+    int twipsPerDeviceY() const override;
+
+    // New size in twips; the picture is blank afterwards.
+    void resize(float widthTwips, float heightTwips);
+    void setBackColor(RgbValue colour) { setBackColorValue(colour); }
+    // Fills the picture with the back colour.
+    void clear();
+    // Drawing happens between begin and end.
+    void begin();
+    void end();
+
+    const QImage &image() const { return image_; }
+
+private:
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+};

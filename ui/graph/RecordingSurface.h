@@ -1,0 +1,58 @@
+#pragma once
+#include "ui/graph/GraphSurface.h"
+
+#include <QList>
+#include <QPointF>
+#include <vector>
+
+// A surface that keeps every drawing operation, for tests. Text measures are fixed numbers (a
+// width per character and one height) so layout arithmetic can be checked exactly.
+class RecordingSurface : public GraphSurface {
+public:
+    enum class Kind { Line, Box, Polyline, Text, Triangle };
+    struct Op {
+        Kind kind = Kind::Line;
+        QList<QPointF> points;  // line ends, box corners, run points, text top-left, triangle
+        RgbValue colour = 0;
+        LineStyle style = LineStyle::Solid;
+        float width = 1;
+        QString text;
+        double fontSize = 0;
+        bool bold = false;
+        RgbValue fillColour = 0;
+        bool filled = false;
+    };
+
+    RecordingSurface(float scaleWidth = 15000, float scaleHeight = 6000);
+
+    // Measures: characterWidth twips per character, lineHeight twips per text.
+    float characterWidth = 100;
+    float lineHeight = 200;
+    bool printer = false;
+    int unitX = 15;
+    int unitY = 15;
+    RgbValue back = Rgb(255, 255, 255);
+    float width;
+    float height;
+
+    bool isPrinter() const override { return printer; }
+    int twipsPerDeviceX() const override { return unitX; }
+    int twipsPerDeviceY() const override { return unitY; }
+    float scaleWidth() const override { return width; }
+    float scaleHeight() const override { return height; }
+    RgbValue backColor() const override { return back; }
+    float textWidth(const QString &text) const override;
+    float textHeight(const QString &text) const override;
+    void line(float x1, float y1, float x2, float y2, RgbValue colour, bool box) override;
+    void polyline(const QPointF *points, int count, RgbValue colour) override;
+    void printText(const QString &text) override;
+    void triangle(const QPoint (&points)[3]) override;
+
+    std::vector<Op> ops;
+    // The operations of one kind, in drawing order.
+    std::vector<Op> of(Kind kind) const;
+    // The texts printed, in order.
+    QStringList texts() const;
+    // The printed text op with this text; nullptr when none.
+    const Op *findText(const QString &text) const;
+};
