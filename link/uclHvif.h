@@ -127,6 +127,8 @@ public:
     void setTimerEnabled(bool on);
 
     int32_t Status() const { return Status_; }
+    // An operation is running: a second one would be refused.
+    bool OperationRunning() const { return OperationRunning_; }
     void setStatus(int32_t status) { Status_ = status; }
 
     // Sends one frame after the pause of LinkDelay since the last reception. InitFlag True
