@@ -188,7 +188,12 @@ TEST_F(TransfersTest, InstrumentDownloadStoresTheHistoryListsAnalogValuesAndRele
     connectInstrument(QString::fromLatin1(kFullInstrument));
     controls.chkAutoLoad[0]->setChecked(false);
     std::optional<bool> cancelOffered;
+    QString progressTitle;
     QObject::connect(link.get(), &uclHvif::StsTransmit, &window, [&] {
+        if (progressTitle.isEmpty() && upload->IsLoaded()) {
+            progressTitle = upload->Caption();
+            SaveArtefact(upload->window(), QStringLiteral("transfers-progress-without-cancel"));
+        }
         if (!cancelOffered && upload->IsLoaded())
             cancelOffered =
                 upload->window()->findChild<QPushButton *>(QStringLiteral("cmdUpload"))->isVisibleTo(upload->window());
@@ -213,6 +218,7 @@ TEST_F(TransfersTest, InstrumentDownloadStoresTheHistoryListsAnalogValuesAndRele
     EXPECT_EQ(e2e::rowCount(QStringLiteral("cLatestHist")), 1);
     EXPECT_EQ(treeDirtyMarks, 0);
     EXPECT_EQ(cancelOffered, std::optional<bool>(false));
+    EXPECT_EQ(progressTitle, Text(6056));
     EXPECT_EQ(OperationState, 0);
     for (QPushButton *b : controls.cmdDown)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -284,6 +290,7 @@ TEST_F(TransfersTest, AFailedDownloadShowsItsFailureInRedAndStopsTheCompleteDown
         const std::vector<PaneLine> expected{
             {Text(5423), kGreen}, {Text(5426).chopped(2), kRed}, {QString(), QColor()}};
         EXPECT_EQ(tail, expected);
+        SaveArtefact(&window, QStringLiteral("transfers-failed-alarm-trend"));
         const QStringList wanted{Prefix(5554), Prefix(5530), Prefix(5532), Prefix(5533)};
         const QStringList serial = serialLines();
         EXPECT_EQ(Matching(serial, wanted + QStringList{Prefix(5571), Prefix(5555)}), wanted);
@@ -328,6 +335,23 @@ TEST_F(TransfersTest, CancelFromTheProgressWindowStoresNothingOfTheCancelledKind
     EXPECT_FALSE(upload->IsLoaded());
     EXPECT_EQ(OperationState, 0);
     EXPECT_EQ(treeDirtyMarks, marks + 2);  // the interval sequence and the cancelled command
+}
+
+// Cancel while the calibration history comes in is not the instrument download's failure.
+TEST_F(TransfersTest, CancelDuringTheHistoryStillCompletesTheInstrumentDownload) {
+    connectInstrument(QString::fromLatin1(kFullInstrument));
+    onRequest("IH,R,", [this] { pressCancel(); });
+
+    transfers->cmdDown_Click(1);
+
+    EXPECT_TRUE(upload->Canceled());
+    const std::vector<PaneLine> shown = WithoutProgress(paneLines(), kBlue);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[shown.size() - 2], (PaneLine{Text(5415).chopped(2), kGreen}));
+    EXPECT_EQ(Matching(serialLines(), {Prefix(5517), Prefix(5519), Prefix(5521), Prefix(5589)}),
+              (QStringList{Prefix(5517), Prefix(5519)}));
+    for (QPushButton *b : controls.cmdDown)
+        EXPECT_TRUE(b->isEnabled());
 }
 
 TEST_F(TransfersTest, DataClearAsksFirstAndReportsByItsResult) {
