@@ -127,7 +127,7 @@ public:
     void setTimerEnabled(bool on);
 
     int32_t Status() const { return Status_; }
-    // An operation is running (only one runs at a time).
+    // An operation is running: a second one would be refused.
     bool OperationRunning() const { return OperationRunning_; }
     void setStatus(int32_t status) { Status_ = status; }
 
