@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -90,33 +93,74 @@ void CreateTables(Database &db) {
     transaction.commit();
 }
 
+// A file that holds tables, none of them ours, belongs to another program.
+void RefuseForeignTables(Database &db) {
+    QStringList ours;
+    for (const Table &table : LogTables())
+        ours << table.name;
+    bool foreign = false;
+    for (const DatabaseRow &row :
+         db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"))) {
+        if (ours.contains(row.value(QStringLiteral("name")).toString(), Qt::CaseInsensitive))
+            return;
+        foreign = true;
+    }
+    if (foreign)
+        throw DatabaseError(
+            QStringLiteral("The file %1 holds the tables of another program; it is left as it is").arg(db.path()));
+}
+
+// What SQLite may keep beside a database file.
+void RemoveWithJournals(const QString &path) {
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Builds the database under a temporary name and renames it into place, so that an interruption
+// leaves either no file (or the empty one that was there) or a complete one.
+void CreateNewFile(const QString &path) {
+    const QString temporary = path + QStringLiteral(".new");
+    RemoveWithJournals(temporary);  // left by a creation that was interrupted
+    try {
+        {
+            Database db = Database::create(temporary);
+            CreateTables(db);
+        }
+        // A journal beside an empty or missing file is from a creation that never completed; left
+        // there, SQLite would roll the new file back to nothing.
+        QFile::remove(path + QStringLiteral("-journal"));
+        QFile::remove(path + QStringLiteral("-wal"));
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+            throw DatabaseError(QStringLiteral("Cannot create the database %1: %2")
+                                    .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (const DatabaseError &) {
+        RemoveWithJournals(temporary);
+        throw;
+    }
+}
+
+bool HoldsNothing(const QString &path) {
+    const QFileInfo file(path);
+    return !file.exists() || (file.isFile() && file.size() == 0);
+}
+
 }  // namespace
 
 QString LogDatabasePath() { return ProgramFile(QStringLiteral("TQ-35X.mdb")); }
 
 void CreateLogDatabase(const QString &path) {
-    if (QFileInfo::exists(path)) {
-        Database db = Database::open(path);  // refuses a file that is not SQLite
-        CreateTables(db);
+    if (HoldsNothing(path)) {
+        CreateNewFile(path);
         return;
     }
-    bool created = false;
-    try {
-        Database db = Database::create(path);
-        created = true;
-        CreateTables(db);
-    } catch (const DatabaseError &) {
-        // A file created here holds nothing: leave no empty file behind that the next start
-        // would take for a foreign one.
-        if (created)
-            QFile::remove(path);
-        throw;
-    }
+    Database db = Database::open(path);  // refuses a file that is not SQLite
+    RefuseForeignTables(db);
+    CreateTables(db);
 }
 
 Database OpenLogDatabase(bool createIfMissing) {
     const QString path = LogDatabasePath();
-    if (createIfMissing && !QFileInfo::exists(path))
+    if (createIfMissing && HoldsNothing(path))
         CreateLogDatabase(path);
     return Database::open(path);
 }

@@ -174,8 +174,14 @@ TEST(LogDatabase, EveryStartKeepsRowsAndRepairsAHalfCreatedFile) {
 
 TEST(LogDatabase, AForeignFileIsLeftUntouchedAndReported) {
     const QString path = LogDatabasePath();
-    const QByteArray foreign("\0\1\0\0Old database file\0", 22);
-    for (const QByteArray &bytes : {foreign, QByteArray()}) {
+    // Another program's SQLite file: tables of its own, none of ours.
+    const QString otherPath = QDir(testsupport::programFolder()).filePath("other.db");
+    Database::create(otherPath).exec("CREATE TABLE Customers (Id INTEGER, Name TEXT)");
+    QFile other(otherPath);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    const QByteArray otherProgram = other.readAll();
+
+    for (const QByteArray &bytes : {QByteArray("\0\1\0\0Old database file\0", 22), otherProgram}) {
         WriteForeignFile(path, bytes);
         try {
             CreateLogDatabase(path);
@@ -183,11 +189,28 @@ TEST(LogDatabase, AForeignFileIsLeftUntouchedAndReported) {
         } catch (const DatabaseError &error) {
             EXPECT_TRUE(error.message().contains(path)) << error.what();
         }
-        EXPECT_THROW(OpenLogDatabase(true), DatabaseError);
+        EXPECT_THROW(OpenLogDatabase(true).nextSeqNo("Log_Head"), DatabaseError);  // a writer's first step
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), bytes);
     }
+}
+
+// What an interrupted creation leaves: an empty file, perhaps with its journal, and the half-made
+// file under the temporary name. The next creation makes a whole database of them.
+TEST(LogDatabase, AnEmptyFileIsANewDatabase) {
+    const QString path = LogDatabasePath();
+    for (const char *leftover : {"", "-journal", ".new", ".new-journal"})
+        WriteForeignFile(path + leftover, leftover == QByteArray("-journal") ? QByteArray(512, 'j') : QByteArray());
+
+    CreateLogDatabase(path);
+
+    Database db = Database::open(path);
+    EXPECT_EQ(db.query("SELECT name FROM sqlite_master WHERE type = 'table'").size(), 9u);
+    EXPECT_EQ(QDir(testsupport::programFolder()).entryList(QDir::Files), QStringList{"TQ-35X.mdb"});
+
+    WriteForeignFile(path, QByteArray());
+    EXPECT_EQ(OpenLogDatabase(true).nextSeqNo("Log_Head"), 1);
 }
 
 TEST(LogDatabase, ReadersNeverCreateWritersDo) {
