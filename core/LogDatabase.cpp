@@ -25,10 +25,14 @@ QString Varchar(const QString &name, int width) {
 
 QString Gas(int channel, const char *column) { return QStringLiteral("Gas%1%2").arg(channel).arg(QLatin1String(column)); }
 
+// How the detail rows of a table are looked up: by their head, or by their head and date (the
+// duplicate test of the calibration history and the event logs).
+enum class Details { None, ByHead, ByHeadAndDate };
+
 struct Table {
     QString name;
     QStringList columns;  // after SeqNo
-    bool hasRelNo;
+    Details details;
 };
 
 std::vector<Table> LogTables() {
@@ -68,15 +72,15 @@ std::vector<Table> LogTables() {
                             Date("Dates"),    Integer("NowEv"), Integer("NowCl")};
 
     return {
-        {"Log_Head", head, false},
-        {"Interval_Data", intervalData, true},
-        {"Interval_Event", intervalEvent, true},
-        {"Alarm_Data", alarmData, true},
-        {"cHistory", history, true},
-        {"cLatestHist", latest, false},
-        {"Alarm_Event", event, true},
-        {"Trouble_Event", event, true},
-        {"Power_Event", {Integer("RelNo"), Date("Dates"), YesNo("Power_Type")}, true},
+        {"Log_Head", head, Details::None},
+        {"Interval_Data", intervalData, Details::ByHead},
+        {"Interval_Event", intervalEvent, Details::ByHead},
+        {"Alarm_Data", alarmData, Details::ByHead},
+        {"cHistory", history, Details::ByHeadAndDate},
+        {"cLatestHist", latest, Details::None},
+        {"Alarm_Event", event, Details::ByHeadAndDate},
+        {"Trouble_Event", event, Details::ByHeadAndDate},
+        {"Power_Event", {Integer("RelNo"), Date("Dates"), YesNo("Power_Type")}, Details::ByHeadAndDate},
     };
 }
 
@@ -85,11 +89,17 @@ void CreateTables(Database &db) {
     for (const Table &table : LogTables()) {
         db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (SeqNo INTEGER CONSTRAINT SeqNoKey PRIMARY KEY, %2)")
                     .arg(table.name, table.columns.join(QStringLiteral(", "))));
-        if (table.hasRelNo)
+        if (table.details == Details::ByHead)
             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_RelNo ON %1 (RelNo)").arg(table.name));
+        else if (table.details == Details::ByHeadAndDate)
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_RelNo_Dates ON %1 (RelNo, Dates)").arg(table.name));
     }
+    // The navigator filters by each of these; the duplicate tests of the trends and the head of
+    // an instrument's calibration history or event log look up the whole identity, kind and date.
     for (const char *column : {"UserID", "StationID", "SerialNo", "Types", "FolderID"})
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Log_Head_%1 ON Log_Head (%1)").arg(QLatin1String(column)));
+    db.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Log_Head_Identity ON Log_Head (SerialNo, StationID, UserID, Types, Dates)"));
     transaction.commit();
 }
 

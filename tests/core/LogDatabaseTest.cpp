@@ -108,11 +108,32 @@ TEST(LogDatabase, FreshFileHasNineTablesColumnsInOrderAndIndexes) {
     EXPECT_THROW(db.exec("INSERT INTO Power_Event (SeqNo, RelNo) VALUES (?, ?)", {1, 2}), DatabaseError);
 
     std::map<QString, std::set<QString>> expectedIndexes;
-    for (const char *table : {"Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "Alarm_Event",
-                              "Trouble_Event", "Power_Event"})
+    for (const char *table : {"Interval_Data", "Interval_Event", "Alarm_Data"})
         expectedIndexes[table] = {"RelNo"};
-    expectedIndexes["Log_Head"] = {"UserID", "StationID", "SerialNo", "Types", "FolderID"};
+    for (const char *table : {"cHistory", "Alarm_Event", "Trouble_Event", "Power_Event"})
+        expectedIndexes[table] = {"RelNo", "Dates"};
+    expectedIndexes["Log_Head"] = {"UserID", "StationID", "SerialNo", "Types", "FolderID", "Dates"};
     EXPECT_EQ(IndexedColumns(db), expectedIndexes);
+
+    // The duplicate tests and the heads' lookups go by an index, never through the whole table.
+    const std::pair<const char *, const char *> lookups[] = {
+        {"SELECT SeqNo FROM Log_Head WHERE Dates = ? AND UserID = ? AND StationID = ? AND SerialNo = ? AND Types = ?",
+         "UserID=? AND Types=? AND Dates=?"},
+        // The head of an instrument's history or event log: few heads are of those kinds.
+        {"SELECT SeqNo FROM Log_Head WHERE UserID = ? AND StationID = ? AND SerialNo = ? AND Types = ? ORDER BY SeqNo",
+         "Types=?"},
+        {"SELECT SeqNo FROM Alarm_Event WHERE RelNo = ? AND GasNo = ? AND Dates = ?", "RelNo=? AND Dates=?"},
+        {"SELECT SeqNo FROM Trouble_Event WHERE RelNo = ? AND GasNo = ? AND Dates = ?", "RelNo=? AND Dates=?"},
+        {"SELECT SeqNo FROM Power_Event WHERE RelNo = ? AND Dates = ?", "RelNo=? AND Dates=?"},
+        {"SELECT SeqNo FROM cHistory WHERE RelNo = ? AND Dates = ?", "RelNo=? AND Dates=?"},
+    };
+    for (auto [lookup, key] : lookups) {
+        QString plan;
+        const QVariantList values(QString(lookup).count('?'), 1);
+        for (const DatabaseRow &step : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + lookup, values))
+            plan += step.value("detail").toString() + "; ";
+        EXPECT_TRUE(plan.contains("INDEX") && plan.contains(key)) << lookup << ": " << plan.toStdString();
+    }
 }
 
 TEST(LogDatabase, TextColumnsKeepTheirWidthsAndCompareWithoutCase) {
