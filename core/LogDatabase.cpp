@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -22,10 +25,14 @@ QString Varchar(const QString &name, int width) {
 
 QString Gas(int channel, const char *column) { return QStringLiteral("Gas%1%2").arg(channel).arg(QLatin1String(column)); }
 
+// How the detail rows of a table are looked up: by their head, or by their head and date (the
+// duplicate test of the calibration history and the event logs).
+enum class Details { None, ByHead, ByHeadAndDate };
+
 struct Table {
     QString name;
     QStringList columns;  // after SeqNo
-    bool hasRelNo;
+    Details details;
 };
 
 std::vector<Table> LogTables() {
@@ -65,15 +72,15 @@ std::vector<Table> LogTables() {
                             Date("Dates"),    Integer("NowEv"), Integer("NowCl")};
 
     return {
-        {"Log_Head", head, false},
-        {"Interval_Data", intervalData, true},
-        {"Interval_Event", intervalEvent, true},
-        {"Alarm_Data", alarmData, true},
-        {"cHistory", history, true},
-        {"cLatestHist", latest, false},
-        {"Alarm_Event", event, true},
-        {"Trouble_Event", event, true},
-        {"Power_Event", {Integer("RelNo"), Date("Dates"), YesNo("Power_Type")}, true},
+        {"Log_Head", head, Details::None},
+        {"Interval_Data", intervalData, Details::ByHead},
+        {"Interval_Event", intervalEvent, Details::ByHead},
+        {"Alarm_Data", alarmData, Details::ByHead},
+        {"cHistory", history, Details::ByHeadAndDate},
+        {"cLatestHist", latest, Details::None},
+        {"Alarm_Event", event, Details::ByHeadAndDate},
+        {"Trouble_Event", event, Details::ByHeadAndDate},
+        {"Power_Event", {Integer("RelNo"), Date("Dates"), YesNo("Power_Type")}, Details::ByHeadAndDate},
     };
 }
 
@@ -82,12 +89,69 @@ void CreateTables(Database &db) {
     for (const Table &table : LogTables()) {
         db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (SeqNo INTEGER CONSTRAINT SeqNoKey PRIMARY KEY, %2)")
                     .arg(table.name, table.columns.join(QStringLiteral(", "))));
-        if (table.hasRelNo)
+        if (table.details == Details::ByHead)
             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_RelNo ON %1 (RelNo)").arg(table.name));
+        else if (table.details == Details::ByHeadAndDate)
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_RelNo_Dates ON %1 (RelNo, Dates)").arg(table.name));
     }
+    // The navigator filters by each of these; the duplicate tests of the trends and the head of
+    // an instrument's calibration history or event log look up the whole identity, kind and date.
     for (const char *column : {"UserID", "StationID", "SerialNo", "Types", "FolderID"})
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Log_Head_%1 ON Log_Head (%1)").arg(QLatin1String(column)));
+    db.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Log_Head_Identity ON Log_Head (SerialNo, StationID, UserID, Types, Dates)"));
     transaction.commit();
+}
+
+// A file that holds tables, none of them ours, belongs to another program.
+void RefuseForeignTables(Database &db) {
+    QStringList ours;
+    for (const Table &table : LogTables())
+        ours << table.name;
+    bool foreign = false;
+    for (const DatabaseRow &row :
+         db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"))) {
+        if (ours.contains(row.value(QStringLiteral("name")).toString(), Qt::CaseInsensitive))
+            return;
+        foreign = true;
+    }
+    if (foreign)
+        throw DatabaseError(
+            QStringLiteral("The file %1 holds the tables of another program; it is left as it is").arg(db.path()));
+}
+
+// What SQLite may keep beside a database file.
+void RemoveWithJournals(const QString &path) {
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Builds the database under a temporary name and renames it into place, so that an interruption
+// leaves either no file (or the empty one that was there) or a complete one.
+void CreateNewFile(const QString &path) {
+    const QString temporary = path + QStringLiteral(".new");
+    RemoveWithJournals(temporary);  // left by a creation that was interrupted
+    try {
+        {
+            Database db = Database::create(temporary);
+            CreateTables(db);
+        }
+        // A journal beside an empty or missing file is from a creation that never completed; left
+        // there, SQLite would roll the new file back to nothing.
+        QFile::remove(path + QStringLiteral("-journal"));
+        QFile::remove(path + QStringLiteral("-wal"));
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+            throw DatabaseError(QStringLiteral("Cannot create the database %1: %2")
+                                    .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (const DatabaseError &) {
+        RemoveWithJournals(temporary);
+        throw;
+    }
+}
+
+bool HoldsNothing(const QString &path) {
+    const QFileInfo file(path);
+    return !file.exists() || (file.isFile() && file.size() == 0);
 }
 
 }  // namespace
@@ -95,28 +159,18 @@ void CreateTables(Database &db) {
 QString LogDatabasePath() { return ProgramFile(QStringLiteral("TQ-35X.mdb")); }
 
 void CreateLogDatabase(const QString &path) {
-    if (QFileInfo::exists(path)) {
-        Database db = Database::open(path);  // refuses a file that is not SQLite
-        CreateTables(db);
+    if (HoldsNothing(path)) {
+        CreateNewFile(path);
         return;
     }
-    bool created = false;
-    try {
-        Database db = Database::create(path);
-        created = true;
-        CreateTables(db);
-    } catch (const DatabaseError &) {
-        // A file created here holds nothing: leave no empty file behind that the next start
-        // would take for a foreign one.
-        if (created)
-            QFile::remove(path);
-        throw;
-    }
+    Database db = Database::open(path);  // refuses a file that is not SQLite
+    RefuseForeignTables(db);
+    CreateTables(db);
 }
 
 Database OpenLogDatabase(bool createIfMissing) {
     const QString path = LogDatabasePath();
-    if (createIfMissing && !QFileInfo::exists(path))
+    if (createIfMissing && HoldsNothing(path))
         CreateLogDatabase(path);
     return Database::open(path);
 }

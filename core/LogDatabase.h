@@ -7,14 +7,16 @@
 // The log database "TQ-35X.mdb" in the program folder.
 QString LogDatabasePath();
 
-// Makes sure the log database at path holds its nine tables and their indexes: creates the file
-// when it is missing and adds whatever a half-created file lacks, in one transaction, leaving
-// every stored row as it is. Throws DatabaseError when the file cannot be created or written,
-// or when it exists but is not a database this program can read (it is then left untouched).
+// Makes sure the log database at path holds its nine tables and their indexes. A missing or
+// empty (0-byte) file is made anew under a temporary name and renamed into place, so an
+// interrupted creation never leaves a half-made file. A file holding some of the tables gets
+// what it lacks, in one transaction, every stored row kept. Throws DatabaseError when the file
+// cannot be created or written, or when it is not a database this program can read or holds
+// only tables of another program (it is then left untouched).
 void CreateLogDatabase(const QString &path);
 
-// Opens the log database for one operation. Writers pass true: a missing file is first created
-// with its tables. Readers pass false and get a DatabaseError for a missing file.
+// Opens the log database for one operation. Writers pass true: a missing or empty file is first
+// created with its tables. Readers pass false and get a DatabaseError for a missing file.
 Database OpenLogDatabase(bool createIfMissing);
 
 // Column values of a stored row, `ifNull` for a Null column. A number or date column that does

@@ -1,21 +1,26 @@
 #include "core/Settings.h"
 
+#include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/clsToken.h"
 #include "core/ProgramFolder.h"
 #include "core/TextForms.h"
 #include "core/VbError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 // The delete password
@@ -74,21 +79,28 @@ QString StoredPassword::storedForm() const {
            QString::fromLatin1(hash_.toBase64());
 }
 
-void StoredPassword::setStoredForm(const QString &text) {
-    if (!text.startsWith(kHashMarker)) {
-        set(DecodeSettingsPassword(DecodeSettingsPassword(text)));
-        return;
-    }
+StoredPassword StoredPassword::parseHashedForm(const QString &text) {
     const QStringList parts = text.mid(kHashMarker.size()).split(u'$');
     bool numeric = false;
-    const int iterations = parts.size() == 3 ? parts[0].toInt(&numeric) : 0;
-    const QByteArray salt = parts.size() == 3 ? StrictBase64(parts[1]) : QByteArray();
-    const QByteArray hash = parts.size() == 3 ? StrictBase64(parts[2]) : QByteArray();
-    if (!numeric || iterations <= 0 || salt.isEmpty() || hash.size() != kHashBytes)
+    StoredPassword parsed;
+    parsed.iterations_ = parts.size() == 3 ? parts[0].toInt(&numeric) : 0;
+    parsed.salt_ = parts.size() == 3 ? StrictBase64(parts[1]) : QByteArray();
+    parsed.hash_ = parts.size() == 3 ? StrictBase64(parts[2]) : QByteArray();
+    if (!numeric || parsed.iterations_ <= 0 || parsed.salt_.isEmpty() || parsed.hash_.size() != kHashBytes)
         throw VbError(VbError::InvalidCall, QStringLiteral("The stored password is damaged"));
-    salt_ = salt;
-    hash_ = hash;
-    iterations_ = iterations;
+    return parsed;
+}
+
+void StoredPassword::checkStoredForm(const QString &text) {
+    if (text.startsWith(kHashMarker))
+        parseHashedForm(text);
+}
+
+void StoredPassword::setStoredForm(const QString &text) {
+    if (text.startsWith(kHashMarker))
+        *this = parseHashedForm(text);
+    else
+        set(DecodeSettingsPassword(DecodeSettingsPassword(text)));
 }
 
 QString DecodeSettingsPassword(const QString &stored) {
@@ -113,10 +125,26 @@ ProgramSettings &Settings() {
     return settings;
 }
 
+namespace {
+SettingsInstrument &(*&GasTableMaker())() {
+    static SettingsInstrument &(*maker)() = nullptr;
+    return maker;
+}
+}  // namespace
+
+void SetDefaultGasTableMaker(SettingsInstrument &(*maker)()) { GasTableMaker() = maker; }
+
+SettingsInstrument *ProgramSettings::gasTableIfAny() const {
+    if (DefaultGasTable)
+        return DefaultGasTable;
+    return GasTableMaker() ? &GasTableMaker()() : nullptr;
+}
+
 SettingsInstrument &ProgramSettings::defaultGasTable() const {
-    if (!DefaultGasTable)
+    SettingsInstrument *table = gasTableIfAny();
+    if (!table)
         throw VbError(VbError::InvalidCall, QStringLiteral("DefaultInstrument is not made yet"));
-    return *DefaultGasTable;
+    return *table;
 }
 
 QString SettingsFilePath() { return ProgramFile(QStringLiteral("TQ-35X.ini")); }
@@ -189,8 +217,10 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
         {"COMM Settings", [](ProgramSettings &s, const LineValues &v) { s.CommSettings = v.text(1); }},
         {"Timeout",
          [](ProgramSettings &s, const LineValues &v) {
-             // The link counts the time-out in tenths of seconds in 16 bits.
-             s.LinkTimeout = int16_t(std::clamp(RoundHalfEven(v.number(1, 3)), 1.0, 3276.0));
+             // The link counts the time-out in tenths of seconds in 16 bits; no time-out at all
+             // takes the fallback, as the writer's own rule has it.
+             const double seconds = RoundHalfEven(v.number(1, 3));
+             s.LinkTimeout = int16_t(seconds <= 0 ? 3 : std::min(seconds, 3276.0));
          }},
         {"Retry", [](ProgramSettings &s, const LineValues &v) { s.LinkRetry = v.integer(1, 3); }},
         {"Delay", [](ProgramSettings &s, const LineValues &v) { s.LinkDelay = v.single(1, 0); }},
@@ -306,11 +336,26 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
              s.TrendSearchBefore = before;
              s.TrendSearchAfter = after;
          }},
-        {"TQ-35X", [](ProgramSettings &s, const LineValues &v) { s.DeletePassword.setStoredForm(v.text(1)); }},
         {"LIMITDAYS", [](ProgramSettings &s, const LineValues &v) { s.LimitDays = v.integer(1, 0); }},
     };
     return readers;
 }
+
+// The file is UTF-8. One that is not was written by the old system in the code page of its
+// language (code page 932, Shift-JIS, for Japanese; Windows-1252 otherwise) and is read in it;
+// the next write stores it as UTF-8.
+QString DecodeSettingsBytes(const QByteArray &bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder legacy(LanguageCode() == QLatin1String("JP") ? "CP932" : "windows-1252");
+    return legacy.isValid() ? legacy(bytes) : QString::fromLatin1(bytes);
+}
+
+// The password line is only checked where it stands: the last good one is applied after the
+// last line, as an older form costs a key derivation and a file may hold the key many times.
+const QString kPasswordKey = QStringLiteral("TQ-35X");
 
 const LineReader *FindLineReader(const QString &key) {
     const QString upper = key.toUpper();
@@ -327,18 +372,19 @@ void ReadSettingsFile() {
     if (!QFile::exists(path))
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         qWarning("Settings file %s not read: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return;
     }
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
+    QString text = DecodeSettingsBytes(file.readAll());
+    QTextStream in(&text, QIODevice::ReadOnly);
     clsToken tokens;
     tokens.AddComments(QStringLiteral(";"));
     tokens.AddDelimiters(QStringLiteral("\t"));
     tokens.AddStrings(QStringLiteral("'"));
     const LineValues values(tokens);
     ProgramSettings &settings = Settings();
+    std::optional<QString> password;
     for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
         const QString line = in.readLine();
         QString key;
@@ -347,14 +393,20 @@ void ReadSettingsFile() {
             if (values.count() < 2)
                 continue;
             key = values.text(0);
-            if (const LineReader *reader = FindLineReader(key))
+            if (key.compare(kPasswordKey, Qt::CaseInsensitive) == 0) {
+                StoredPassword::checkStoredForm(values.text(1));
+                password = values.text(1);
+            } else if (const LineReader *reader = FindLineReader(key)) {
                 (*reader)(settings, values);
+            }
         } catch (const VbError &error) {
             // The values are not shown: the line may hold the password.
             qWarning("Settings file line %d (%s) skipped: %s", lineNumber, qUtf8Printable(key),
                      qUtf8Printable(error.text()));
         }
     }
+    if (password)
+        settings.DeletePassword.setStoredForm(*password);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -399,7 +451,10 @@ QString SettingsFileText(const ProgramSettings &s) {
     out.line(QStringLiteral(";      Last update = ") + GeneralDateText(OleNow()));
     out.comments({";         Delimiter is tab,comma(,) character", ";           This file is changed set menu", ";",
                   ";", ""});
-    out.values("Execute Count", {Whole(ToLong(double(s.ExecuteCount) + 1))});
+    // The count stops at its largest value rather than keep every later write from succeeding.
+    const int32_t executeCount = s.ExecuteCount == std::numeric_limits<int32_t>::max() ? s.ExecuteCount
+                                                                                     : s.ExecuteCount + 1;
+    out.values("Execute Count", {Whole(executeCount)});
     out.values("Serial Log File", {s.SerialLogEnabled ? QStringLiteral("ON") : QStringLiteral("OFF")});
     out.values("Factory Record Suffix", {s.RecordSuffix});
     out.values("IrCOMM Num", {Whole(s.IrCommNumber)});
@@ -474,9 +529,27 @@ QString SettingsFileText(const ProgramSettings &s) {
 
 }  // namespace
 
+namespace {
+
+// A write that was killed may leave its temporary file ("TQ-35X.ini." and six letters or digits)
+// where the file system cannot keep it nameless.
+void RemoveLeftTemporaryFiles(const QString &path) {
+    const QFileInfo settingsFile(path);
+    QDir folder = settingsFile.absoluteDir();
+    const QString settingsName = settingsFile.fileName();
+    const QRegularExpression leftover(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(settingsName)));
+    for (const QString &name : folder.entryList({settingsName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        if (leftover.match(name).hasMatch())
+            folder.remove(name);
+}
+
+}  // namespace
+
 void WriteSettingsFile() {
     const QString text = SettingsFileText(Settings());
     const QString path = SettingsFilePath();
+    RemoveLeftTemporaryFiles(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
         throw VbError(75, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
@@ -541,9 +614,10 @@ void ResetSettingsDefaults() {
             s.CalibrationRange[i] = ranges[i];
     s.ConversionTable = {{QStringLiteral("CH4"), 0.05f}, {QStringLiteral("HC"), 0.02f}};
     s.ShowConverted = false;
-    if (s.DefaultGasTable) {
-        s.DefaultGasTable->setIntervals(300);
-        s.DefaultGasTable->setLogOverWrite(1);
+    SettingsInstrument *gasTable = s.gasTableIfAny();
+    if (gasTable) {
+        gasTable->setIntervals(300);
+        gasTable->setLogOverWrite(1);
     }
     if (s.DeletePassword.isEmpty())
         s.DeletePassword.set(QStringLiteral("Tasgo"));
@@ -558,7 +632,7 @@ void ResetSettingsDefaults() {
         s.CalUnitOnWait = 45;
     for (int16_t i = 0; i < 7; ++i) {
         const DefaultGas &g = kDefaultGases[i];
-        if (SettingsInstrument *table = s.DefaultGasTable) {
+        if (SettingsInstrument *table = gasTable) {
             table->setGasName(i, QString::fromLatin1(g.name));
             table->setGasEnabled(i, g.enabled);
             table->setGasPoint(i, g.points);

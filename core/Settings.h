@@ -74,8 +74,12 @@ public:
     // Takes the settings file's form, or the older encoded form (hashed at once). Raises
     // VbError 5 for a hashed form that does not parse, leaving the password unchanged.
     void setStoredForm(const QString &text);
+    // What setStoredForm would raise for the text, without the cost of hashing an older form.
+    static void checkStoredForm(const QString &text);
 
 private:
+    static StoredPassword parseHashedForm(const QString &text);
+
     QByteArray salt_;
     QByteArray hash_;
     int iterations_ = 0;
@@ -130,11 +134,18 @@ struct ProgramSettings {
     int32_t GraphBackColor = 0;
     int32_t GraphCursorColor = 0;
 
-    // The gas table of DefaultInstrument; the instrument room installs it when it makes that
-    // record. While it is missing, whatever needs it raises VbError 5.
+    // The gas table of DefaultInstrument. While it is not set, the first use makes that record
+    // through the maker the instrument room installs (SetDefaultGasTableMaker), so no start-up
+    // order loses it; tests may set a table of their own. Without either, whatever needs it
+    // raises VbError 5.
     SettingsInstrument *DefaultGasTable = nullptr;
     SettingsInstrument &defaultGasTable() const;
+    // The same, or nullptr when there is none and none can be made.
+    SettingsInstrument *gasTableIfAny() const;
 };
+
+// How the gas table of DefaultInstrument is made on first use.
+void SetDefaultGasTableMaker(SettingsInstrument &(*maker)());
 
 // The one instance, made on first use.
 ProgramSettings &Settings();

@@ -51,13 +51,27 @@ private:
     const clsInstrument &r_;
 };
 
+struct DefaultRecord {
+    std::shared_ptr<clsInstrument> record = std::make_shared<clsInstrument>();
+    InstrumentGasTable table{*record};
+};
+
+DefaultRecord &Default() {
+    static DefaultRecord made;
+    return made;
+}
+
+// The settings make the record on their first use of its gas table, whatever the start-up order.
+[[maybe_unused]] const bool makerInstalled = [] {
+    SetDefaultGasTableMaker([]() -> SettingsInstrument & { return Default().table; });
+    return true;
+}();
+
 }  // namespace
 
 const std::shared_ptr<clsInstrument> &DefaultInstrument() {
-    static const std::shared_ptr<clsInstrument> record = std::make_shared<clsInstrument>();
-    static InstrumentGasTable table(*record);
-    Settings().DefaultGasTable = &table;
-    return record;
+    Settings().DefaultGasTable = &Default().table;
+    return Default().record;
 }
 
 QString GasColumnTitle(const clsInstrument &record, int16_t gasNo, bool withFullScale) {

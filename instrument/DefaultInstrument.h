@@ -6,8 +6,8 @@
 #include <memory>
 
 // The program-wide record of the settings file's gas table, used when no instrument is
-// connected; made on first use. Asking for it hands its gas table to the settings, so the
-// start-up asks for it before the settings are reset and read.
+// connected; made on first use, by whoever comes first: this call or the settings' first use of
+// their gas table. Asking for it also hands its gas table back to the settings.
 const std::shared_ptr<clsInstrument> &DefaultInstrument();
 
 // The column title of a gas of an instrument: name, "(", full scale when asked, unit, ")".

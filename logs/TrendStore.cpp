@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -13,6 +14,13 @@ bool TrendAlreadyStored(Database &db, const LogHeader &header, int32_t types) {
                      {OleDateToIso(header.Dates), BlankToStar(header.UserID), BlankToStar(header.StationID),
                       BlankToStar(header.SerialNo), types})
                 .empty();
+}
+
+bool TrendStoredInFile(const LogHeader &header, int32_t types) {
+    if (!QFileInfo::exists(LogDatabasePath()))
+        return false;
+    Database db = OpenLogDatabase(false);
+    return TrendAlreadyStored(db, header, types);
 }
 
 

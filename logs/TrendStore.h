@@ -12,6 +12,8 @@
 
 // True when Log_Head holds a log of that type with the same start and identity.
 bool TrendAlreadyStored(Database &db, const LogHeader &header, int32_t types);
+// The same test on the database file when there is one; never creates it.
+bool TrendStoredInFile(const LogHeader &header, int32_t types);
 
 // Inserts the Log_Head row of a trend (types 1 interval, 2 alarm) and returns its SeqNo: the
 // header columns, then per gas 1..4 Name, Full, Desit, Enable, Point, Unit, Max, Avr, Min,

@@ -107,6 +107,9 @@ bool clsAlarm::SetDataB0(const QString &vData, bool TestFlag) {
 void clsAlarm::Update() {
     if (error_ || !headerReceived_)
         return;
+    // A log already stored is skipped, with or without an instrument record; any other needs one.
+    if (!instrument_ && TrendStoredInFile(header_, 2))
+        return;
     const int32_t romNumber = InstrumentOf(instrument_).RomNumber();
     Database db = OpenLogDatabase(true);
     Database::Transaction transaction(db);

@@ -265,6 +265,9 @@ int16_t clsInterval::AddEvents(int16_t GasNo, OleDate Dates, int32_t EventNo, Ol
 void clsInterval::Update() {
     if (error_ || !headerReceived_)
         return;
+    // A log already stored is skipped, with or without an instrument record; any other needs one.
+    if (!instrument_ && TrendStoredInFile(header_, 1))
+        return;
     const int32_t romNumber = InstrumentOf(instrument_).RomNumber();
     Database db = OpenLogDatabase(true);
     Database::Transaction transaction(db);

@@ -13,8 +13,25 @@
 namespace {
 std::atomic<int> connectionCounter{0};
 
-QString errorText(const QString &what, const QSqlError &error) {
-    return QStringLiteral("%1: %2").arg(what, error.text());
+// The engine's own words for a failure, without the driver's general ones where it has them.
+QString Cause(const QSqlError &error) {
+    const QString engine = error.databaseText().trimmed();
+    return engine.isEmpty() ? error.text().trimmed() : engine;
+}
+
+QString errorText(const QString &what, const QSqlError &error) { return QStringLiteral("%1: %2").arg(what, Cause(error)); }
+
+// A statement the database refused: the cause and the file for the user, the statement kept
+// apart for a log.
+DatabaseError StatementError(const QString &path, const QString &cause, const QString &sql) {
+    return DatabaseError(QStringLiteral("The database %1 refused a statement: %2").arg(path, cause), sql);
+}
+
+// A text value is text even when it is empty: Qt's driver would store a null QString as NULL.
+QVariant BoundValue(const QVariant &value) {
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return value;
 }
 }  // namespace
 
@@ -84,20 +101,20 @@ Database::~Database() {
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(connectionName_, false); }
 
 namespace {
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &values) {
+QSqlQuery prepared(const QSqlDatabase &db, const QString &path, const QString &sql, const QVariantList &values) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(errorText(QStringLiteral("Statement refused (%1)").arg(sql), query.lastError()));
+        throw StatementError(path, Cause(query.lastError()), sql);
     for (const QVariant &value : values)
-        query.addBindValue(value);
+        query.addBindValue(BoundValue(value));
     if (!query.exec())
-        throw DatabaseError(errorText(QStringLiteral("Statement failed (%1)").arg(sql), query.lastError()));
+        throw StatementError(path, Cause(query.lastError()), sql);
     return query;
 }
 }  // namespace
 
-void Database::exec(const QString &sql, const QVariantList &values) { prepared(connection(), sql, values); }
+void Database::exec(const QString &sql, const QVariantList &values) { prepared(connection(), path_, sql, values); }
 
 Database::Statement Database::prepare(const QString &sql) {
     QVariant handle = connection().driver()->handle();
@@ -106,8 +123,7 @@ Database::Statement Database::prepare(const QString &sql) {
     sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &statement, nullptr) != SQLITE_OK)
-        throw DatabaseError(
-            QStringLiteral("Statement refused (%1): %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(db))));
+        throw StatementError(path_, QString::fromUtf8(sqlite3_errmsg(db)), sql);
     return Statement(db, statement);
 }
 
@@ -139,30 +155,33 @@ void Database::Statement::bind(int index, int value) { check(sqlite3_bind_int(st
 
 void Database::Statement::bind(int index, double value) { check(sqlite3_bind_double(statement_, index, value)); }
 
+// A null text pointer would store NULL: an empty text is bound from an empty literal instead.
 void Database::Statement::bind(int index, const QString &value) {
-    check(sqlite3_bind_text16(statement_, index, value.utf16(), int(value.size() * sizeof(char16_t)),
-                              SQLITE_TRANSIENT));
+    const void *text = value.isEmpty() ? static_cast<const void *>(u"") : value.utf16();
+    check(sqlite3_bind_text16(statement_, index, text, int(value.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
 }
 
 void Database::Statement::bind(int index, QUtf8StringView value) {
-    check(sqlite3_bind_text(statement_, index, value.data(), int(value.size()), SQLITE_TRANSIENT));
+    const char *text = value.isEmpty() ? "" : value.data();
+    check(sqlite3_bind_text(statement_, index, text, int(value.size()), SQLITE_TRANSIENT));
 }
 
 void Database::Statement::step() {
     const int result = sqlite3_step(statement_);
     sqlite3_reset(statement_);
     if (result != SQLITE_DONE)
-        throw DatabaseError(QStringLiteral("Statement failed (%1): %2")
-                                .arg(QString::fromUtf8(sqlite3_sql(statement_)), QString::fromUtf8(sqlite3_errmsg(db_))));
+        throw StatementError(fileName(), QString::fromUtf8(sqlite3_errmsg(db_)), QString::fromUtf8(sqlite3_sql(statement_)));
 }
 
 void Database::Statement::check(int result) {
     if (result != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("Cannot bind a value: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+        throw StatementError(fileName(), QString::fromUtf8(sqlite3_errmsg(db_)), QString::fromUtf8(sqlite3_sql(statement_)));
 }
 
+QString Database::Statement::fileName() const { return QString::fromUtf8(sqlite3_db_filename(db_, "main")); }
+
 std::vector<DatabaseRow> Database::query(const QString &sql, const QVariantList &values) {
-    QSqlQuery query = prepared(connection(), sql, values);
+    QSqlQuery query = prepared(connection(), path_, sql, values);
     QSqlRecord record = query.record();
     QStringList names;
     for (int i = 0; i < record.count(); ++i)
@@ -187,7 +206,8 @@ int32_t Database::nextSeqNo(const QString &table) {
 
 Database::Transaction::Transaction(Database &db) : db_(db) {
     if (!db_.connection().transaction())
-        throw DatabaseError(errorText(QStringLiteral("Cannot begin a transaction"), db_.connection().lastError()));
+        throw DatabaseError(errorText(QStringLiteral("Cannot begin a transaction in the database %1").arg(db_.path()),
+                                      db_.connection().lastError()));
 }
 
 Database::Transaction::~Transaction() {
@@ -197,6 +217,7 @@ Database::Transaction::~Transaction() {
 
 void Database::Transaction::commit() {
     if (!db_.connection().commit())
-        throw DatabaseError(errorText(QStringLiteral("Cannot commit"), db_.connection().lastError()));
+        throw DatabaseError(errorText(QStringLiteral("Cannot store into the database %1").arg(db_.path()),
+                                      db_.connection().lastError()));
     done_ = true;
 }

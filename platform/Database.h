@@ -9,10 +9,17 @@
 #include <vector>
 
 // A failure of the database: missing or unreadable file, refused statement, value too long.
+// The message names the cause and the file, short enough for a message box; the statement that
+// failed, when there is one, is kept apart for a log.
 class DatabaseError : public std::runtime_error {
 public:
-    explicit DatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit DatabaseError(const QString &message, const QString &statement = QString())
+        : std::runtime_error(message.toStdString()), statement_(statement) {}
     QString message() const { return QString::fromStdString(what()); }
+    QString statement() const { return statement_; }
+
+private:
+    QString statement_;
 };
 
 // One row of a query: columns by name (case-insensitive), Null as a null QVariant.
@@ -29,7 +36,8 @@ private:
 };
 
 // The log database file, open for one operation. Opening never creates a file: use create()
-// for that. Every value goes in as a bound parameter ("?" in the SQL text).
+// for that. Every value goes in as a bound parameter ("?" in the SQL text); a text value is
+// always stored as text, an empty one as '' (only a null QVariant stores NULL).
 class Database {
 public:
     // Opens an existing SQLite file; throws DatabaseError when it is missing or not SQLite.
@@ -70,6 +78,7 @@ public:
         friend class Database;
         Statement(struct sqlite3 *db, struct sqlite3_stmt *statement) : db_(db), statement_(statement) {}
         void check(int result);
+        QString fileName() const;
         struct sqlite3 *db_;
         struct sqlite3_stmt *statement_;
     };

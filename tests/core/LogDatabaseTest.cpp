@@ -108,11 +108,32 @@ TEST(LogDatabase, FreshFileHasNineTablesColumnsInOrderAndIndexes) {
     EXPECT_THROW(db.exec("INSERT INTO Power_Event (SeqNo, RelNo) VALUES (?, ?)", {1, 2}), DatabaseError);
 
     std::map<QString, std::set<QString>> expectedIndexes;
-    for (const char *table : {"Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "Alarm_Event",
-                              "Trouble_Event", "Power_Event"})
+    for (const char *table : {"Interval_Data", "Interval_Event", "Alarm_Data"})
         expectedIndexes[table] = {"RelNo"};
-    expectedIndexes["Log_Head"] = {"UserID", "StationID", "SerialNo", "Types", "FolderID"};
+    for (const char *table : {"cHistory", "Alarm_Event", "Trouble_Event", "Power_Event"})
+        expectedIndexes[table] = {"RelNo", "Dates"};
+    expectedIndexes["Log_Head"] = {"UserID", "StationID", "SerialNo", "Types", "FolderID", "Dates"};
     EXPECT_EQ(IndexedColumns(db), expectedIndexes);
+
+    // The duplicate tests and the heads' lookups go by an index, never through the whole table.
+    const std::pair<const char *, const char *> lookups[] = {
+        {"SELECT SeqNo FROM Log_Head WHERE Dates = ? AND UserID = ? AND StationID = ? AND SerialNo = ? AND Types = ?",
+         "UserID=? AND Types=? AND Dates=?"},
+        // The head of an instrument's history or event log: few heads are of those kinds.
+        {"SELECT SeqNo FROM Log_Head WHERE UserID = ? AND StationID = ? AND SerialNo = ? AND Types = ? ORDER BY SeqNo",
+         "Types=?"},
+        {"SELECT SeqNo FROM Alarm_Event WHERE RelNo = ? AND GasNo = ? AND Dates = ?", "RelNo=? AND Dates=?"},
+        {"SELECT SeqNo FROM Trouble_Event WHERE RelNo = ? AND GasNo = ? AND Dates = ?", "RelNo=? AND Dates=?"},
+        {"SELECT SeqNo FROM Power_Event WHERE RelNo = ? AND Dates = ?", "RelNo=? AND Dates=?"},
+        {"SELECT SeqNo FROM cHistory WHERE RelNo = ? AND Dates = ?", "RelNo=? AND Dates=?"},
+    };
+    for (auto [lookup, key] : lookups) {
+        QString plan;
+        const QVariantList values(QString(lookup).count('?'), 1);
+        for (const DatabaseRow &step : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + lookup, values))
+            plan += step.value("detail").toString() + "; ";
+        EXPECT_TRUE(plan.contains("INDEX") && plan.contains(key)) << lookup << ": " << plan.toStdString();
+    }
 }
 
 TEST(LogDatabase, TextColumnsKeepTheirWidthsAndCompareWithoutCase) {
@@ -174,8 +195,14 @@ TEST(LogDatabase, EveryStartKeepsRowsAndRepairsAHalfCreatedFile) {
 
 TEST(LogDatabase, AForeignFileIsLeftUntouchedAndReported) {
     const QString path = LogDatabasePath();
-    const QByteArray foreign("\0\1\0\0Old database file\0", 22);
-    for (const QByteArray &bytes : {foreign, QByteArray()}) {
+    // Another program's SQLite file: tables of its own, none of ours.
+    const QString otherPath = QDir(testsupport::programFolder()).filePath("other.db");
+    Database::create(otherPath).exec("CREATE TABLE Customers (Id INTEGER, Name TEXT)");
+    QFile other(otherPath);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    const QByteArray otherProgram = other.readAll();
+
+    for (const QByteArray &bytes : {QByteArray("\0\1\0\0Old database file\0", 22), otherProgram}) {
         WriteForeignFile(path, bytes);
         try {
             CreateLogDatabase(path);
@@ -183,11 +210,28 @@ TEST(LogDatabase, AForeignFileIsLeftUntouchedAndReported) {
         } catch (const DatabaseError &error) {
             EXPECT_TRUE(error.message().contains(path)) << error.what();
         }
-        EXPECT_THROW(OpenLogDatabase(true), DatabaseError);
+        EXPECT_THROW(OpenLogDatabase(true).nextSeqNo("Log_Head"), DatabaseError);  // a writer's first step
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), bytes);
     }
+}
+
+// What an interrupted creation leaves: an empty file, perhaps with its journal, and the half-made
+// file under the temporary name. The next creation makes a whole database of them.
+TEST(LogDatabase, AnEmptyFileIsANewDatabase) {
+    const QString path = LogDatabasePath();
+    for (const char *leftover : {"", "-journal", ".new", ".new-journal"})
+        WriteForeignFile(path + leftover, leftover == QByteArray("-journal") ? QByteArray(512, 'j') : QByteArray());
+
+    CreateLogDatabase(path);
+
+    Database db = Database::open(path);
+    EXPECT_EQ(db.query("SELECT name FROM sqlite_master WHERE type = 'table'").size(), 9u);
+    EXPECT_EQ(QDir(testsupport::programFolder()).entryList(QDir::Files), QStringList{"TQ-35X.mdb"});
+
+    WriteForeignFile(path, QByteArray());
+    EXPECT_EQ(OpenLogDatabase(true).nextSeqNo("Log_Head"), 1);
 }
 
 TEST(LogDatabase, ReadersNeverCreateWritersDo) {

@@ -1,3 +1,4 @@
+#include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/VbError.h"
 #include "core/FakeGasTable.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -327,9 +329,12 @@ TEST_F(SettingsFile, KeysMatchInAnyCaseButNotWithBlanks) {
     EXPECT_FALSE(s.SerialLogEnabled);
 }
 
+// No time-out takes the fallback, as the writer heals it; a longer one than the link can count
+// takes the longest it can.
 TEST_F(SettingsFile, TimeoutIsClampedToWhatTheLinkCanCount) {
     const std::pair<const char *, int16_t> cases[] = {
-        {"5", 5}, {"0", 1}, {"-4", 1}, {"3276", 3276}, {"3277", 3276}, {"99999", 3276}, {"1e9", 3276}, {"2.5", 2},
+        {"5", 5},       {"1", 1},         {"0", 3},       {"-4", 3},   {"0.4", 3},  {"-99999", 3},
+        {"3276", 3276}, {"3277", 3276},   {"99999", 3276}, {"1e9", 3276}, {"2.5", 2},
     };
     for (auto [text, seconds] : cases) {
         WriteSettingsText(QStringLiteral("Timeout\t%1\r\n").arg(QLatin1String(text)));
@@ -431,6 +436,65 @@ TEST_F(SettingsFile, PasswordIsStoredHashedAndReadInBothForms) {
     EXPECT_NE(Settings().DeletePassword.storedForm(), first);  // a new salt each time
 }
 
+// However often the password key comes, the last line that holds a password wins, and a
+// damaged one is skipped.
+TEST_F(SettingsFile, TheLastGoodPasswordLineWins) {
+    StoredPassword hashed;
+    hashed.set("Hashed");
+    const QString oldForm = "TQ-35X\t" + EncodeOld(EncodeOld("Older")) + "\r\n";
+    const struct {
+        QString text;
+        const char *password;
+    } cases[] = {
+        {oldForm.repeated(40), "Older"},
+        {oldForm.repeated(20) + "TQ-35X\t" + hashed.storedForm() + "\r\n", "Hashed"},
+        {"TQ-35X\t" + hashed.storedForm() + "\r\n" + oldForm.repeated(20), "Older"},
+        {oldForm + "TQ-35X\t$PBKDF2-SHA256$x$y$z\r\n", "Older"},
+        {"D'TQ-35X'\t" + EncodeOld(EncodeOld("Quoted")) + "\r\n", "Quoted"},
+    };
+    for (const auto &c : cases) {
+        SetDeletePassword("start");
+        WriteSettingsText(c.text);
+        ReadSettingsFile();
+        EXPECT_TRUE(CheckDeletePassword(c.password)) << c.password;
+        EXPECT_FALSE(CheckDeletePassword("start")) << c.password;
+    }
+}
+
+// A file the old system wrote in its code page reads in that code page and is written back as
+// UTF-8; a UTF-8 file, with or without a byte-order mark, reads as UTF-8 in either language.
+TEST_F(SettingsFile, LegacyEncodedFilesReadInTheirCodePage) {
+    const QString german = QString::fromUtf8("Müller €");
+    const QString japanese = QString::fromUtf8("日本語ｱ");
+    const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    const struct {
+        MessageLanguage language;
+        QByteArray start, bytes;
+        QString suffix;
+    } cases[] = {
+        {MessageLanguage::English, {}, QStringEncoder("windows-1252")(german), german},
+        {MessageLanguage::Japanese, {}, QStringEncoder("Shift_JIS")(japanese), japanese},
+        {MessageLanguage::English, {}, german.toUtf8(), german},
+        {MessageLanguage::Japanese, {}, german.toUtf8(), german},
+        {MessageLanguage::Japanese, byteOrderMark, japanese.toUtf8(), japanese},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.suffix.toStdString());
+        SelectMessageLanguage(c.language);
+        QFile file(SettingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.start + "Factory Record Suffix\t" + c.bytes + "\r\nRetry\t6\r\n");
+        file.close();
+        Settings().RecordSuffix.clear();
+        ReadSettingsFile();
+        EXPECT_EQ(Settings().RecordSuffix, c.suffix);
+        EXPECT_EQ(Settings().LinkRetry, 6);
+        WriteSettingsFile();
+        EXPECT_TRUE(ReadBytes(SettingsFilePath()).contains("Factory Record Suffix\t" + c.suffix.toUtf8() + "\r\n"));
+    }
+    SelectMessageLanguage(std::nullopt);
+}
+
 TEST_F(SettingsFile, OldPasswordCodecGivesBackEveryLatin1Character) {
     QString every;
     for (int code = 0; code < 256; ++code)
@@ -445,20 +509,39 @@ TEST_F(SettingsFile, OldPasswordCodecGivesBackEveryLatin1Character) {
 TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile) {
     WriteSettingsFile();
     const QByteArray old = ReadBytes(SettingsFilePath());
-    Settings().ExecuteCount = std::numeric_limits<int32_t>::max();
+    Settings().DefaultGasTable = nullptr;
     try {
         WriteSettingsFile();
         ADD_FAILURE() << "no error";
     } catch (const VbError &e) {
-        EXPECT_EQ(e.number(), VbError::Overflow);
+        EXPECT_EQ(e.number(), VbError::InvalidCall);
     }
     EXPECT_EQ(ReadBytes(SettingsFilePath()), old);
     EXPECT_EQ(QDir(testsupport::programFolder()).entryList(QDir::Files), QStringList{"TQ-35X.ini"});
+}
 
-    Settings().DefaultGasTable = nullptr;
-    Settings().ExecuteCount = 0;
-    EXPECT_THROW(WriteSettingsFile(), VbError);
-    EXPECT_EQ(ReadBytes(SettingsFilePath()), old);
+// A hand-edited count at its largest value stays there: the settings are still saved.
+TEST_F(SettingsFile, ExecuteCountStopsAtItsLargestValue) {
+    const int32_t largest = std::numeric_limits<int32_t>::max();
+    for (int32_t count : {largest - 1, largest}) {
+        Settings().ExecuteCount = count;
+        WriteSettingsFile();
+        EXPECT_EQ(LineOf("Execute Count"), QStringLiteral("Execute Count\t%1").arg(largest));
+    }
+    ReadSettingsFile();
+    EXPECT_EQ(Settings().ExecuteCount, largest);
+}
+
+// A write killed half-way may leave its temporary file; the next write removes it and nothing else.
+TEST_F(SettingsFile, ATemporaryFileLeftByAKilledWriteIsRemoved) {
+    const QDir folder(testsupport::programFolder());
+    for (const char *name : {"TQ-35X.ini.a1B2c3", "TQ-35X.ini.bak", "TQ-35X.ini.a1B2c", "TQ-35X.ini.a1B2c3d", "other.a1B2c3"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    WriteSettingsFile();
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+              (QStringList{"TQ-35X.ini", "TQ-35X.ini.a1B2c", "TQ-35X.ini.a1B2c3d", "TQ-35X.ini.bak", "other.a1B2c3"}));
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeReplacedIsReported) {

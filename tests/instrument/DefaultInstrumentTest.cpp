@@ -58,3 +58,24 @@ TEST_F(DefaultInstrumentTest, TheSettingsFileReadsAndWritesTheRecordsGasTable) {
     EXPECT_EQ(record->GasName(7), "");
     EXPECT_EQ(Settings().GasGraphColor[7], 42);
 }
+
+// Whatever the start-up does first, the settings reach the record's gas table: reading, resetting
+// and writing before anyone asked for DefaultInstrument lose nothing.
+TEST(DefaultInstrumentFirstUse, TheSettingsMakeTheRecordWhenTheyFirstNeedIt) {
+    Settings() = ProgramSettings();
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("DefaultValue1\t77\r\nGas Inst\t5\t'NH3'\tTRUE\tFALSE\t2\t'ppm'\t1\t2\t0.5\t75.5\t3\t4\t5\r\n");
+    file.close();
+    ReadSettingsFile();
+    EXPECT_EQ(DefaultInstrument()->Intervals(), 77);
+    EXPECT_EQ(DefaultInstrument()->GasName(4), "NH3");
+    EXPECT_EQ(DefaultInstrument()->GasFullScale(4), 75.5f);
+
+    Settings() = ProgramSettings();
+    ResetSettingsDefaults();
+    EXPECT_EQ(DefaultInstrument()->GasName(4), "CO2");
+    Settings() = ProgramSettings();
+    EXPECT_NO_THROW(WriteSettingsFile());
+    Settings() = ProgramSettings();
+}

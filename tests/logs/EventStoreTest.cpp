@@ -83,6 +83,8 @@ TEST_F(EventStore, FirstEventMakesTheHeadLaterOnesOnlyAddRows) {
     EXPECT_EQ(head.value("Gas2Name").toString(), "AB ");
     EXPECT_EQ(head.value("Gas3Name").toString(), " ") << "a column that is off";
     EXPECT_EQ(head.value("Gas3Enable").toInt(), 0);
+    for (int gas = 1; gas <= 4; ++gas)
+        EXPECT_FALSE(head.isNull(QStringLiteral("Gas%1Unit").arg(gas))) << "an empty unit is an empty text";
     EXPECT_TRUE(head.isNull("Gas5Name"));
 
     auto stored = rows("SELECT * FROM Alarm_Event ORDER BY SeqNo");

@@ -192,6 +192,26 @@ TEST_F(History, StoreAddsOnlyNewDatesUnderOneHead) {
     EXPECT_EQ(rows("SELECT * FROM cHistory WHERE RelNo = 2").size(), 1u);
 }
 
+// Channel 6 is off, without name or unit: its texts are stored as empty texts, never as NULL.
+TEST_F(History, AnOffChannelIsStoredWithEmptyTexts) {
+    instrument->setGasUnit(6, QString());
+    downloaded({at(2006, 3, 1)})->HistoryUpdate();
+    instrument->HistoryUpdate();
+    const std::pair<const char *, const char *> stored[] = {
+        {"SELECT Gas7Name AS Name, Gas7Unit AS Unit FROM cHistory", ""},
+        {"SELECT Gas7Name AS Name, Gas7Unit AS Unit FROM cLatestHist", ""},
+        {"SELECT Gas7Name AS Name, Gas7Unit AS Unit FROM Log_Head WHERE Types = 3", " "},
+    };
+    for (auto [sql, name] : stored) {
+        SCOPED_TRACE(sql);
+        auto found = rows(sql);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_FALSE(found[0].isNull("Name") || found[0].isNull("Unit"));
+        EXPECT_EQ(found[0].value("Name").toString(), name);
+        EXPECT_EQ(found[0].value("Unit").toString(), "");
+    }
+}
+
 TEST_F(History, FailedStoreLeavesNothingAndNeedsAnInstrument) {
     OpenLogDatabase(false).exec("DROP TABLE cHistory");
     EXPECT_THROW(downloaded({at(2006, 4, 12)})->HistoryUpdate(), DatabaseError);

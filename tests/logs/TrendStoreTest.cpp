@@ -134,6 +134,12 @@ TEST(IntervalStore, WhatIsNeverStored) {
     logs.Item(1)->setInstrument(nullptr);
     EXPECT_THROW(logs.Item(1)->Update(), VbError);
     EXPECT_FALSE(QFileInfo::exists(LogDatabasePath()));
+    // Once stored, the same log without instrument is skipped quietly.
+    logs.Item(1)->setInstrument(testInstrument(2, 1));
+    logs.Item(1)->Update();
+    logs.Item(1)->setInstrument(nullptr);
+    EXPECT_NO_THROW(logs.Item(1)->Update());
+    EXPECT_EQ(rowCount("Log_Head"), 1);
 }
 
 TEST(IntervalStore, AFailurePartWayStoresNothingAndTheLogIsStoredLater) {
@@ -253,8 +259,11 @@ TEST(AlarmStore, OneRowPerSampleNumberAndReloadedEqual) {
     clsAlarm *trend = trends.Item(1);
     trend->Update();
     trend->Update();
+    trend->setInstrument(nullptr);
+    EXPECT_NO_THROW(trend->Update()) << "a stored trend is skipped even without an instrument record";
 
     Database db = Database::open(LogDatabasePath());
+    EXPECT_EQ(rowCount("Log_Head"), 1);
     const DatabaseRow head = db.query("SELECT * FROM Log_Head").front();
     EXPECT_EQ(head.value("Types").toInt(), 2);
     EXPECT_EQ(head.value("Dcount").toInt(), 720);

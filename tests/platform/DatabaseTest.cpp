@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,4 +78,54 @@ TEST(Database, PreparedStatementBindsEveryKindAndReportsFailures) {
     EXPECT_EQ(rows[1].value("Name").toString(), "cd");
     EXPECT_EQ(rows[1].value("V").toDouble(), 0.25);
     EXPECT_EQ(rows[2].value("Name").toString(), QString::fromUtf8("\u00e4\u00f6"));
+}
+
+// Empty texts are stored as empty texts whichever way they are bound; only a null QVariant is NULL.
+TEST(Database, EmptyTextsAreStoredAsEmptyTextNeverNull) {
+    Database db = Database::create(dbPath());
+    db.exec("CREATE TABLE T (SeqNo INTEGER PRIMARY KEY, Name TEXT)");
+    db.exec("INSERT INTO T VALUES (?, ?)", {1, QString()});
+    db.exec("INSERT INTO T VALUES (?, ?)", {2, QString("")});
+    db.exec("INSERT INTO T VALUES (?, ?)", {3, QVariant()});
+    {
+        Database::Statement insert = db.prepare("INSERT INTO T VALUES (?, ?)");
+        insert.exec({4, QString()});
+        insert.bind(1, 5);
+        insert.bind(2, QString());
+        insert.step();
+        insert.bind(1, 6);
+        insert.bind(2, QUtf8StringView());
+        insert.step();
+    }
+    QStringList kinds;
+    for (const DatabaseRow &row : db.query("SELECT typeof(Name) AS Kind FROM T ORDER BY SeqNo"))
+        kinds << row.value("Kind").toString();
+    EXPECT_EQ(kinds, (QStringList{"text", "text", "null", "text", "text", "text"}));
+    EXPECT_EQ(db.query("SELECT * FROM T WHERE Name = ''").size(), 5u);
+}
+
+// A message names the cause and the file; the statement is kept apart for a log.
+TEST(Database, FailuresNameTheCauseAndTheFileNotTheStatement) {
+    Database db = Database::create(dbPath());
+    db.exec("CREATE TABLE T (SeqNo INTEGER PRIMARY KEY, Name TEXT CHECK(length(Name) <= 4))");
+    const QString insert = "INSERT INTO T (SeqNo, Name) VALUES (?, ?)";
+    Database::Statement prepared = db.prepare(insert);
+    const std::function<void()> failures[] = {
+        [&] { db.exec(insert, {1, "too long"}); },
+        [&] { db.query("SELECT Missing FROM T"); },
+        [&] { prepared.exec({1, "too long"}); },
+        [&] { db.prepare("INSERT INTO Missing VALUES (?)"); },
+    };
+    for (const auto &failure : failures) {
+        try {
+            failure();
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError &error) {
+            EXPECT_TRUE(error.message().contains(dbPath())) << error.what();
+            EXPECT_FALSE(error.message().contains("INSERT") || error.message().contains("SELECT")) << error.what();
+            EXPECT_TRUE(error.message().contains("CHECK constraint failed") || error.message().contains("no such"))
+                << error.what();
+            EXPECT_FALSE(error.statement().isEmpty());
+        }
+    }
 }
