@@ -71,6 +71,7 @@ frmMain::frmMain(QWidget *parent)
 frmMain::~frmMain() = default;
 
 void frmMain::Load() {
+    winId();  // the native window, so its frame is known while the window is sized and centred
     const QString database = LogDatabasePath();
     if (!QFileInfo::exists(database)) {
         try {
@@ -134,14 +135,14 @@ void frmMain::PlaceFirstRun() {
     const QRect screenArea = screen()->geometry();
     const double screenWidth = PixelsToTwips(screenArea.width());
     const double screenHeight = PixelsToTwips(screenArea.height());
-    const QSize frameExtra = frameGeometry().size() - size();
+    const QSize frameExtra = FrameExtent(*this);
     if (Settings().ExecuteCount == 1) {
         const double width = 0.8 * screenWidth > 11640 ? 0.8 * screenWidth : 11640;
         const double height = 0.6 * screenHeight > 8250 ? 0.6 * screenHeight : 8250;
         resize(TwipsToPixels(width) - frameExtra.width(), TwipsToPixels(height) - frameExtra.height());
     }
     Resize();  // raises the window to its minimum size
-    const QSize outer = frameGeometry().size();
+    const QSize outer = size() + FrameExtent(*this);
     move(screenArea.x() + TwipsToPixels((screenWidth - PixelsToTwips(outer.width())) / 2),
          screenArea.y() + TwipsToPixels((screenHeight - PixelsToTwips(outer.height())) / 2));
 }

@@ -10,6 +10,7 @@
 #include "logs/clsIntervals.h"
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
+#include "ui/main/MainLayoutBinder.h"
 #include "ui/main/TransferLog.h"
 
 #include <QCheckBox>
@@ -130,7 +131,7 @@ void frmMain::ApplyWindowSettings() {
         chkLog[i]->setChecked(s.DataSelect[i]);
     graphColors_ = {s.GraphScaleColor, s.GraphBackColor, s.GraphCursorColor};
     if (s.MainWindowWidth > 0 && s.MainWindowHeight > 0) {
-        const QSize frameExtra = frameGeometry().size() - size();
+        const QSize frameExtra = FrameExtent(*this);
         resize(TwipsToPixels(s.MainWindowWidth) - frameExtra.width(),
                TwipsToPixels(s.MainWindowHeight) - frameExtra.height());
     }
@@ -146,7 +147,7 @@ void frmMain::CollectWindowSettings() {
     s.GraphBackColor = graphColors_[1];
     s.GraphCursorColor = graphColors_[2];
     s.MainWindowState = int16_t(isMinimized() ? 1 : isMaximized() ? 2 : 0);
-    const QSize outer = frameGeometry().size();
+    const QSize outer = size() + FrameExtent(*this);
     s.MainWindowWidth = float(PixelsToTwips(outer.width()));
     s.MainWindowHeight = float(PixelsToTwips(outer.height()));
 }

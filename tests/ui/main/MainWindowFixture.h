@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"
+#include "ui/main/MainLayout.h"
 #include "ui/main/frmMain.h"
 
 #include <QDir>
