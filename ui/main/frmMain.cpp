@@ -24,7 +24,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,13 +71,12 @@ frmMain::~frmMain() = default;
 
 void frmMain::Load() {
     winId();  // the native window, so its frame is known while the window is sized and centred
-    const QString database = LogDatabasePath();
-    if (!QFileInfo::exists(database)) {
-        try {
-            CreateLogDatabase(database);
-        } catch (const std::exception &error) {
-            MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
-        }
+    // Creates the database when it is missing and completes a half-created one; a file this
+    // program cannot read is left as it is and reported, and the start-up goes on.
+    try {
+        CreateLogDatabase(LogDatabasePath());
+    } catch (const std::exception &error) {
+        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
     }
     ClearGasChangeAlternatives();
     state_.ResetPagesPending = true;

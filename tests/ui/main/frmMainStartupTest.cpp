@@ -104,6 +104,15 @@ TEST_F(StartUp, EmptyFolderGetsTheStartValues) {
     EXPECT_FALSE(QFile::exists(programFile("SerialLog1.log")));
 }
 
+TEST_F(StartUp, DatabaseItCannotReadIsReportedAndLeftAlone) {
+    WriteProgramFile("TQ-35X.mdb", "Standard Jet DB");
+    dialogs.answer(MsgResult::OK);
+    LoadWindow();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(ReadProgramFile(programFile("TQ-35X.mdb")), "Standard Jet DB");
+    EXPECT_EQ(window->link().Retry(), 3);  // and the start-up went on
+}
+
 TEST_F(StartUp, ResetDefaultsKeepsWhatTheFileSetOnlyWhenUnset) {
     WriteProgramFile("TQ-35X.ini", "COMM Settings\t19200,E,8,1\r\nAuto Load Mode\tFalse\tFalse\tFalse\r\n");
     LoadWindow();
