@@ -118,4 +118,8 @@ void frmMain::SetMainTexts() {
     // These labels size themselves to their captions.
     for (QLabel *label : {lblTitle[0], lblTitle[1], lblStatus[2], lblStatus[3], lblStatus[4], lblStatus[11]})
         label->adjustSize();
+    // The Log Browse page's switches stand in a row that the layout builds from their widths: one
+    // whose caption is wider than its design width (a wider font) grows, and the row with it.
+    for (QAbstractButton *box : std::initializer_list<QAbstractButton *>{optBrowse[0], optBrowse[1], chkEvent, chkOutline})
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 }

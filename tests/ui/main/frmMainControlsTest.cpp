@@ -108,10 +108,17 @@ TEST_F(ControlsAndCaptions, PicturesOfEveryPage) {
                 window->Resize();
                 EXPECT_GE(window->frameGeometry().width() * 15, kMinimumOuterWidth - 15);
                 EXPECT_GE(window->frameGeometry().height() * 15, kMinimumOuterHeight - 15);
-                SaveArtefact(window.get(), QStringLiteral("frmMain-%1-%2-page%3")
-                                               .arg(LanguageCode())
-                                               .arg(size.width() == 1 ? QStringLiteral("minimum") : QStringLiteral("1280x1024"))
-                                               .arg(page));
+                const QString name = QStringLiteral("frmMain-%1-%2-page%3")
+                                         .arg(LanguageCode())
+                                         .arg(size.width() == 1 ? QStringLiteral("minimum") : QStringLiteral("1280x1024"))
+                                         .arg(page);
+                SaveArtefact(window.get(), name);
+                if (page == 3) {  // the Log Browse page's graph view too
+                    control<QAbstractButton>("optBrowse(1)")->setChecked(true);
+                    window->Resize();
+                    SaveArtefact(window.get(), name + QStringLiteral("-graph"));
+                    control<QAbstractButton>("optBrowse(0)")->setChecked(true);
+                }
             }
         }
     }
