@@ -34,15 +34,6 @@
 
 namespace {
 
-// Runs one step of the start-up, which goes on past a step that fails.
-template <typename Step>
-void Attempt(Step &&step) {
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
-
 QString ErrorText(const std::exception &error) {
     if (auto *vb = dynamic_cast<const VbError *>(&error))
         return vb->text();
@@ -172,6 +163,7 @@ void frmMain::Unload() {
     } catch (const std::exception &error) {
         // The window closes all the same; the user learns the settings were not kept.
         MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+        uclHV4003->AddLog(ErrorText(error));
     }
 }
 
@@ -189,6 +181,15 @@ void frmMain::SaveDisplaySettings() {
     WriteSettingsFile();
 }
 
+void frmMain::RunHandler(const std::function<void()> &handler) {
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+        uclHV4003->AddLog(ErrorText(error));
+    }
+}
+
 void frmMain::ShowOnly(int page) {
     for (int i = 0; i < kPageCount; ++i)
         fraMenu[i]->setVisible(i == page);
@@ -202,39 +203,29 @@ void frmMain::cmdInst_Click(int index) {
         return;
     }
     static constexpr int kPageOfButton[5] = {0, 1, 2, 4, 5};
-    try {
-        auto run = [](const std::function<void()> &routine) {
-            if (routine)
-                routine();
-        };
-        switch (index) {
-        case 0:
-            ShowDownloadStatus();
-            break;
-        case 1:
-            run(routines_.ShowInstrumentPage);
-            break;
-        case 2: {
-            cmdInst[2]->setEnabled(false);
-            struct Reenable {
-                QPushButton *button;
-                ~Reenable() { button->setEnabled(true); }
-            } reenable{cmdInst[2]};
-            run(routines_.BuildLogTree);
-            run(routines_.RefreshLogPage);
-            break;
-        }
-        case 3:
-            run(routines_.ShowCalibrationHistory);
-            break;
-        case 4:
-            run(routines_.ShowOptionPage);
-            break;
-        }
-    } catch (const std::exception &error) {
-        // The page is shown with what it holds; the user learns why it may be out of date.
-        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
-        uclHV4003->AddLog(ErrorText(error));
+    auto run = [this](const std::function<void()> &routine) {
+        if (routine)
+            RunHandler(routine);  // the page is shown with what it holds all the same
+    };
+    switch (index) {
+    case 0:
+        RunHandler([this] { ShowDownloadStatus(); });
+        break;
+    case 1:
+        run(routines_.ShowInstrumentPage);
+        break;
+    case 2:
+        cmdInst[2]->setEnabled(false);
+        run(routines_.BuildLogTree);
+        run(routines_.RefreshLogPage);
+        cmdInst[2]->setEnabled(true);
+        break;
+    case 3:
+        run(routines_.ShowCalibrationHistory);
+        break;
+    case 4:
+        run(routines_.ShowOptionPage);
+        break;
     }
     const int page = kPageOfButton[index];
     ShowOnly(page);

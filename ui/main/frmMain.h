@@ -126,6 +126,17 @@ private:
     // Deletes SerialLog.log; the warning for the serial log when it stays.
     QString RemoveSerialLog();
     // frmMain.cpp
+    // Runs one step of a sequence that goes on past a step that fails.
+    template <typename Step>
+    static void Attempt(Step &&step) {
+        try {
+            step();
+        } catch (const std::exception &) {
+        }
+    }
+    // Runs a handler as an entry point: a failure is shown and written to the serial log, and
+    // the window stays usable.
+    void RunHandler(const std::function<void()> &handler);
     void ShowOnly(int page);
     void PlaceFirstRun();
 

@@ -191,7 +191,7 @@ void frmMain::CreateHistoryPage(QWidget *page) {
         optHistory[i] = Sized(Make<QRadioButton>(page, Indexed("optHistory", i)));
         connect(optHistory[i], &QRadioButton::clicked, this, [this, i] {
             if (routines_.optHistoryClick)
-                routines_.optHistoryClick(i);
+                RunHandler([this, i] { routines_.optHistoryClick(i); });
         });
     }
     vfgHistory = Grid(page, QStringLiteral("vfgHistory"), 12, 2);

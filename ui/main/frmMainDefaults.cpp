@@ -20,19 +20,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-namespace {
-
-// Runs one step of a sequence that goes on past a failing step.
-template <typename Step>
-void Attempt(Step &&step) {
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
-
-}  // namespace
-
 int32_t frmMain::ButtonBackColor(const QPushButton &button) { return RgbValueOf(button.palette().color(QPalette::Button)); }
 
 void frmMain::setButtonBackColor(QPushButton &button, int32_t rgb) {

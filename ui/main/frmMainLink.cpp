@@ -30,7 +30,7 @@ void frmMain::ConnectLink() {
         this);
     connect(uclHV4003, &uclHvif::OnConnect, this, [this] {
         if (routines_.OnConnect)
-            routines_.OnConnect();
+            RunHandler(routines_.OnConnect);
     });
 }
 
