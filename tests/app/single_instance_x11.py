@@ -71,9 +71,9 @@ class Screen:
                 continue  # gone meanwhile
         return found
 
-    def window_titled(self, pid, title):
+    def window_titled(self, pid, title, prefix=False):
         for window, name in self.windows(pid):
-            if name == title:
+            if name == title or (prefix and name.startswith(title)):
                 return window
         return None
 
@@ -154,7 +154,8 @@ def main():
         screen.close(box)
         assert second.wait(TIMEOUT) == 1, "the refused start should end with status 1"
 
-        wait_for("the first start's main window", lambda: screen.window_titled(first.pid, MAIN_TITLE_EN))
+        wait_for("the first start's main window",
+                 lambda: screen.window_titled(first.pid, MAIN_TITLE_EN + " [P.No.", prefix=True))
         wait_for("the first splash to close", lambda: screen.window_titled(first.pid, SPLASH_TITLE) is None)
         assert first.poll() is None, "the running instance was affected"
 
