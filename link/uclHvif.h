@@ -358,7 +358,8 @@ private:
     int32_t PollInterval_ = 200;
     int32_t PollLimit_ = 10 * 60 * 1000;
     std::array<QString, 16> DumpLines_;
-    std::array<int32_t, 16> DumpAddresses_{};
+    // Addresses count modulo 2^32: only their last six hexadecimal digits are written.
+    std::array<uint32_t, 16> DumpAddresses_{};
     int16_t DumpLineCount_ = 0;
     QFile DumpFile_;
 };
