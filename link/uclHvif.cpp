@@ -184,6 +184,7 @@ uclHvif::Operation::~Operation() {
 
 bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, const std::function<void()> &onPass) {
     link_.Status_ = awaited;
+    link_.LastBlock_.reset();
     link_.DataSend(BuildFrame(commandText, EOT), true);
     while (link_.Status_ == awaited) {
         if (onPass)

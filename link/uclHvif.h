@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CommPort;
 class QElapsedTimer;
@@ -270,6 +271,10 @@ private:
     QString AckFrame() const;
     QString NakFrame(QChar terminator) const;
     bool ParseReply(const QString &frame);
+    // The instrument sends a block again when our acknowledgement of it was lost (and our
+    // time-out refusal reached it instead): the block carries the number of the block just
+    // accepted (envelope field 1), or, without a number, is the very same block.
+    bool IsReplayedBlock(const Reply &reply) const;
     void FillReplyHandlers();
     void FillSettingsReplyHandlers();
     void FillCommandReplyHandlers();
@@ -345,6 +350,8 @@ private:
     int32_t LinkState_ = LinkUp;
 
     QHash<QString, ReplyHandler> ReplyHandlers_;
+    // The last block the running block download accepted; each request starts without one.
+    std::optional<Reply> LastBlock_;
     // An operation is running; a second one is refused, and its waits always time out.
     bool OperationRunning_ = false;
     bool SerialLogFailed_ = false;
