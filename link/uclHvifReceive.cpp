@@ -44,8 +44,10 @@ void uclHvif::mscComm_OnComm() {
     }
 }
 
-// Every line error ends the exchange as failed. A full send buffer while an infrared
-// instrument is being probed is left to the probe.
+// Every line error ends the exchange as failed, but a full send buffer: the bytes stay queued
+// and still go out, so the instrument may yet answer, and the exchange waits on for its answer,
+// its reply time-out and resends. While an infrared instrument is being probed it is left to
+// the probe.
 void uclHvif::LineError(int16_t event) {
     int text = 0;
     switch (event) {
@@ -62,7 +64,8 @@ void uclHvif::LineError(int16_t event) {
     default: text = 5548; break;
     }
     AppendSerialLog(LoadMessage(text, {GeneralDateText(OleNow())}));
-    Status_ = StatusFailed;
+    if (event != ::CommPort::comEventTxFull)
+        Status_ = StatusFailed;
 }
 
 void uclHvif::ReceiveSerial() {
