@@ -183,6 +183,11 @@ uclHvif::Operation::~Operation() {
 }
 
 bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, const std::function<void()> &onPass) {
+    if (!IsWireText(commandText)) {
+        link_.AppendSerialLog(
+            QStringLiteral("<<< %1 not sent: it holds a character that cannot go on the line >>>").arg(commandText));
+        return false;
+    }
     link_.Status_ = awaited;
     link_.LastBlock_.reset();
     link_.DataSend(BuildFrame(commandText, EOT), true);

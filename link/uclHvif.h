@@ -131,7 +131,8 @@ public:
     void setStatus(int32_t status) { Status_ = status; }
 
     // Sends one frame after the pause of LinkDelay since the last reception. InitFlag True
-    // starts a new exchange (the retry count starts again).
+    // starts a new exchange (the retry count starts again). A frame that is no wire text is
+    // refused (see IsWireText).
     void DataSend(const QString &datas, bool initFlag);
 
     // The current-reading poll of every second. Switching it off waits for a pending answer.
@@ -160,6 +161,9 @@ public:
 
     // Frames: STX, "0001", Text, ETX, checksum, Terminator.
     static QString BuildFrame(const QString &text, QChar terminator);
+    // Every character goes on the line as one byte (Latin-1). A frame holding any other is
+    // never sent: an exchange refuses it (logged, False), DataSend logs it and throws VbError 5.
+    static bool IsWireText(const QString &text);
     // The frame checksum of a received frame without its checksum digits and terminator.
     static int16_t ReplyChecksum(const QString &text);
     // Only the characters 32..127.

@@ -89,7 +89,12 @@ std::optional<QString> GasDefinitions(const clsInstrument &record, QString &why)
             why = QStringLiteral("channel %1 full scale or step does not fit in five characters").arg(i);
             return std::nullopt;
         }
-        fields << Fixed(record.GasName(i), 4) + *fullScale + *step + Fixed(record.GasUnit(i), 4);
+        const QString field = Fixed(record.GasName(i), 4) + *fullScale + *step + Fixed(record.GasUnit(i), 4);
+        if (!uclHvif::IsWireText(field)) {
+            why = QStringLiteral("channel %1 gas name or unit holds a character that cannot go on the line").arg(i);
+            return std::nullopt;
+        }
+        fields << field;
     }
     return flags + u',' + fields.join(u',');
 }
