@@ -1,8 +1,8 @@
 // Memory dumps: the EEPROM or the FRAM arrives as blocks of hexadecimal text and is written as a
 // dump list, pages of 16 lines of 16 bytes with their addresses and printable characters.
+#include "core/DateText.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
-#include "core/TextForms.h"
 #include "link/ReplyFields.h"
 #include "link/uclHvif.h"
 
@@ -97,7 +97,7 @@ bool uclHvif::RomDump(const QString &FileNames, const QString &request, const QS
     Operation operation(*this, request);
     if (operation.refused())
         return false;
-    AddLog(LoadMessage(5569, {GeneralDateText(OleNow())}));
+    AddLog(LoadMessage(5569, {DateTimeStampText(OleNow())}));
     QElapsedTimer elapsed;
     elapsed.start();
 
@@ -109,7 +109,7 @@ bool uclHvif::RomDump(const QString &FileNames, const QString &request, const QS
     // Closed however the dump ends, also when the port refuses the request.
     const auto closeFile = qScopeGuard([this] { DumpFile_.close(); });
     const bool header = WriteDumpLine(QStringLiteral(";\tTrevantis Program")) &&
-                        WriteDumpLine(QStringLiteral(";\t") + title + GeneralDateText(OleNow())) &&
+                        WriteDumpLine(QStringLiteral(";\t") + title + DateTimeStampText(OleNow())) &&
                         WriteDumpLine(QStringLiteral(";\tTavrell Co.,Ltd.")) && WriteDumpLine(QString());
     if (!header)
         return false;

@@ -2,9 +2,9 @@
 // reply time-out and the link probe on the 100 ms timer.
 #include "link/uclHvif.h"
 
+#include "core/DateText.h"
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
-#include "core/TextForms.h"
 #include "platform/CommPort.h"
 #include "platform/IrdaPort.h"
 
@@ -63,7 +63,7 @@ void uclHvif::LineError(int16_t event) {
         break;
     default: text = 5548; break;
     }
-    AppendSerialLog(LoadMessage(text, {GeneralDateText(OleNow())}));
+    AppendSerialLog(LoadMessage(text, {DateTimeStampText(OleNow())}));
     if (event != ::CommPort::comEventTxFull)
         Status_ = StatusFailed;
 }
@@ -160,13 +160,13 @@ void uclHvif::ZelIrDA1_Notify() {
         case IrdaPort::DeviceFound: DeviceFound(); break;
         case IrdaPort::SocketError:
             Status_ = StatusFailed;
-            AppendSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(GeneralDateText(OleNow())).arg(ZelIrDA1->ErrorNumber()));
+            AppendSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(DateTimeStampText(OleNow())).arg(ZelIrDA1->ErrorNumber()));
             emit IrDAError(static_cast<int16_t>(ZelIrDA1->ErrorNumber()));
             break;
         default:
             Status_ = StatusFailed;
             AppendSerialLog(
-                QStringLiteral("IrDA Error[%1][%2] (%3)").arg(GeneralDateText(OleNow())).arg(status).arg(ZelIrDA1->ErrorNumber()));
+                QStringLiteral("IrDA Error[%1][%2] (%3)").arg(DateTimeStampText(OleNow())).arg(status).arg(ZelIrDA1->ErrorNumber()));
             break;
         }
     } catch (const std::exception &) {
