@@ -276,8 +276,9 @@ private:
     QString NakFrame(QChar terminator) const;
     bool ParseReply(const QString &frame);
     // The instrument sends a block again when our acknowledgement of it was lost (and our
-    // time-out refusal reached it instead): the block carries the number of the block just
-    // accepted (envelope field 1), or, without a number, is the very same block.
+    // time-out refusal reached it instead), and a block may come twice on the line: it carries
+    // the number of the block just accepted (envelope field 1), or, without a number, is the
+    // very same block. Such a block is accepted without being handed on again.
     bool IsReplayedBlock(const Reply &reply) const;
     void FillReplyHandlers();
     void FillSettingsReplyHandlers();

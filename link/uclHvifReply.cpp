@@ -52,12 +52,12 @@ bool uclHvif::ParseReply(const QString &frame) {
         const auto handler = ReplyHandlers_.constFind(reply.Head);
         if (handler == ReplyHandlers_.constEnd())
             return false;
-        const bool block = Status_ == StatusAwaitBlocks;
-        if (block && IsReplayedBlock(reply)) {
-            // Already kept: acknowledged again, handed on only once.
+        if (IsReplayedBlock(reply)) {
+            // Already kept: accepted again, handed on only once.
             AddLog(QStringLiteral("<<< Block received again: acknowledged, not kept twice >>>"));
             return true;
         }
+        const bool block = Status_ == StatusAwaitBlocks;
         if (!(*handler)(reply))
             return false;
         if (block)

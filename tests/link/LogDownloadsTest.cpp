@@ -143,6 +143,21 @@ TEST_F(LogDownloads, ABlockSentAgainAfterALostAcknowledgementIsKeptOnce) {
         EXPECT_EQ(hostTexts(), QStringList({head, ack, head + QChar(uclHvif::NAK), ack, ack}));
         EXPECT_EQ(serialLog().count(QStringLiteral("<<< Block received again")), 1);
     }
+
+    // The last block twice in one write: the download is done with the first, the second is
+    // still not kept.
+    QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
+        if (sim::HostFrame::parse(raw).isAck() && sim.hostTexts().size() == 3)
+            sim.setFault(sim::Fault::Merged);
+    });
+    sim.clearRecord();
+    QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
+    ASSERT_TRUE(link->GetTroubleEvent(&troubles));
+    testsupport::PtyPeer::waitFor([] { return false; }, 100);
+    EXPECT_EQ(serialLog().count(QStringLiteral("<<< Block received again")), 1);
+    ASSERT_EQ(troubles.Count(), 3);
+    for (const auto &record : troubles)
+        EXPECT_EQ(record.DataCount(), 1);
 }
 
 // The duplicate-sample notes of a block whose keeping failed part way are written once, when
