@@ -54,7 +54,7 @@ bool uclHvif::ParseReply(const QString &frame) {
             return false;
         if (IsReplayedBlock(reply)) {
             // Already kept: accepted again, handed on only once.
-            AddLog(QStringLiteral("<<< Block received again: acknowledged, not kept twice >>>"));
+            AddLog(QStringLiteral("<<< Block received again: not kept twice >>>"));
             return true;
         }
         const bool block = Status_ == StatusAwaitBlocks;
