@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Notes that rooms below the link add to the serial log (the trend records' duplicate-sample
@@ -12,3 +13,21 @@ using SerialLogWriter = std::function<void(const QString &line)>;
 // Replaces the file writer (tests capture notes this way); an empty writer restores the file.
 void InstallSerialLogWriter(SerialLogWriter writer);
 void WriteSerialLogNote(const QString &line);
+
+// Holds back the notes written while it lives (the store pass of a received block, which may
+// yet be refused and sent again): Keep() writes them, otherwise they go with it, so a block
+// that comes again after a refusal leaves its notes once.
+class SerialLogNoteHold {
+public:
+    SerialLogNoteHold();
+    ~SerialLogNoteHold();
+    SerialLogNoteHold(const SerialLogNoteHold &) = delete;
+    SerialLogNoteHold &operator=(const SerialLogNoteHold &) = delete;
+
+    void Keep();
+
+private:
+    friend void WriteSerialLogNote(const QString &line);
+    QStringList notes_;
+    SerialLogNoteHold *outer_;
+};

@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "core/clsToken.h"
 #include "core/ProgramFolder.h"
+#include "core/DateText.h"
 #include "core/TextForms.h"
 #include "core/VbError.h"
 
@@ -448,7 +449,7 @@ QString SettingsFileText(const ProgramSettings &s) {
     const SettingsInstrument &gas = s.defaultGasTable();
     SettingsText out;
     out.comments({";", ";                Trevantis "});
-    out.line(QStringLiteral(";      Last update = ") + GeneralDateText(OleNow()));
+    out.line(QStringLiteral(";      Last update = ") + DateTimeStampText(OleNow()));
     out.comments({";         Delimiter is tab,comma(,) character", ";           This file is changed set menu", ";",
                   ";", ""});
     // The count stops at its largest value rather than keep every later write from succeeding.

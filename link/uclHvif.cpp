@@ -1,9 +1,9 @@
 #include "link/uclHvif.h"
 
+#include "core/DateText.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/ProgramValues.h"
-#include "core/TextForms.h"
 #include "core/Settings.h"
 #include "core/VbError.h"
 #include "platform/CommPort.h"
@@ -122,7 +122,7 @@ void uclHvif::ModemLineChange() {
 void uclHvif::DeviceFound() {
     if (!ZelIrDA1->DeviceName().contains(QStringLiteral("TQ-351")) || LinkState_ != LinkDown)
         return;
-    AppendSerialLog(LoadMessage(5550, {GeneralDateText(OleNow())}));
+    AppendSerialLog(LoadMessage(5550, {DateTimeStampText(OleNow())}));
     RetryCount_ = 0;
     RxBuffer_.clear();
     TickCounter_ = 0;
@@ -157,7 +157,7 @@ void uclHvif::tmrDenst_Timer() {
             RetryCount_ = 0;
             DataSend(BuildFrame(QStringLiteral("DN,R,"), EOT), true);
         } else if (Status_ == StatusAwaitReply) {
-            AppendSerialLog(LoadMessage(5560, {GeneralDateText(OleNow())}));
+            AppendSerialLog(LoadMessage(5560, {DateTimeStampText(OleNow())}));
             Status_ = StatusReady;
         }
     } catch (const std::exception &e) {
@@ -183,7 +183,13 @@ uclHvif::Operation::~Operation() {
 }
 
 bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, const std::function<void()> &onPass) {
+    if (!IsWireText(commandText)) {
+        link_.AppendSerialLog(
+            QStringLiteral("<<< %1 not sent: it holds a character that cannot go on the line >>>").arg(commandText));
+        return false;
+    }
     link_.Status_ = awaited;
+    link_.LastBlock_.reset();
     link_.DataSend(BuildFrame(commandText, EOT), true);
     while (link_.Status_ == awaited) {
         if (onPass)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CommPort;
 class QElapsedTimer;
@@ -132,7 +133,8 @@ public:
     void setStatus(int32_t status) { Status_ = status; }
 
     // Sends one frame after the pause of LinkDelay since the last reception. InitFlag True
-    // starts a new exchange (the retry count starts again).
+    // starts a new exchange (the retry count starts again). A frame that is no wire text is
+    // refused (see IsWireText).
     void DataSend(const QString &datas, bool initFlag);
 
     // The current-reading poll of every second. Switching it off waits for a pending answer.
@@ -161,6 +163,9 @@ public:
 
     // Frames: STX, "0001", Text, ETX, checksum, Terminator.
     static QString BuildFrame(const QString &text, QChar terminator);
+    // Every character goes on the line as one byte (Latin-1). A frame holding any other is
+    // never sent: an exchange refuses it (logged, False), DataSend logs it and throws VbError 5.
+    static bool IsWireText(const QString &text);
     // The frame checksum of a received frame without its checksum digits and terminator.
     static int16_t ReplyChecksum(const QString &text);
     // Only the characters 32..127.
@@ -274,6 +279,11 @@ private:
     QString AckFrame() const;
     QString NakFrame(QChar terminator) const;
     bool ParseReply(const QString &frame);
+    // The instrument sends a block again when our acknowledgement of it was lost (and our
+    // time-out refusal reached it instead), and a block may come twice on the line: it carries
+    // the number of the block just accepted (envelope field 1), or, without a number, is the
+    // very same block. Such a block is accepted without being handed on again.
+    bool IsReplayedBlock(const Reply &reply) const;
     void FillReplyHandlers();
     void FillSettingsReplyHandlers();
     void FillCommandReplyHandlers();
@@ -349,6 +359,8 @@ private:
     int32_t LinkState_ = LinkUp;
 
     QHash<QString, ReplyHandler> ReplyHandlers_;
+    // The last block the running block download accepted; each request starts without one.
+    std::optional<Reply> LastBlock_;
     // An operation is running; a second one is refused, and its waits always time out.
     bool OperationRunning_ = false;
     bool SerialLogFailed_ = false;
@@ -363,7 +375,8 @@ private:
     int32_t PollLimit_ = 10 * 60 * 1000;
     int32_t PowerOffPause_ = 5000;
     std::array<QString, 16> DumpLines_;
-    std::array<int32_t, 16> DumpAddresses_{};
+    // Addresses count modulo 2^32: only their last six hexadecimal digits are written.
+    std::array<uint32_t, 16> DumpAddresses_{};
     int16_t DumpLineCount_ = 0;
     QFile DumpFile_;
 };

@@ -1,8 +1,8 @@
 // The instrument's own procedures: zero and span calibration, the clock, the initial set-up,
 // the logger clear and the power off. Every one starts by clearing Cancel, so a cancel left
 // from an earlier download cannot fail a command the instrument has already started.
+#include "core/DateText.h"
 #include "core/Messages.h"
-#include "core/TextForms.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 
@@ -38,7 +38,7 @@ bool uclHvif::Calibrate(const QString &command, const QString &GasFlag, const QS
     if (operation.refused())
         return false;
     if (!operation.exchange(StatusAwaitAck, command + QStringLiteral(",E,") + GasFlag)) {
-        AddLog(LoadMessage(5516, {GeneralDateText(OleNow())}));
+        AddLog(LoadMessage(5516, {DateTimeStampText(OleNow())}));
         OperationOk_ = false;
         return false;
     }

@@ -1,8 +1,8 @@
 // Memory dumps: the EEPROM or the FRAM arrives as blocks of hexadecimal text and is written as a
 // dump list, pages of 16 lines of 16 bytes with their addresses and printable characters.
+#include "core/DateText.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
-#include "core/TextForms.h"
 #include "link/ReplyFields.h"
 #include "link/uclHvif.h"
 
@@ -17,7 +17,7 @@ const QString kPageHeader =
     QStringLiteral("Adrs   +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F   List Of ASCII   ");
 constexpr int kLineDigits = 32;  // 16 bytes
 
-QString Address(int32_t address) { return QStringLiteral("%1").arg(address, 6, 16, QChar(u'0')).toUpper().right(6); }
+QString Address(uint32_t address) { return QStringLiteral("%1").arg(address, 6, 16, QChar(u'0')).toUpper().right(6); }
 
 }  // namespace
 
@@ -39,7 +39,8 @@ QString uclHvif::FormatDumpLine(const QString &text) {
 }
 
 // One block: field 1 its number from 1, field 3 its bytes. Each block holds 128 bytes, so its
-// lines sit at (block - 1) * 128 + 16 * line.
+// lines sit at (block - 1) * 128 + 16 * line, reckoned modulo 2^32 so that no block number a
+// frame can carry overflows.
 bool uclHvif::DumpBlock(const Reply &reply) {
     QString text = reply.Field(3);
     if (text.isEmpty() || !replyfields::IsNumeric(reply.Field(1)))
@@ -47,11 +48,11 @@ bool uclHvif::DumpBlock(const Reply &reply) {
     // Checked before anything is kept: a refused block comes again and must not count twice.
     if (!replyfields::IsHexNumeric(text))
         throw std::runtime_error("dump data is not hexadecimal");
-    const int32_t block = ToLong(replyfields::Number(reply.Field(1)));
+    const auto block = static_cast<uint32_t>(ToLong(replyfields::Number(reply.Field(1))));
     for (int line = 0; !text.isEmpty(); ++line) {
         DumpLines_[DumpLineCount_] = text.left(kLineDigits).leftJustified(kLineDigits, u'F');
         text.remove(0, kLineDigits);
-        DumpAddresses_[DumpLineCount_] = (block - 1) * 128 + 16 * line;
+        DumpAddresses_[DumpLineCount_] = (block - 1u) * 128u + 16u * static_cast<uint32_t>(line);
         if (++DumpLineCount_ > 15) {
             WriteDumpPage();
             DumpLineCount_ = 0;
@@ -96,7 +97,7 @@ bool uclHvif::RomDump(const QString &FileNames, const QString &request, const QS
     Operation operation(*this, request);
     if (operation.refused())
         return false;
-    AddLog(LoadMessage(5569, {GeneralDateText(OleNow())}));
+    AddLog(LoadMessage(5569, {DateTimeStampText(OleNow())}));
     QElapsedTimer elapsed;
     elapsed.start();
 
@@ -108,7 +109,7 @@ bool uclHvif::RomDump(const QString &FileNames, const QString &request, const QS
     // Closed however the dump ends, also when the port refuses the request.
     const auto closeFile = qScopeGuard([this] { DumpFile_.close(); });
     const bool header = WriteDumpLine(QStringLiteral(";\tTrevantis Program")) &&
-                        WriteDumpLine(QStringLiteral(";\t") + title + GeneralDateText(OleNow())) &&
+                        WriteDumpLine(QStringLiteral(";\t") + title + DateTimeStampText(OleNow())) &&
                         WriteDumpLine(QStringLiteral(";\tTavrell Co.,Ltd.")) && WriteDumpLine(QString());
     if (!header)
         return false;

@@ -2,6 +2,7 @@
 // collection twice, first to be tested and then, only when every line passed, to be kept.
 #include "link/uclHvif.h"
 
+#include "core/SerialLogSink.h"
 #include "core/VbError.h"
 #include "logs/clsAlarmEvents.h"
 #include "logs/clsAlarms.h"
@@ -22,7 +23,9 @@ Collection &targetOf(Collection *target) {
 
 // Fields 0 to 2 are the block's envelope; every further field is one line. Every line is
 // tested, so that each failing one reaches the collection's FailLine; only when all passed are
-// they handed over again to be kept.
+// they handed over again to be kept. The notes the records write while keeping them reach the
+// serial log only when the whole block was kept: a refused block comes again and writes them
+// then.
 template <typename SetDatas>
 bool handOver(const uclHvif::Reply &reply, SetDatas setDatas) {
     bool result = true;
@@ -31,9 +34,12 @@ bool handOver(const uclHvif::Reply &reply, SetDatas setDatas) {
             result = false;
     if (!result)
         return false;
+    SerialLogNoteHold notes;
     for (int k = 3; k < reply.FieldCount(); ++k)
         if (!setDatas(reply.Field(k), false))
             result = false;
+    if (result)
+        notes.Keep();
     return result;
 }
 

@@ -2,9 +2,9 @@
 // reply time-out and the link probe on the 100 ms timer.
 #include "link/uclHvif.h"
 
+#include "core/DateText.h"
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
-#include "core/TextForms.h"
 #include "platform/CommPort.h"
 #include "platform/IrdaPort.h"
 
@@ -44,8 +44,10 @@ void uclHvif::mscComm_OnComm() {
     }
 }
 
-// Every line error ends the exchange as failed. A full send buffer while an infrared
-// instrument is being probed is left to the probe.
+// Every line error ends the exchange as failed, but a full send buffer: the bytes stay queued
+// and still go out, so the instrument may yet answer, and the exchange waits on for its answer,
+// its reply time-out and resends. While an infrared instrument is being probed it is left to
+// the probe.
 void uclHvif::LineError(int16_t event) {
     int text = 0;
     switch (event) {
@@ -61,8 +63,9 @@ void uclHvif::LineError(int16_t event) {
         break;
     default: text = 5548; break;
     }
-    AppendSerialLog(LoadMessage(text, {GeneralDateText(OleNow())}));
-    Status_ = StatusFailed;
+    AppendSerialLog(LoadMessage(text, {DateTimeStampText(OleNow())}));
+    if (event != ::CommPort::comEventTxFull)
+        Status_ = StatusFailed;
 }
 
 void uclHvif::ReceiveSerial() {
@@ -157,13 +160,13 @@ void uclHvif::ZelIrDA1_Notify() {
         case IrdaPort::DeviceFound: DeviceFound(); break;
         case IrdaPort::SocketError:
             Status_ = StatusFailed;
-            AppendSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(GeneralDateText(OleNow())).arg(ZelIrDA1->ErrorNumber()));
+            AppendSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(DateTimeStampText(OleNow())).arg(ZelIrDA1->ErrorNumber()));
             emit IrDAError(static_cast<int16_t>(ZelIrDA1->ErrorNumber()));
             break;
         default:
             Status_ = StatusFailed;
             AppendSerialLog(
-                QStringLiteral("IrDA Error[%1][%2] (%3)").arg(GeneralDateText(OleNow())).arg(status).arg(ZelIrDA1->ErrorNumber()));
+                QStringLiteral("IrDA Error[%1][%2] (%3)").arg(DateTimeStampText(OleNow())).arg(status).arg(ZelIrDA1->ErrorNumber()));
             break;
         }
     } catch (const std::exception &) {

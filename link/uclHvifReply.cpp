@@ -3,6 +3,7 @@
 #include "link/uclHvif.h"
 
 #include "core/ProgramValues.h"
+#include "link/ReplyFields.h"
 
 #include <stdexcept>
 
@@ -51,9 +52,29 @@ bool uclHvif::ParseReply(const QString &frame) {
         const auto handler = ReplyHandlers_.constFind(reply.Head);
         if (handler == ReplyHandlers_.constEnd())
             return false;
-        return (*handler)(reply);
+        if (IsReplayedBlock(reply)) {
+            // Already kept: accepted again, handed on only once.
+            AddLog(QStringLiteral("<<< Block received again: not kept twice >>>"));
+            return true;
+        }
+        const bool block = Status_ == StatusAwaitBlocks;
+        if (!(*handler)(reply))
+            return false;
+        if (block)
+            LastBlock_ = std::move(reply);
+        return true;
     } catch (const std::exception &) {
         AddLog(QStringLiteral("<<< Response error >>>"));
         return false;
     }
+}
+
+bool uclHvif::IsReplayedBlock(const Reply &reply) const {
+    if (!LastBlock_ || LastBlock_->Head != reply.Head)
+        return false;
+    const QString number = reply.Field(1);
+    const QString lastNumber = LastBlock_->Field(1);
+    if (replyfields::IsNumeric(number) && replyfields::IsNumeric(lastNumber))
+        return replyfields::Number(number) == replyfields::Number(lastNumber);
+    return reply.Fields == LastBlock_->Fields;
 }

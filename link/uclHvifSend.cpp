@@ -4,11 +4,13 @@
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
+#include "core/VbError.h"
 #include "platform/CommPort.h"
 
 #include <QEventLoop>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -46,11 +48,20 @@ QString uclHvif::StripControlChars(const QString &text) {
     return kept;
 }
 
+bool uclHvif::IsWireText(const QString &text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
 QString uclHvif::AckFrame() const { return BuildFrame(commandHead(LastFrame_) + QChar(ACK), ETB); }
 
 QString uclHvif::NakFrame(QChar terminator) const { return BuildFrame(commandHead(LastFrame_) + QChar(NAK), terminator); }
 
 void uclHvif::DataSend(const QString &datas, bool initFlag) {
+    if (!IsWireText(datas)) {
+        AppendSerialLog(QStringLiteral("<<< Frame not sent: it holds a character that cannot go on the line: %1 >>>")
+                            .arg(ShowControlChars(datas)));
+        throw VbError(VbError::InvalidCall);
+    }
     using namespace std::chrono;
     // Give the instrument LinkDelay after its last byte before the next frame; the reply
     // time-out is held while waiting.

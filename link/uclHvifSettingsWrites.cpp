@@ -1,8 +1,8 @@
 // Settings writes: the upload of every changed setting of a record, the single writes of
 // measurement type, HC pattern and display elements, the coefficients and the compensation
 // commands.
+#include "core/DateText.h"
 #include "core/Messages.h"
-#include "core/TextForms.h"
 #include "instrument/clsInstrument.h"
 #include "link/WireReading.h"
 #include "link/uclHvif.h"
@@ -89,7 +89,12 @@ std::optional<QString> GasDefinitions(const clsInstrument &record, QString &why)
             why = QStringLiteral("channel %1 full scale or step does not fit in five characters").arg(i);
             return std::nullopt;
         }
-        fields << Fixed(record.GasName(i), 4) + *fullScale + *step + Fixed(record.GasUnit(i), 4);
+        const QString field = Fixed(record.GasName(i), 4) + *fullScale + *step + Fixed(record.GasUnit(i), 4);
+        if (!uclHvif::IsWireText(field)) {
+            why = QStringLiteral("channel %1 gas name or unit holds a character that cannot go on the line").arg(i);
+            return std::nullopt;
+        }
+        fields << field;
     }
     return flags + u',' + fields.join(u',');
 }
@@ -110,7 +115,7 @@ void ClearChannels(clsInstrument &record, void (clsInstrument::*setFlag)(int16_t
 
 bool uclHvif::SetInstrument(clsInstrument *iObj) {
     if (!iObj) {
-        AddLog(LoadMessage(5538, {GeneralDateText(OleNow())}));
+        AddLog(LoadMessage(5538, {DateTimeStampText(OleNow())}));
         return false;
     }
     Operation operation(*this, QStringLiteral("SetInstrument"));
@@ -120,7 +125,7 @@ bool uclHvif::SetInstrument(clsInstrument *iObj) {
     clsInstrument &record = *iObj;
     QElapsedTimer elapsed;
     elapsed.start();
-    AddLog(LoadMessage(5536, {GeneralDateText(OleNow())}));
+    AddLog(LoadMessage(5536, {DateTimeStampText(OleNow())}));
 
     Upload upload(*this, operation);
     QString why;
@@ -191,10 +196,10 @@ bool uclHvif::SetInstrument(clsInstrument *iObj) {
     digit(record.Change_DispMode(), "XI,W,", record.DispMode(), &clsInstrument::setChange_DispMode);
 
     if (upload.ok())
-        AddLog(LoadMessage(5537, {GeneralDateText(OleNow()), QTime(0, 0).addSecs(int(elapsed.elapsed() / 1000)).toString(
+        AddLog(LoadMessage(5537, {DateTimeStampText(OleNow()), QTime(0, 0).addSecs(int(elapsed.elapsed() / 1000)).toString(
                                                  QStringLiteral("HH:mm:ss"))}));
     else
-        AddLog(LoadMessage(5538, {GeneralDateText(OleNow())}));
+        AddLog(LoadMessage(5538, {DateTimeStampText(OleNow())}));
     return upload.ok() && upload.sent();
 }
 
@@ -254,7 +259,7 @@ bool uclHvif::ExecCompensation(const QString &cmd, const QString &subcmd) {
     };
     if (operation.exchange(StatusAwaitAck, cmd + u',' + subcmd + u',', forwardProgress))
         return OperationOk_;
-    AddLog(cmd + QStringLiteral(" Fail ") + GeneralDateText(OleNow()));
+    AddLog(cmd + QStringLiteral(" Fail ") + DateTimeStampText(OleNow()));
     OperationOk_ = false;
     return false;
 }

@@ -1,11 +1,11 @@
 #include "logs/LogRecordSupport.h"
 
+#include "core/DateText.h"
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
 #include "platform/Database.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <cmath>
 
 int32_t FindIdentityHead(Database &db, const QString &userID, const QString &stationID,
@@ -21,15 +21,8 @@ QString LogName(const QString &prefix, OleDate dates) {
 }
 
 QString LogFolderID(OleDate dates) {
-    // The separator is the first character of the short date pattern that is no field letter.
-    QString separator = QStringLiteral("/");
-    for (QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter() && c != u'\'') {
-            separator = c;
-            break;
-        }
     QDateTime when = OleDateToDateTime(dates);
-    return when.toString(QStringLiteral("MM")) + separator + when.toString(QStringLiteral("yy"));
+    return when.toString(QStringLiteral("MM")) + DateSeparator() + when.toString(QStringLiteral("yy"));
 }
 
 bool ReadNumberPairs(const QString &line, int first, int count, int *values) {

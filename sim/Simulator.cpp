@@ -178,6 +178,8 @@ void Simulator::handleFrame(const HostFrame &frame) {
         return;
     }
     if (frame.isAck() || frame.isNak()) {
+        if (frame.isAck() && takeFault(Fault::LostAck, frame.head()))
+            return;
         handleAcknowledgement(frame.isAck());
         return;
     }

@@ -31,7 +31,8 @@ struct Reply {
 };
 
 // Faults the instrument can be told to make. Each applies to the next answers the
-// instrument sends (a single reply, a short answer or one block, resends included).
+// instrument sends (a single reply, a short answer or one block, resends included); LostAck
+// applies to the host's acknowledgement frames instead.
 enum class Fault {
     BadChecksum,  // checksum digits one off
     Nak,          // a NAK short answer in place of the answer
@@ -42,6 +43,8 @@ enum class Fault {
     Merged,       // two frames in one write: the next block with it, or the answer twice
     Junk,         // junk bytes before the STX
     Slow,         // the answer written only after the slow delay
+    LostAck,      // the host's acknowledgement of a block is lost on the line: the block is not
+                  // taken as accepted, so the host's later refusal brings the same block again
 };
 
 // The instrument's end of a pseudo-terminal pair. The host opens slavePath() exactly as a

@@ -23,3 +23,22 @@ TEST(SerialLogNote, AppendsLinesWithoutTimeAndNeverFails) {
     qputenv("TQ35X_HOME", QDir(ProgramFolder()).filePath("missing/folder").toLocal8Bit());
     EXPECT_NO_THROW(WriteSerialLogNote("<<< Duplicate data >>>x"));
 }
+
+// Notes held back for a block are written when it is kept and dropped when it is refused.
+TEST(SerialLogNote, HeldNotesAreWrittenOnlyWhenKept) {
+    QStringList written;
+    InstallSerialLogWriter([&written](const QString &line) { written << line; });
+    {
+        SerialLogNoteHold refused;
+        WriteSerialLogNote("first try");
+    }
+    {
+        SerialLogNoteHold kept;
+        WriteSerialLogNote("second try");
+        EXPECT_TRUE(written.isEmpty());
+        kept.Keep();
+    }
+    WriteSerialLogNote("after");
+    InstallSerialLogWriter({});
+    EXPECT_EQ(written, QStringList({"second try", "after"}));
+}

@@ -69,19 +69,27 @@ TEST_F(LinkControl, DisConnectSendsNothing) {
     EXPECT_TRUE(peer.received().isEmpty());
 }
 
-// Every line error fails the exchange; a full send buffer is left alone while probing.
+// Every line error but a full send buffer fails the exchange; a full send buffer is logged and
+// the exchange waits on (its bytes still go out), and while probing it is left alone entirely.
 TEST_F(LinkControl, LineErrorsFailTheExchange) {
-    const std::pair<int16_t, const char *> cases[] = {
-        {1001, "Break Signal Found. Date = "},      {1004, "Flame Error. Date = "},
-        {1006, "Port Over Run. Date = "},           {1008, "Receive Buffer Over Flow. Date = "},
-        {1009, "Parity Error. Date = "},            {1010, "Send Buffer Over Flow. Date = "},
-        {1011, "Device Control Memory Error. Date = "},
+    const struct {
+        int16_t event;
+        const char *text;
+        int32_t status;
+    } cases[] = {
+        {1001, "Break Signal Found. Date = ", uclHvif::StatusFailed},
+        {1004, "Flame Error. Date = ", uclHvif::StatusFailed},
+        {1006, "Port Over Run. Date = ", uclHvif::StatusFailed},
+        {1008, "Receive Buffer Over Flow. Date = ", uclHvif::StatusFailed},
+        {1009, "Parity Error. Date = ", uclHvif::StatusFailed},
+        {1010, "Send Buffer Over Flow. Date = ", uclHvif::StatusAwaitReply},
+        {1011, "Device Control Memory Error. Date = ", uclHvif::StatusFailed},
     };
-    for (const auto &[event, text] : cases) {
+    for (const auto &c : cases) {
         link->setStatus(uclHvif::StatusAwaitReply);
-        LinkTestAccess::lineError(*link, event);
-        EXPECT_EQ(link->Status(), uclHvif::StatusFailed) << event;
-        EXPECT_TRUE(serialLog().contains(text)) << event;
+        LinkTestAccess::lineError(*link, c.event);
+        EXPECT_EQ(link->Status(), c.status) << c.event;
+        EXPECT_TRUE(serialLog().contains(c.text)) << c.event;
     }
     openOnSimulator();
     sim.setFault(sim::Fault::Silence, -1);
@@ -93,6 +101,29 @@ TEST_F(LinkControl, LineErrorsFailTheExchange) {
     LinkTestAccess::lineError(*link, 1010);
     EXPECT_EQ(link->Status(), uclHvif::StatusAwaitReply);
     EXPECT_EQ(serialLog(), QString());
+}
+
+// A full send buffer reported while the request is on its way: the answer that follows still
+// completes the exchange; without one, the reply time-out resends as usual.
+TEST_F(LinkControl, AFullSendBufferLeavesTheExchangeToItsTimeOut) {
+    openOnSimulator();
+    link->Connected();
+    link->setTimeout(1);
+    acceptReplies({QStringLiteral("VP,R")});
+    sim.setCommand("VP,R", [](const sim::HostFrame &) { return sim::Reply::single("0123"); });
+    QObject::connect(&sim, &sim::Simulator::frameReceived,
+                     [this](const QByteArray &) { LinkTestAccess::lineError(*link, 1010); });
+    {
+        uclHvif::Operation operation(*link, QStringLiteral("VP"));
+        EXPECT_TRUE(operation.exchange(uclHvif::StatusAwaitReply, QStringLiteral("VP,R,")));
+    }
+    EXPECT_EQ(replies.size(), 1u);
+
+    sim.setFault(sim::Fault::Silence);
+    sim.clearRecord();
+    uclHvif::Operation operation(*link, QStringLiteral("VP"));
+    EXPECT_TRUE(operation.exchange(uclHvif::StatusAwaitReply, QStringLiteral("VP,R,")));
+    EXPECT_EQ(sim.hostTexts(), QList<QByteArray>({"VP,R,", "VP,R,"}));
 }
 
 // A port whose device hangs up reports a line error through the real port and the exchange

@@ -12,7 +12,7 @@ struct LinkOpsTestAccess {
     static void setLastFrame(uclHvif &link, const QString &frame) { link.LastFrame_ = frame; }
     static int dumpLineCount(const uclHvif &link) { return link.DumpLineCount_; }
     static QString dumpLine(const uclHvif &link, int i) { return link.DumpLines_[i]; }
-    static int32_t dumpAddress(const uclHvif &link, int i) { return link.DumpAddresses_[i]; }
+    static uint32_t dumpAddress(const uclHvif &link, int i) { return link.DumpAddresses_[i]; }
     static bool linkDown(const uclHvif &link) { return link.LinkState_ == uclHvif::LinkDown; }
 };
 

@@ -105,6 +105,32 @@ TEST_F(Dumps, BadHexIsRefusedBeforeItsLinesAreKept) {
     EXPECT_EQ(LinkOpsTestAccess::dumpLineCount(*link), 0);
 }
 
+// Any block number a frame carries gives addresses modulo 2^32, written by their last six
+// digits; a number beyond a Long is refused.
+TEST_F(Dumps, AddressesOfExtremeBlockNumbers) {
+    const struct {
+        const char *number;
+        uint32_t first;
+        const char *page;
+    } cases[] = {
+        {"0", 0xFFFFFF80u, "Get Dump FFFF80-00007F"},
+        {"16777217", 0x80000000u, "Get Dump 000000-0000FF"},
+        {"2147483647", 0xFFFFFF00u, "Get Dump FFFF00-FFFFFF"},
+        {"-2147483648", 0xFFFFFF80u, "Get Dump FFFF80-00007F"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        const QString text = QStringLiteral("EP,R,0002,%1,01\r%2").arg(QLatin1String(c.number), kLetters.repeated(16));
+        EXPECT_TRUE(LinkOpsTestAccess::parse(*link, uclHvif::BuildFrame(text, QChar(uclHvif::ETB)))) << c.number;
+        EXPECT_EQ(LinkOpsTestAccess::dumpAddress(*link, 0), c.first) << c.number;
+        EXPECT_EQ(LinkOpsTestAccess::dumpAddress(*link, 15), c.first + 240u) << c.number;
+        EXPECT_EQ(messages, QStringList{QLatin1String(c.page)}) << c.number;
+    }
+    EXPECT_FALSE(LinkOpsTestAccess::parse(
+        *link, uclHvif::BuildFrame("EP,R,0002,2147483648,01\r" + kLetters, QChar(uclHvif::ETB))));
+    EXPECT_EQ(LinkOpsTestAccess::dumpLineCount(*link), 0);
+}
+
 // 256 bytes in two blocks: one page, no padded page after it.
 TEST_F(Dumps, EepromDumpList) {
     startSimulator();

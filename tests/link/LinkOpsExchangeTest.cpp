@@ -4,6 +4,7 @@
 #include "LinkOpsAccess.h"
 
 #include "core/Numbers.h"
+#include "core/VbError.h"
 #include "instrument/clsInstrument.h"
 #include "sim/Instrument.h"
 
@@ -268,6 +269,39 @@ TEST_F(Operations, ValuesThatDoNotFitAreNotSent) {
     EXPECT_FALSE(sent().contains("UG,W,1"));
     EXPECT_FALSE(sent().contains("UG,W,12"));
     EXPECT_TRUE(serialLog().contains("<<< UG,W, not sent: 12 is not a single digit >>>"));
+}
+
+// A text goes on the line one byte a character: a Latin-1 unit as its own byte under a matching
+// checksum; a gas name, an identity or a frame with any other character is never sent (never as
+// "?"), but refused, logged and reported.
+TEST_F(Operations, TextsThatCannotGoOnTheLineAreRefused) {
+    readRecord();
+    record.setGasUnit(0, QString::fromUtf8("\u00B5g"));
+    record.setChange_GasEnable(0, true);
+    EXPECT_TRUE(link->SetInstrument(&record));
+    ASSERT_EQ(sim.hostFrames().size(), 1);
+    EXPECT_TRUE(sim::HostFrame::parse(sim.hostFrames().front()).checksumOk);
+    EXPECT_TRUE(sim.hostFrames().front().contains("\xB5g  "));
+
+    sim.clearRecord();
+    record.setGasName(2, QString::fromUtf8("CO\u2082"));
+    record.setChange_GasEnable(2, true);
+    EXPECT_FALSE(link->SetInstrument(&record));
+    EXPECT_TRUE(record.Change_GasEnable(2));
+    EXPECT_TRUE(serialLog().contains(
+        "<<< GJ,W, not sent: channel 2 gas name or unit holds a character that cannot go on the line >>>"));
+
+    record.setGasName(2, QStringLiteral("CO2"));
+    record.setUserID(QString::fromUtf8("\u4E00"));
+    EXPECT_FALSE(link->SetInstrument(&record));
+    EXPECT_TRUE(record.Change_UserID());
+    EXPECT_TRUE(serialLog().contains(QRegularExpression(QString::fromUtf8("<<< XZ,W,\u4E00 +not sent: it holds a character"))));
+
+    EXPECT_THROW(link->DataSend(uclHvif::BuildFrame(QString::fromUtf8("XZ,W,\u4E00"), QChar(uclHvif::EOT)), true),
+                 VbError);
+    EXPECT_TRUE(serialLog().contains("<<< Frame not sent: "));
+    testsupport::PtyPeer::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(sim.hostFrames().isEmpty());
 }
 
 // Numbers go on the wire with "." whatever the user's decimal separator. The check runs in a

@@ -6,6 +6,7 @@
 #include "instrument/clsInstrument.h"
 #include "logs/clsAlarmEvents.h"
 #include "logs/clsHistorys.h"
+#include "logs/clsIntervals.h"
 #include "logs/clsTroubleEvents.h"
 #include "sim/Instrument.h"
 
@@ -114,6 +115,69 @@ TEST_F(LogDownloads, ADamagedBlockIsResentAndKeptOnce) {
     EXPECT_EQ(second->Events(0), -106);
     EXPECT_EQ(troubles.Item(QStringLiteral("01 L"))->GasNo(0), 4);
     EXPECT_TRUE(troubles.FailLine().isEmpty());
+}
+
+// A block whose acknowledgement was lost comes again after the time-out's refusal: it is
+// acknowledged and kept once, recognised by its block number or, without one, by its lines.
+TEST_F(LogDownloads, ABlockSentAgainAfterALostAcknowledgementIsKeptOnce) {
+    link->setTimeout(1);
+    const QList<QByteArray> lines = troubleEvent(1, at(2006, 12, 31, 23, 59, 59), 5, 0) +
+                                    troubleEvent(2, at(2007, 1, 1), 1, 4) + troubleEvent(3, at(2007, 1, 2), 2, 6);
+    for (const bool numbered : {true, false}) {
+        SCOPED_TRACE(numbered);
+        QList<QByteArray> blocks = sim::Instrument::logBlocks(lines, 5);
+        if (!numbered)
+            for (QByteArray &block : blocks)
+                block.replace(5, 4, "----");  // envelope field 1
+        sim.setCommand("TV,R", [blocks](const sim::HostFrame &) { return sim::Reply::blockAnswer(blocks); });
+        sim.clearRecord();
+        QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
+        sim.setFault(sim::Fault::LostAck, 1, "TV,R");
+
+        ASSERT_TRUE(link->GetTroubleEvent(&troubles));
+        ASSERT_EQ(troubles.Count(), 3);
+        for (const auto &record : troubles)
+            EXPECT_EQ(record.DataCount(), 1);
+        const QString head = QStringLiteral("TV,R,");
+        const QString ack = head + QChar(uclHvif::ACK);
+        EXPECT_EQ(hostTexts(), QStringList({head, ack, head + QChar(uclHvif::NAK), ack, ack}));
+        EXPECT_EQ(serialLog().count(QStringLiteral("<<< Block received again")), 1);
+    }
+
+    // The last block twice in one write: the download is done with the first, the second is
+    // still not kept.
+    QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
+        if (sim::HostFrame::parse(raw).isAck() && sim.hostTexts().size() == 3)
+            sim.setFault(sim::Fault::Merged);
+    });
+    sim.clearRecord();
+    QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
+    ASSERT_TRUE(link->GetTroubleEvent(&troubles));
+    testsupport::PtyPeer::waitFor([] { return false; }, 100);
+    EXPECT_EQ(serialLog().count(QStringLiteral("<<< Block received again")), 1);
+    ASSERT_EQ(troubles.Count(), 3);
+    for (const auto &record : troubles)
+        EXPECT_EQ(record.DataCount(), 1);
+}
+
+// The duplicate-sample notes of a block whose keeping failed part way are written once, when
+// the block comes again and is kept.
+TEST_F(LogDownloads, DuplicateNotesOfARefusedBlockAreWrittenOnce) {
+    clsIntervals intervals;  // no instrument yet: the gas table line fails when it is kept
+    const sim::LogGasTable gases{sim::LogGas{"CH4", 100, 1}, sim::LogGas{"O2 ", 25, 0.1}, sim::LogGas{}, sim::LogGas{}};
+    const QByteArray sample = sim::intervalSampleLine(1, {10, 20.9, 0, 0}, gases, false, false, 1);
+    const QList<QByteArray> lines = {sim::trendHeaderLine(1, "AD", at(2006, 4, 10, 12), 60, 1), sample, sample,
+                                     sim::gasTableLine(1, "AC", gases)};
+    sim.setCommand("DR,R", [lines](const sim::HostFrame &) { return oneBlock(lines); });
+    QObject::connect(&sim, &sim::Simulator::frameReceived, [&](const QByteArray &raw) {
+        if (sim::HostFrame::parse(raw).isNak())
+            intervals.Item(1)->setInstrument(instrument);
+    });
+
+    ASSERT_TRUE(link->GetInterval(&intervals));
+    EXPECT_EQ(NaksSent, 1);
+    EXPECT_EQ(intervals.Item(1)->DataCount(), 1);
+    EXPECT_EQ(serialLog().count(QStringLiteral("<<< Duplicate data >>>")), 1);
 }
 
 // A download starts from an empty collection and an empty FailLine; a reply without lines is a

@@ -202,6 +202,22 @@ TEST_F(SimulatorFixture, FaultsApplyToEachBlockAndItsResend) {
     EXPECT_EQ(client->readFrame(), first);
 }
 
+// A lost acknowledgement leaves the instrument waiting on the block it sent; the host's later
+// refusal brings that block again, and the next acknowledgement moves on as usual.
+TEST_F(SimulatorFixture, LostAcknowledgementBringsTheSameBlockAgain) {
+    sim.setFault(Fault::LostAck, 1, "DR,R");
+    client->send(req("DR,R,"));
+    const QByteArray first = buildFrame("DR,R,0003,0001,01\rL1", ETB);
+    EXPECT_EQ(client->readFrame(), first);
+    client->send(ackFrame("DR,R,"));
+    EXPECT_EQ(client->readFor(60), QByteArray());
+    client->send(ackFrame("DR,R,", NAK));
+    EXPECT_EQ(client->readFrame(), first);
+    client->send(ackFrame("DR,R,"));
+    EXPECT_EQ(client->readFrame(), buildFrame("DR,R,0003,0002,01\rL2\rL2b", ETB));
+    EXPECT_EQ(sim.hostTexts().count(QByteArray("DR,R,") + ACK), 2);  // the lost one is still recorded
+}
+
 TEST_F(SimulatorFixture, HostMayCloseAndReopenItsEnd) {
     client->close();
     client->open();
