@@ -1,0 +1,190 @@
+#pragma once
+// The transfers on a small stand-in for the main window: the real command buttons, automatic
+// boxes, side buttons, transfer log pane and progress window (found by their names), the link's
+// event handlers writing its progress lines, and the link on a simulated instrument through a
+// pseudo-terminal. The window's own steps (resets, settings, activation) are recorded by name.
+#include "e2e/DownloadFixture.h"
+
+#include "core/Messages.h"
+#include "logs/clsAlarmEvents.h"
+#include "logs/clsAlarms.h"
+#include "logs/clsHistorys.h"
+#include "logs/clsIntervals.h"
+#include "logs/clsPowerEvents.h"
+#include "logs/clsTroubleEvents.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/main/LinkEventHandlers.h"
+#include "ui/main/TransferLog.h"
+#include "ui/main/Transfers.h"
+#include "ui/main/frmUpload.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QWidget>
+
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace transfers {
+
+// One line of the pane: its text and colour.
+struct PaneLine {
+    QString text;
+    QColor color;
+    bool operator==(const PaneLine &) const = default;
+};
+
+inline void PrintTo(const PaneLine &line, std::ostream *os) {
+    *os << "\"" << line.text.toStdString() << "\" rgb(" << line.color.red() << "," << line.color.green() << ","
+        << line.color.blue() << ")";
+}
+
+class TransfersTest : public e2e::DownloadTest {
+protected:
+    void SetUp() override {
+        DownloadTest::SetUp();
+        SelectMessageLanguage(MessageLanguage::English);
+        window.setObjectName(QStringLiteral("frmMain"));
+        auto *layout = new QVBoxLayout(&window);
+        for (int i = 0; i < 11; ++i) {
+            controls.cmdDown[i] = new QPushButton(LoadMessage(kCaptions[i]), &window);
+            controls.cmdDown[i]->setObjectName(QStringLiteral("cmdDown(%1)").arg(i));
+            controls.cmdDown[i]->setEnabled(false);
+            layout->addWidget(controls.cmdDown[i]);
+        }
+        controls.cmdInstSet = new QPushButton(LoadMessage(5006), &window);
+        controls.cmdInstSet->setObjectName(QStringLiteral("cmdInst(4)"));
+        controls.cmdInstExit = new QPushButton(LoadMessage(5007), &window);
+        controls.cmdInstExit->setObjectName(QStringLiteral("cmdInst(5)"));
+        for (int i = 0; i < 2; ++i) {
+            controls.chkAutoLoad[i] = new QCheckBox(LoadMessage(5033 + i), &window);
+            controls.chkAutoLoad[i]->setObjectName(QStringLiteral("chkAutoLoad(%1)").arg(i));
+        }
+        controls.chkAutoLoad[1]->setEnabled(false);  // box 0 unticked, as the reset leaves it
+        pane = new TransferLog(&window);
+        layout->addWidget(pane);
+        for (QWidget *w : {static_cast<QWidget *>(controls.cmdInstSet), static_cast<QWidget *>(controls.cmdInstExit),
+                           static_cast<QWidget *>(controls.chkAutoLoad[0]), static_cast<QWidget *>(controls.chkAutoLoad[1])})
+            layout->addWidget(w);
+        window.resize(520, 760);
+
+        upload = std::make_unique<frmUpload>(&window, link.get());
+        handlers = std::make_unique<LinkEventHandlers>(*link, *pane, *upload, *connected, readings,
+                                                       LinkEventHandlers::Hooks{[](StatusLamp, LampState) {},
+                                                                                [] { return false; }, [] {}});
+        intervals.setInstruments(connected);
+        alarms.setInstruments(connected);
+        alarmEvents.setInstruments(connected);
+        troubleEvents.setInstruments(connected);
+        powerEvents.setInstruments(connected);
+        histories.setInstruments(connected);
+        auto record = [this](const char *step) { return [this, step] { steps << QString::fromLatin1(step); }; };
+        transfers = std::make_unique<Transfers>(
+            *link, connected,
+            DownloadCollections{intervals, alarms, alarmEvents, troubleEvents, powerEvents, histories}, *pane, *upload,
+            controls,
+            Transfers::Hooks{record("refreshInstrumentViews"), record("showDownloadStatus"),
+                             [this] { ++treeDirtyMarks; }, record("saveDisplaySettings"), record("resetDefaults"),
+                             record("readSettingsFile"), record("applyDisplaySettings"), record("activateFirstShow"),
+                             record("onConnect")});
+    }
+    void TearDown() override {
+        ServiceMode = false;
+        DebugMode = false;
+        transfers.reset();
+        handlers.reset();
+        upload.reset();
+        SelectMessageLanguage(std::nullopt);
+        DownloadTest::TearDown();
+    }
+
+    // The instrument described, connected, with the command buttons as a connect leaves them.
+    void connectInstrument(const QString &description) {
+        startInstrument(description);
+        OperationState = 0;
+        for (int i : {0, 1, 8})
+            controls.cmdDown[i]->setEnabled(true);
+    }
+
+    QPushButton *button(int index) const { return controls.cmdDown[index]; }
+
+    // Runs `action` once, when the simulated instrument receives a request of the head given.
+    void onRequest(const QByteArray &head, std::function<void()> action) {
+        QObject::connect(&sim, &sim::Simulator::frameReceived, &window, [head, action](const QByteArray &raw) {
+            if (raw.contains(head))
+                action();
+        });
+    }
+    // The progress window's Cancel button pressed, as the user does.
+    void pressCancel() {
+        if (!upload->Canceled())
+            upload->window()->findChild<QPushButton *>(QStringLiteral("cmdUpload"))->click();
+    }
+
+    std::vector<PaneLine> paneLines() const {
+        std::vector<PaneLine> lines;
+        for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.text().isEmpty() && !block.next().isValid())
+                break;  // the end after the last line break
+            const QColor color = block.begin().atEnd() ? QColor() : block.begin().fragment().charFormat().foreground().color();
+            lines.push_back({block.text(), color});
+        }
+        return lines;
+    }
+
+    // The serial log's lines without their time of day.
+    QStringList serialLines() const {
+        QStringList lines = serialLog().split(QStringLiteral("\r\n"));
+        for (QString &line : lines)
+            if (line.size() > 9 && line[2] == QLatin1Char(':') && line[5] == QLatin1Char(':') && line[8] == QLatin1Char(' '))
+                line = line.mid(9);
+        return lines;
+    }
+
+    // The enabled state of the eleven command buttons, "Set" and the two boxes.
+    std::vector<bool> enabledStates() const {
+        std::vector<bool> states;
+        for (QPushButton *b : controls.cmdDown)
+            states.push_back(b->isEnabled());
+        states.push_back(controls.cmdInstSet->isEnabled());
+        states.push_back(controls.chkAutoLoad[0]->isEnabled());
+        states.push_back(controls.chkAutoLoad[1]->isEnabled());
+        return states;
+    }
+
+    // Count of stored logs of a kind in Log_Head.
+    static int64_t headCount(int types) {
+        return e2e::rows(QStringLiteral("Select Count(*) As N From Log_Head Where Types=?"), {types})
+            .front()
+            .value(QStringLiteral("N"))
+            .toLongLong();
+    }
+
+    static constexpr int kCaptions[11] = {5036, 5037, 5038, 5039, 5042, 5043, 5045, 5040, 5041, 5044, 5047};
+    static inline const QColor kGreen{0, 192, 0};
+    static inline const QColor kRed{255, 0, 0};
+    static inline const QColor kBlue{0, 0, 192};
+    static inline const QColor kNoData{192, 64, 64};
+    static inline const QColor kAnalog{0, 128, 64};
+
+    testsupport::ScriptedDialogs dialogs;
+    QWidget window;
+    DownloadCommandControls controls;
+    TransferLog *pane = nullptr;
+    std::unique_ptr<frmUpload> upload;
+    LinkReadings readings;
+    std::unique_ptr<LinkEventHandlers> handlers;
+    clsIntervals intervals;
+    clsAlarms alarms;
+    clsAlarmEvents alarmEvents;
+    clsTroubleEvents troubleEvents;
+    clsPowerEvents powerEvents;
+    clsHistorys histories;
+    std::unique_ptr<Transfers> transfers;
+    QStringList steps;  // the window's steps the transfers asked for, in order
+    int treeDirtyMarks = 0;
+};
+
+}  // namespace transfers

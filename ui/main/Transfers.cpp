@@ -1,0 +1,472 @@
+#include "ui/main/Transfers.h"
+
+#include "core/Messages.h"
+#include "core/OleDate.h"
+#include "core/ProgramValues.h"
+#include "core/TextForms.h"
+#include "core/VbError.h"
+#include "instrument/clsInstrument.h"
+#include "link/uclHvif.h"
+#include "logs/clsAlarm.h"
+#include "logs/clsAlarmEvent.h"
+#include "logs/clsAlarmEvents.h"
+#include "logs/clsAlarms.h"
+#include "logs/clsHistory.h"
+#include "logs/clsHistorys.h"
+#include "logs/clsInterval.h"
+#include "logs/clsIntervals.h"
+#include "logs/clsPowerEvent.h"
+#include "logs/clsPowerEvents.h"
+#include "logs/clsTroubleEvent.h"
+#include "logs/clsTroubleEvents.h"
+#include "platform/Dialogs.h"
+#include "ui/main/SettingsExport.h"
+#include "ui/main/TransferLog.h"
+#include "ui/main/frmUpload.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPushButton>
+#include <QVariant>
+#include <exception>
+#include <optional>
+
+// The numbered texts of one kind of download: pane texts, then serial-log texts.
+struct DownloadKindTexts {
+    int Start, UpdateDatabase, Success, NoData, Failure;
+    int StartSequence, Finished, FailLine, Failed;
+};
+
+namespace {
+
+enum Text : int {
+    CanceledPane = 5462,
+    CanceledSerial = 5589,
+    ProgressTitle = 6056,
+    AllDownloadStart = 5554,
+    AllDownloadFinished = 5555,
+    ClearQuestion = 5343,
+    ClearTitle = 5344,
+    ClearStart = 5433,
+    ClearComplete = 5434,
+    ClearFailed = 5435,
+    ClearNoResponse = 5559,
+    PowerOffQuestion = 5347,
+    PowerOffTitle = 5348,
+    PowerOffStart = 5406,
+    PowerOffComplete = 5407,
+};
+
+constexpr DownloadKindTexts kInstrumentTexts{5414, 0, 5415, 0, 5416, 5517, 5519, 5520, 5521};
+constexpr DownloadKindTexts kIntervalTexts{5418, 5419, 5420, 5443, 5421, 5523, 5525, 5526, 5527};
+constexpr DownloadKindTexts kAlarmTrendTexts{5423, 5424, 5425, 5444, 5426, 5530, 5531, 5532, 5533};
+constexpr DownloadKindTexts kAlarmEventTexts{5447, 5448, 5449, 5451, 5450, 5571, 5573, 5574, 5575};
+constexpr DownloadKindTexts kTroubleEventTexts{5452, 5453, 5454, 5456, 5455, 5577, 5579, 5580, 5581};
+constexpr DownloadKindTexts kPowerEventTexts{5457, 5458, 5459, 5461, 5460, 5583, 5585, 5586, 5587};
+
+// The labels of the instrument's eleven A/D converter inputs.
+constexpr const char *kAnalogLabels[11] = {
+    "ch0 IR1",    "ch1 IR2",    "ch2 EC2",    "ch3 EC2",
+    "ch4 OXY ",   "ch5_0 FLOW", "ch5_1 BATTERY", "ch6_0 (NA)",
+    "ch6_1 (NA)", "ch7_0 THERMISTOR IR1", "ch7_1 THERMISTOR IR2",
+};
+
+QString Now() { return GeneralDateText(OleNow()); }
+
+// Elapsed time as "hh:nn:ss" (a clock time: it starts again after a day).
+QString ElapsedText(const QElapsedTimer &since) {
+    const qint64 seconds = since.elapsed() / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg((seconds / 3600) % 24, 2, 10, QLatin1Char('0'))
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A button's enabled state as it is kept in its tag between LockCommands and RestoreCommands.
+constexpr const char *kTag = "Tag";
+
+void SaveEnabled(QPushButton *button) {
+    button->setProperty(kTag, button->isEnabled() ? QStringLiteral("True") : QStringLiteral("False"));
+    button->setEnabled(false);
+}
+
+void RestoreEnabled(QPushButton *button) {
+    const QVariant tag = button->property(kTag);
+    if (tag.isValid())
+        button->setEnabled(tag.toString() == QLatin1String("True"));
+}
+
+QString ErrorText(const std::exception &error) {
+    if (const auto *vbError = dynamic_cast<const VbError *>(&error))
+        return vbError->text();
+    return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
+Transfers::Transfers(uclHvif &link, std::shared_ptr<clsInstrument> connectedInstrument,
+                     DownloadCollections collections, TransferLog &pane, frmUpload &upload,
+                     DownloadCommandControls controls, Hooks hooks, QObject *parent)
+    : QObject(parent),
+      link_(link),
+      connected_(std::move(connectedInstrument)),
+      collections_(collections),
+      pane_(pane),
+      upload_(upload),
+      controls_(controls),
+      hooks_(std::move(hooks)) {}
+
+void Transfers::Call(const std::function<void()> &hook) {
+    if (hook)
+        hook();
+}
+
+// ---- The download sequences ----
+
+void Transfers::ReportFailure(const DownloadKindTexts &texts, const QString &failLine, const QString &elapsed) {
+    if (link_.Cancel()) {
+        pane_.AppendLogLine(LoadMessage(CanceledPane), LogColor::Failure);
+        CloseSequence(LoadMessage(CanceledSerial, {Now()}));
+        return;
+    }
+    // The pane says what the operation returned: a failed transfer is never shown as a success.
+    pane_.AppendLogLine(LoadMessage(texts.Failure), LogColor::Failure);
+    link_.AddLog(LoadMessage(texts.FailLine));
+    link_.AddLog(failLine + QStringLiteral("\r\n"));
+    CloseSequence(LoadMessage(texts.Failed, {Now(), elapsed}));
+}
+
+void Transfers::CloseSequence(const QString &closingText) {
+    link_.AddLog(closingText);
+    if (DebugMode)
+        link_.AddLog(QStringLiteral("Fail ratio = (%1+%2)/%3").arg(NaksSent).arg(ChecksumErrors).arg(FramesSent));
+}
+
+template <typename Collection, typename Store>
+bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &collection,
+                               bool (uclHvif::*fetch)(Collection *), Store store) {
+    link_.Connected();
+    pane_.AppendLogLine(LoadMessage(texts.Start), LogColor::Success);
+    link_.AddLog(LoadMessage(texts.StartSequence, {Now()}));
+    FramesSent = NaksSent = ChecksumErrors = 0;
+    QElapsedTimer started;
+    started.start();
+
+    const bool ok = (link_.*fetch)(&collection);
+    if (ok) {
+        const int32_t count = collection.Count();
+        if (count >= 1) {
+            pane_.AppendLogLine(LoadMessage(texts.UpdateDatabase), LogColor::Success);
+            for (int32_t i = 1; i <= count; ++i) {
+                auto *record = collection.Item(i);
+                record->setInstrument(connected_);
+                store(*record);
+            }
+            pane_.AppendLogLine(LoadMessage(texts.Success), LogColor::Success);
+        } else {
+            pane_.AppendLogLine(LoadMessage(texts.NoData), LogColor::NoData);
+        }
+        CloseSequence(LoadMessage(texts.Finished, {Now(), ElapsedText(started)}));
+    } else {
+        ReportFailure(texts, collection.FailLine(), ElapsedText(started));
+    }
+    Call(hooks_.markTreeDirty);
+    return ok;
+}
+
+bool Transfers::DownloadInstrument() {
+    const DownloadKindTexts &texts = kInstrumentTexts;
+    link_.Connected();
+    pane_.AppendLogLine(LoadMessage(texts.Start), LogColor::Success);
+    link_.AddLog(LoadMessage(texts.StartSequence, {Now()}));
+    FramesSent = NaksSent = ChecksumErrors = 0;
+    QElapsedTimer started;
+    started.start();
+
+    clsInstrument &instrument = *connected_;
+    if (!link_.GetInstrument(&instrument)) {
+        ReportFailure(texts, instrument.FailLine(), ElapsedText(started));
+        return false;
+    }
+    instrument.setCommFlags(true);
+    Call(hooks_.refreshInstrumentViews);
+    // The calibration history is read only behind a latest calibration; a failure of either is
+    // not the instrument download's failure.
+    if (link_.GetLatestHistory(&instrument)) {
+        instrument.HistoryUpdate();
+        clsHistorys &histories = collections_.Histories;
+        histories.setInstruments(connected_);
+        link_.GetHistory(&histories);
+        const int32_t count = histories.Count();
+        for (int32_t i = 1; i <= count; ++i) {
+            clsHistory *record = histories.Item(i);
+            record->setInstrument(connected_);
+            record->HistoryUpdate();
+        }
+    }
+    LogAnalogValues();
+    pane_.AppendLogLine(LoadMessage(texts.Success), LogColor::Success);
+    CloseSequence(LoadMessage(texts.Finished, {Now(), ElapsedText(started)}));
+    return true;
+}
+
+bool Transfers::DownloadIntervalTrend() {
+    return RunLogSequence(kIntervalTexts, collections_.Intervals, &uclHvif::GetInterval,
+                          [](clsInterval &record) { record.Update(); });
+}
+
+bool Transfers::DownloadAlarmTrend() {
+    return RunLogSequence(kAlarmTrendTexts, collections_.Alarms, &uclHvif::GetAlarm,
+                          [](clsAlarm &record) { record.Update(); });
+}
+
+bool Transfers::DownloadAlarmEvents() {
+    return RunLogSequence(kAlarmEventTexts, collections_.AlarmEvents, &uclHvif::GetAlarmEvent,
+                          [](clsAlarmEvent &record) { record.Update(); });
+}
+
+bool Transfers::DownloadTroubleEvents() {
+    return RunLogSequence(kTroubleEventTexts, collections_.TroubleEvents, &uclHvif::GetTroubleEvent,
+                          [](clsTroubleEvent &record) { record.Update(); });
+}
+
+bool Transfers::DownloadPowerEvents() {
+    return RunLogSequence(kPowerEventTexts, collections_.PowerEvents, &uclHvif::GetPowerEvent,
+                          [](clsPowerEvent &record) { record.Update(); });
+}
+
+void Transfers::LogAnalogValues() {
+    if (!ServiceMode)
+        return;
+    pane_.AppendLogLine(QStringLiteral("Analog to Digital Converter Values List"), LogColor::AnalogValues);
+    const QLocale locale = QLocale::system();
+    for (int16_t i = 0; i < 11; ++i) {
+        const double volts = connected_->AnalogValue(i) / 1000.0;
+        pane_.AppendLogLine(QStringLiteral("%1\t: %2V").arg(QLatin1String(kAnalogLabels[i]), locale.toString(volts, 'f', 3)),
+                            LogColor::AnalogValues);
+    }
+}
+
+// ---- Locking the commands ----
+
+void Transfers::LockCommands() {
+    SaveEnabled(controls_.cmdInstSet);
+    for (QPushButton *button : controls_.cmdDown)
+        SaveEnabled(button);
+    for (QCheckBox *box : controls_.chkAutoLoad)
+        box->setEnabled(false);
+    locked_ = true;
+}
+
+void Transfers::RestoreCommands() {
+    RestoreEnabled(controls_.cmdInstSet);
+    for (QPushButton *button : controls_.cmdDown)
+        RestoreEnabled(button);
+    EnableAutoLoadBoxes();
+    locked_ = false;
+}
+
+void Transfers::ReleaseAllCommands() {
+    controls_.cmdInstSet->setEnabled(true);
+    for (QPushButton *button : controls_.cmdDown)
+        button->setEnabled(true);
+    EnableAutoLoadBoxes();
+    locked_ = false;
+}
+
+void Transfers::EnableAutoLoadBoxes() {
+    controls_.chkAutoLoad[0]->setEnabled(true);
+    controls_.chkAutoLoad[1]->setEnabled(controls_.chkAutoLoad[0]->isChecked());
+}
+
+void Transfers::ShowProgress() {
+    upload_.setCaption(LoadMessage(ProgressTitle));
+    upload_.Show();
+}
+
+// ---- The commands ----
+
+void Transfers::cmdDown_Click(int16_t index) {
+    if (index < 0 || index > 10 || index == 9)
+        return;
+    // Every command talks to the instrument: none starts while the link is busy with another.
+    if (link_.OperationRunning())
+        return;
+    try {
+        switch (index) {
+        case 0:
+            AllDownload();
+            break;
+        case 1:
+            InstrumentDownload(false);
+            break;
+        case 2:
+            SingleDownload(&Transfers::DownloadIntervalTrend);
+            break;
+        case 3:
+            SingleDownload(&Transfers::DownloadAlarmTrend);
+            break;
+        case 4:
+            SingleDownload(&Transfers::DownloadAlarmEvents);
+            break;
+        case 5:
+            SingleDownload(&Transfers::DownloadTroubleEvents);
+            break;
+        case 6:
+            SingleDownload(&Transfers::DownloadPowerEvents);
+            break;
+        case 7:
+            DataClear();
+            break;
+        case 8:
+            PowerOff();
+            break;
+        case 10:
+            InstrumentDownload(true);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &error) {
+        RecoverFromError(ErrorText(error));
+    }
+}
+
+void Transfers::RecoverFromError(const QString &what) {
+    upload_.Unload();
+    OperationState = 0;
+    if (locked_)
+        RestoreCommands();
+    controls_.cmdInstExit->setEnabled(true);
+    link_.AddLog(QStringLiteral("<<< Command stopped by an error: %1 >>>").arg(what));
+    MsgBox(what, MsgButtons::OK, MsgIcon::Critical, LoadMessage(ProgressTitle));
+}
+
+void Transfers::AllDownload() {
+    LockCommands();
+    OperationState = 5;
+    ShowProgress();
+    link_.AddLog(LoadMessage(AllDownloadStart, {Now()}));
+
+    bool (Transfers::*steps[])() = {&Transfers::DownloadInstrument, &Transfers::DownloadIntervalTrend,
+                                    &Transfers::DownloadAlarmTrend, &Transfers::DownloadAlarmEvents,
+                                    &Transfers::DownloadTroubleEvents, &Transfers::DownloadPowerEvents};
+    const int stepCount = ServiceMode ? 6 : 5;
+    bool ok = true;
+    for (int i = 0; i < stepCount; ++i) {
+        if (ok)
+            ok = (this->*steps[i])();
+        if (upload_.Canceled()) {
+            CancelAllDownload();
+            return;
+        }
+    }
+    if (ok) {
+        ReleaseAllCommands();
+        link_.AddLog(LoadMessage(AllDownloadFinished, {Now()}));
+        Call(hooks_.markTreeDirty);
+    } else {
+        RestoreCommands();
+    }
+    upload_.Unload();
+    OperationState = 0;
+}
+
+void Transfers::CancelAllDownload() {
+    link_.AddLog(LoadMessage(AllDownloadFinished, {Now()}));
+    Call(hooks_.markTreeDirty);
+    upload_.Unload();
+    OperationState = 0;
+    RestoreCommands();
+}
+
+void Transfers::InstrumentDownload(bool getAndSave) {
+    LockCommands();
+    ShowProgress();
+    std::optional<QString> exportFailure;
+    if (DownloadInstrument()) {
+        ReleaseAllCommands();
+        if (getAndSave) {
+            try {
+                deviceUpdateLog(*connected_);
+            } catch (const std::exception &error) {
+                exportFailure = ErrorText(error);
+            }
+        }
+    } else {
+        RestoreCommands();
+    }
+    upload_.Unload();
+    // The instrument was read all the same: the command ends normally and says what failed.
+    if (exportFailure) {
+        link_.AddLog(QStringLiteral("<<< Settings export not written: %1 >>>").arg(*exportFailure));
+        MsgBox(QStringLiteral("The settings export file was not written.\r\n%1").arg(*exportFailure), MsgButtons::OK,
+               MsgIcon::Exclamation, LoadMessage(ProgressTitle));
+    }
+}
+
+void Transfers::SingleDownload(bool (Transfers::*sequence)()) {
+    LockCommands();
+    OperationState = 1;
+    ShowProgress();
+    (this->*sequence)();
+    RestoreCommands();
+    upload_.Unload();
+    OperationState = 0;
+}
+
+void Transfers::DataClear() {
+    LockCommands();
+    if (MsgBox(LoadMessage(ClearQuestion), MsgButtons::YesNo, MsgIcon::Question, LoadMessage(ClearTitle), 0) !=
+        MsgResult::Yes) {
+        RestoreCommands();
+        return;
+    }
+    link_.Connected();
+    pane_.AppendLogLine(LoadMessage(ClearStart), LogColor::Success);
+    if (link_.BodyDataClear()) {
+        pane_.AppendLogLine(LoadMessage(ClearComplete), LogColor::Success);
+    } else {
+        pane_.AppendLogLine(LoadMessage(ClearFailed), LogColor::Failure);
+        link_.AddLog(LoadMessage(ClearNoResponse));
+    }
+    RestoreCommands();
+}
+
+bool Transfers::PowerOffAndReset() {
+    if (!link_.BodyPowerOff())
+        return false;
+    pane_.AppendLogLine(LoadMessage(PowerOffComplete), LogColor::Success);
+    connected_->setCommFlags(false);
+    Call(hooks_.saveDisplaySettings);
+    Call(hooks_.resetDefaults);
+    Call(hooks_.readSettingsFile);
+    Call(hooks_.applyDisplaySettings);
+    Call(hooks_.showDownloadStatus);
+    EnableAutoLoadBoxes();
+    Call(hooks_.activateFirstShow);
+    return true;
+}
+
+void Transfers::PowerOff() {
+    LockCommands();
+    if (MsgBox(LoadMessage(PowerOffQuestion), MsgButtons::YesNo, MsgIcon::Question, LoadMessage(PowerOffTitle), 0) !=
+        MsgResult::Yes) {
+        RestoreCommands();
+        return;
+    }
+    link_.Connected();
+    controls_.cmdInstExit->setEnabled(false);
+    pane_.AppendLogLine(LoadMessage(PowerOffStart), LogColor::Success);
+    if (!PowerOffAndReset()) {
+        // The link was busy and sent nothing: the instrument is still on, nothing is reset.
+        RestoreCommands();
+        controls_.cmdInstExit->setEnabled(true);
+        return;
+    }
+    RestoreEnabled(controls_.cmdInstSet);
+    controls_.cmdInstExit->setEnabled(true);
+    locked_ = false;
+    Call(hooks_.onConnect);
+}

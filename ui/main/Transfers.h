@@ -1,0 +1,121 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class TransferLog;
+class clsAlarmEvents;
+class clsAlarms;
+class clsHistorys;
+class clsInstrument;
+class clsIntervals;
+class clsPowerEvents;
+class clsTroubleEvents;
+class frmUpload;
+struct DownloadKindTexts;
+class uclHvif;
+
+// The main window's download collections, one per kind, kept for the whole run.
+struct DownloadCollections {
+    clsIntervals &Intervals;
+    clsAlarms &Alarms;
+    clsAlarmEvents &AlarmEvents;
+    clsTroubleEvents &TroubleEvents;
+    clsPowerEvents &PowerEvents;
+    clsHistorys &Histories;
+};
+
+// The controls the download commands lock and release.
+struct DownloadCommandControls {
+    std::array<QPushButton *, 11> cmdDown{};  // the Download page's command buttons 0 to 10
+    QPushButton *cmdInstSet = nullptr;        // cmdInst(4), "Set": the window will not close while it is disabled
+    QPushButton *cmdInstExit = nullptr;       // cmdInst(5), "Exit"
+    std::array<QCheckBox *, 2> chkAutoLoad{};  // the automatic-mode boxes
+};
+
+// The transfers of the main window: one download sequence per kind of log, each announcing
+// itself in the transfer log pane and the serial log, fetching its kind through the link into its
+// collection and storing every record; and the Download page's commands that run them, clear the
+// logger, switch the instrument off and record the instrument's settings (Get & Save). What
+// belongs to the window itself comes in through the hooks.
+class Transfers : public QObject {
+public:
+    struct Hooks {
+        std::function<void()> refreshInstrumentViews;  // status box and instrument pages from ConnectedInstrument
+        std::function<void()> showDownloadStatus;
+        std::function<void()> markTreeDirty;           // the stored-log tree rebuilds before it is shown next
+        std::function<void()> saveDisplaySettings;     // display settings into the settings, then the file written
+        std::function<void()> resetDefaults;
+        std::function<void()> readSettingsFile;
+        std::function<void()> applyDisplaySettings;    // font and colours of the settings on the window
+        std::function<void()> activateFirstShow;       // ResetPagesPending set, then frmMain.Activate
+        std::function<void()> onConnect;               // the handler of the link's OnConnect
+    };
+
+    // Everything given must outlive the object.
+    Transfers(uclHvif &link, std::shared_ptr<clsInstrument> connectedInstrument, DownloadCollections collections,
+              TransferLog &pane, frmUpload &upload, DownloadCommandControls controls, Hooks hooks,
+              QObject *parent = nullptr);
+
+    // The command of button `index` (0 to 10); any other index does nothing. A command whose
+    // button is pressed while the link runs an operation does nothing either. A failure inside a
+    // command is reported, and the buttons, OperationState and the progress window come back.
+    void cmdDown_Click(int16_t index);
+
+    // The download sequences: True exactly when the kind's link operation succeeded.
+    bool DownloadInstrument();
+    bool DownloadIntervalTrend();
+    bool DownloadAlarmTrend();
+    bool DownloadAlarmEvents();
+    bool DownloadTroubleEvents();
+    bool DownloadPowerEvents();
+
+    // The instrument told to switch off, then the window back in its first-show state with the
+    // user's settings: written, defaults reset, read again, applied, Download page shown. False,
+    // with nothing reset, when the link refused because another operation was running.
+    bool PowerOffAndReset();
+
+    // Enabled states of the command buttons and "Set" saved and all of them disabled with the
+    // automatic boxes; restored as saved; or every one enabled.
+    void LockCommands();
+    void RestoreCommands();
+    void ReleaseAllCommands();
+    // Box 0 enabled, box 1 enabled exactly when box 0 is ticked.
+    void EnableAutoLoadBoxes();
+
+    // The progress window with the title "Download", shown modeless.
+    void ShowProgress();
+
+private:
+
+    template <typename Collection, typename Store>
+    bool RunLogSequence(const DownloadKindTexts &texts, Collection &collection, bool (uclHvif::*fetch)(Collection *),
+                        Store store);
+    void ReportFailure(const DownloadKindTexts &texts, const QString &failLine, const QString &elapsed);
+    void CloseSequence(const QString &closingText);
+    void LogAnalogValues();
+
+    void AllDownload();
+    void InstrumentDownload(bool getAndSave);
+    void SingleDownload(bool (Transfers::*sequence)());
+    void DataClear();
+    void PowerOff();
+    void CancelAllDownload();
+    void RecoverFromError(const QString &what);
+
+    static void Call(const std::function<void()> &hook);
+
+    uclHvif &link_;
+    std::shared_ptr<clsInstrument> connected_;
+    DownloadCollections collections_;
+    TransferLog &pane_;
+    frmUpload &upload_;
+    DownloadCommandControls controls_;
+    Hooks hooks_;
+    bool locked_ = false;  // LockCommands ran in the command now running
+};
