@@ -224,9 +224,11 @@ public:
 
     // Erases the instrument's logs and polls until it reports the erase done.
     bool BodyDataClear();
-    // Switches the instrument off and resets the link: port closed, a five-second pause, link
-    // down and idle, port opened again. Always True.
+    // Switches the instrument off and resets the link: port closed, a pause (five seconds),
+    // link down and idle, port opened again. Always True.
     bool BodyPowerOff();
+    int32_t PowerOffPause() const { return PowerOffPause_; }
+    void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
 
     // Memory dumps of the EEPROM ("EP,R,") and the FRAM ("EF,R,") into a dump list file.
     bool GetRomDump(const QString &FileNames);
@@ -359,6 +361,7 @@ private:
     std::array<ReadCommand, 30> ReadCommandTable_ = MakeReadCommandTable();
     int32_t PollInterval_ = 200;
     int32_t PollLimit_ = 10 * 60 * 1000;
+    int32_t PowerOffPause_ = 5000;
     std::array<QString, 16> DumpLines_;
     std::array<int32_t, 16> DumpAddresses_{};
     int16_t DumpLineCount_ = 0;
