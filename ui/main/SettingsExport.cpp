@@ -154,7 +154,8 @@ QString SettingsExportLine(const clsInstrument &record, OleDate now) {
         }
         const int16_t decimals = record.GasPoint(channel);
         fields << record.GasName(channel) << FormatReading5(record.Warning(channel), decimals)
-               << FormatReading5(record.Alarm(channel), decimals) << FormatReading5(record.AutoCalib(channel), decimals);
+               << FormatReading5(record.Alarm(channel), decimals)
+               << FormatReading5(record.AutoCalib(channel), decimals);
     }
     return CsvLine(fields);
 }

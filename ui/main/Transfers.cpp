@@ -67,9 +67,17 @@ constexpr DownloadKindTexts kPowerEventTexts{5457, 5458, 5459, 5461, 5460, 5583,
 
 // The labels of the instrument's eleven A/D converter inputs.
 constexpr const char *kAnalogLabels[11] = {
-    "ch0 IR1",    "ch1 IR2",    "ch2 EC2",    "ch3 EC2",
-    "ch4 OXY ",   "ch5_0 FLOW", "ch5_1 BATTERY", "ch6_0 (NA)",
-    "ch6_1 (NA)", "ch7_0 THERMISTOR IR1", "ch7_1 THERMISTOR IR2",
+    "ch0 IR1",
+    "ch1 IR2",
+    "ch2 EC2",
+    "ch3 EC2",
+    "ch4 OXY ",
+    "ch5_0 FLOW",
+    "ch5_1 BATTERY",
+    "ch6_0 (NA)",
+    "ch6_1 (NA)",
+    "ch7_0 THERMISTOR IR1",
+    "ch7_1 THERMISTOR IR2",
 };
 
 QString Now() { return GeneralDateText(OleNow()); }
@@ -105,17 +113,11 @@ QString ErrorText(const std::exception &error) {
 
 }  // namespace
 
-Transfers::Transfers(uclHvif &link, std::shared_ptr<clsInstrument> connectedInstrument,
-                     DownloadCollections collections, TransferLog &pane, frmUpload &upload,
-                     DownloadCommandControls controls, Hooks hooks, QObject *parent)
-    : QObject(parent),
-      link_(link),
-      connected_(std::move(connectedInstrument)),
-      collections_(collections),
-      pane_(pane),
-      upload_(upload),
-      controls_(controls),
-      hooks_(std::move(hooks)) {}
+Transfers::Transfers(uclHvif &link, std::shared_ptr<clsInstrument> connectedInstrument, DownloadCollections collections,
+                     TransferLog &pane, frmUpload &upload, DownloadCommandControls controls, Hooks hooks,
+                     QObject *parent)
+    : QObject(parent), link_(link), connected_(std::move(connectedInstrument)), collections_(collections), pane_(pane),
+      upload_(upload), controls_(controls), hooks_(std::move(hooks)) {}
 
 void Transfers::Call(const std::function<void()> &hook) {
     if (hook)
@@ -243,8 +245,9 @@ void Transfers::LogAnalogValues() {
     const QLocale locale = QLocale::system();
     for (int16_t i = 0; i < 11; ++i) {
         const double volts = connected_->AnalogValue(i) / 1000.0;
-        pane_.AppendLogLine(QStringLiteral("%1\t: %2V").arg(QLatin1String(kAnalogLabels[i]), locale.toString(volts, 'f', 3)),
-                            LogColor::AnalogValues);
+        pane_.AppendLogLine(
+            QStringLiteral("%1\t: %2V").arg(QLatin1String(kAnalogLabels[i]), locale.toString(volts, 'f', 3)),
+            LogColor::AnalogValues);
     }
 }
 
@@ -349,8 +352,8 @@ void Transfers::AllDownload() {
     ShowProgress();
     link_.AddLog(LoadMessage(AllDownloadStart, {Now()}));
 
-    bool (Transfers::*steps[])() = {&Transfers::DownloadInstrument, &Transfers::DownloadIntervalTrend,
-                                    &Transfers::DownloadAlarmTrend, &Transfers::DownloadAlarmEvents,
+    bool (Transfers::*steps[])() = {&Transfers::DownloadInstrument,    &Transfers::DownloadIntervalTrend,
+                                    &Transfers::DownloadAlarmTrend,    &Transfers::DownloadAlarmEvents,
                                     &Transfers::DownloadTroubleEvents, &Transfers::DownloadPowerEvents};
     const int stepCount = ServiceMode ? 6 : 5;
     bool ok = true;

@@ -32,9 +32,9 @@ struct DownloadCollections {
 
 // The controls the download commands lock and release.
 struct DownloadCommandControls {
-    std::array<QPushButton *, 11> cmdDown{};  // the Download page's command buttons 0 to 10
-    QPushButton *cmdInstSet = nullptr;        // cmdInst(4), "Set": the window will not close while it is disabled
-    QPushButton *cmdInstExit = nullptr;       // cmdInst(5), "Exit"
+    std::array<QPushButton *, 11> cmdDown{};   // the Download page's command buttons 0 to 10
+    QPushButton *cmdInstSet = nullptr;         // cmdInst(4), "Set": the window will not close while it is disabled
+    QPushButton *cmdInstExit = nullptr;        // cmdInst(5), "Exit"
     std::array<QCheckBox *, 2> chkAutoLoad{};  // the automatic-mode boxes
 };
 
@@ -48,13 +48,13 @@ public:
     struct Hooks {
         std::function<void()> refreshInstrumentViews;  // status box and instrument pages from ConnectedInstrument
         std::function<void()> showDownloadStatus;
-        std::function<void()> markTreeDirty;           // the stored-log tree rebuilds before it is shown next
-        std::function<void()> saveDisplaySettings;     // display settings into the settings, then the file written
+        std::function<void()> markTreeDirty;        // the stored-log tree rebuilds before it is shown next
+        std::function<void()> saveDisplaySettings;  // display settings into the settings, then the file written
         std::function<void()> resetDefaults;
         std::function<void()> readSettingsFile;
-        std::function<void()> applyDisplaySettings;    // font and colours of the settings on the window
-        std::function<void()> activateFirstShow;       // ResetPagesPending set, then frmMain.Activate
-        std::function<void()> onConnect;               // the handler of the link's OnConnect
+        std::function<void()> applyDisplaySettings;  // font and colours of the settings on the window
+        std::function<void()> activateFirstShow;     // ResetPagesPending set, then frmMain.Activate
+        std::function<void()> onConnect;             // the handler of the link's OnConnect
     };
 
     // Everything given must outlive the object.
@@ -92,7 +92,6 @@ public:
     void ShowProgress();
 
 private:
-
     template <typename Collection, typename Store>
     bool RunLogSequence(const DownloadKindTexts &texts, Collection &collection, bool (uclHvif::*fetch)(Collection *),
                         Store store);

@@ -57,7 +57,7 @@ TEST_F(SettingsExport, HeaderAndLineByteForByte) {
     clsInstrument record;
     record.setSerialNo(QStringLiteral("A,\"B\""));  // a comma and quotes: the field is quoted
     record.setDummySerial(QStringLiteral("D-1"));
-    record.setStationID(QStringLiteral("   "));     // blank: "*"
+    record.setStationID(QStringLiteral("   "));  // blank: "*"
     record.setUserID(QStringLiteral("USER"));
     record.setIntervals(-60);
     record.setLogOverWrite(0);
@@ -175,14 +175,15 @@ alarm 1 18.0
     const QStringList lines = file.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], ExpectedHeader());
-    const QRegularExpression stamp(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d,2024/05/01 12:00:\\d\\d,"));
+    const QRegularExpression stamp(
+        QStringLiteral("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d,2024/05/01 12:00:\\d\\d,"));
     EXPECT_TRUE(stamp.match(lines[1]).hasMatch()) << lines[1].toStdString();
     QString rest = lines[1];
     rest.remove(stamp);
     const QStringList fields = rest.split(QLatin1Char(','));
     ASSERT_EQ(fields.size(), 70);
-    EXPECT_EQ(fields.mid(0, 12), (QStringList{"SN0042", "DS-7", "ST 9", "U1", "60", "ON", "TQ-352", "Auto",
-                                              "4 Elem", "00120", "3A7F", "-3"}));
+    EXPECT_EQ(fields.mid(0, 12), (QStringList{"SN0042", "DS-7", "ST 9", "U1", "60", "ON", "TQ-352", "Auto", "4 Elem",
+                                              "00120", "3A7F", "-3"}));
     EXPECT_EQ(fields.mid(42, 8), (QStringList{"CH4", "   10", "   50", "00000", "O2", " 19.5", " 18.0", "00000"}));
     EXPECT_EQ(fields.mid(50), QStringList(20, QStringLiteral("-----")));
     for (QPushButton *b : controls.cmdDown)

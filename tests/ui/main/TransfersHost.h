@@ -65,15 +65,16 @@ protected:
         controls.chkAutoLoad[1]->setEnabled(false);  // box 0 unticked, as the reset leaves it
         pane = new TransferLog(&window);
         layout->addWidget(pane);
-        for (QWidget *w : {static_cast<QWidget *>(controls.cmdInstSet), static_cast<QWidget *>(controls.cmdInstExit),
-                           static_cast<QWidget *>(controls.chkAutoLoad[0]), static_cast<QWidget *>(controls.chkAutoLoad[1])})
+        for (QWidget *w :
+             {static_cast<QWidget *>(controls.cmdInstSet), static_cast<QWidget *>(controls.cmdInstExit),
+              static_cast<QWidget *>(controls.chkAutoLoad[0]), static_cast<QWidget *>(controls.chkAutoLoad[1])})
             layout->addWidget(w);
         window.resize(520, 760);
 
         upload = std::make_unique<frmUpload>(&window, link.get());
-        handlers = std::make_unique<LinkEventHandlers>(*link, *pane, *upload, *connected, readings,
-                                                       LinkEventHandlers::Hooks{[](StatusLamp, LampState) {},
-                                                                                [] { return false; }, [] {}});
+        handlers = std::make_unique<LinkEventHandlers>(
+            *link, *pane, *upload, *connected, readings,
+            LinkEventHandlers::Hooks{[](StatusLamp, LampState) {}, [] { return false; }, [] {}});
         intervals.setInstruments(connected);
         alarms.setInstruments(connected);
         alarmEvents.setInstruments(connected);
@@ -128,7 +129,8 @@ protected:
         for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next()) {
             if (block.text().isEmpty() && !block.next().isValid())
                 break;  // the end after the last line break
-            const QColor color = block.begin().atEnd() ? QColor() : block.begin().fragment().charFormat().foreground().color();
+            const QColor color =
+                block.begin().atEnd() ? QColor() : block.begin().fragment().charFormat().foreground().color();
             lines.push_back({block.text(), color});
         }
         return lines;
@@ -138,7 +140,8 @@ protected:
     QStringList serialLines() const {
         QStringList lines = serialLog().split(QStringLiteral("\r\n"));
         for (QString &line : lines)
-            if (line.size() > 9 && line[2] == QLatin1Char(':') && line[5] == QLatin1Char(':') && line[8] == QLatin1Char(' '))
+            if (line.size() > 9 && line[2] == QLatin1Char(':') && line[5] == QLatin1Char(':') &&
+                line[8] == QLatin1Char(' '))
                 line = line.mid(9);
         return lines;
     }

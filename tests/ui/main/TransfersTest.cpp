@@ -55,16 +55,14 @@ gas 0 CH4 100 1 %LEL
 
 struct SingleCase {
     int button;
-    int types;              // Log_Head kind stored
+    int types;  // Log_Head kind stored
     int start, update, success, noData;
     int startSerial, finishedSerial;
 };
 
 const SingleCase kSingles[] = {
-    {2, 1, 5418, 5419, 5420, 5443, 5523, 5525},
-    {3, 2, 5423, 5424, 5425, 5444, 5530, 5531},
-    {4, 5, 5447, 5448, 5449, 5451, 5571, 5573},
-    {5, 6, 5452, 5453, 5454, 5456, 5577, 5579},
+    {2, 1, 5418, 5419, 5420, 5443, 5523, 5525}, {3, 2, 5423, 5424, 5425, 5444, 5530, 5531},
+    {4, 5, 5447, 5448, 5449, 5451, 5571, 5573}, {5, 6, 5452, 5453, 5454, 5456, 5577, 5579},
     {6, 7, 5457, 5458, 5459, 5461, 5583, 5585},
 };
 
@@ -126,7 +124,9 @@ TEST_F(TransfersTest, EachSingleDownloadReportsStoresAndRestoresTheButtons) {
         std::optional<bool> cancelOffered;
         QObject::connect(link.get(), &uclHvif::StsTransmit, &window, [&] {
             if (!cancelOffered && upload->IsLoaded())
-                cancelOffered = upload->window()->findChild<QPushButton *>(QStringLiteral("cmdUpload"))->isVisibleTo(upload->window());
+                cancelOffered = upload->window()
+                                    ->findChild<QPushButton *>(QStringLiteral("cmdUpload"))
+                                    ->isVisibleTo(upload->window());
             EXPECT_EQ(OperationState, 1);
             EXPECT_FALSE(button(c.button)->isEnabled());
             EXPECT_FALSE(controls.cmdInstSet->isEnabled());
@@ -144,7 +144,8 @@ TEST_F(TransfersTest, EachSingleDownloadReportsStoresAndRestoresTheButtons) {
         const QStringList serial = serialLines();
         const qsizetype finished = LastStartingWith(serial, Prefix(c.finishedSerial));
         ASSERT_GE(finished, 0);
-        EXPECT_TRUE(serial.value(finished + 2).startsWith(QStringLiteral("Fail ratio = (0+0)/"))) << serial.value(finished + 2).toStdString();
+        EXPECT_TRUE(serial.value(finished + 2).startsWith(QStringLiteral("Fail ratio = (0+0)/")))
+            << serial.value(finished + 2).toStdString();
         EXPECT_EQ(headCount(c.types), 1);
         EXPECT_EQ(enabledStates(), before);
         EXPECT_EQ(OperationState, 0);
@@ -153,11 +154,11 @@ TEST_F(TransfersTest, EachSingleDownloadReportsStoresAndRestoresTheButtons) {
         EXPECT_EQ(treeDirtyMarks, marks + 1);
         QObject::disconnect(link.get(), &uclHvif::StsTransmit, &window, nullptr);
     }
-    const QStringList serial = Matching(serialLines(), {Prefix(5523), Prefix(5525), Prefix(5530), Prefix(5531),
-                                                        Prefix(5571), Prefix(5573), Prefix(5577), Prefix(5579),
-                                                        Prefix(5583), Prefix(5585)});
-    EXPECT_EQ(serial, (QStringList{Prefix(5523), Prefix(5525), Prefix(5530), Prefix(5531), Prefix(5571),
-                                   Prefix(5573), Prefix(5577), Prefix(5579), Prefix(5583), Prefix(5585)}));
+    const QStringList serial =
+        Matching(serialLines(), {Prefix(5523), Prefix(5525), Prefix(5530), Prefix(5531), Prefix(5571), Prefix(5573),
+                                 Prefix(5577), Prefix(5579), Prefix(5583), Prefix(5585)});
+    EXPECT_EQ(serial, (QStringList{Prefix(5523), Prefix(5525), Prefix(5530), Prefix(5531), Prefix(5571), Prefix(5573),
+                                   Prefix(5577), Prefix(5579), Prefix(5583), Prefix(5585)}));
 
     // A second run of the same logs stores nothing new and says so all the same.
     pane->clear();
@@ -187,9 +188,15 @@ TEST_F(TransfersTest, InstrumentDownloadStoresTheHistoryListsAnalogValuesAndRele
     connectInstrument(QString::fromLatin1(kFullInstrument));
     controls.chkAutoLoad[0]->setChecked(false);
     std::optional<bool> cancelOffered;
+    QString progressTitle;
     QObject::connect(link.get(), &uclHvif::StsTransmit, &window, [&] {
+        if (progressTitle.isEmpty() && upload->IsLoaded()) {
+            progressTitle = upload->Caption();
+            SaveArtefact(upload->window(), QStringLiteral("transfers-progress-without-cancel"));
+        }
         if (!cancelOffered && upload->IsLoaded())
-            cancelOffered = upload->window()->findChild<QPushButton *>(QStringLiteral("cmdUpload"))->isVisibleTo(upload->window());
+            cancelOffered =
+                upload->window()->findChild<QPushButton *>(QStringLiteral("cmdUpload"))->isVisibleTo(upload->window());
     });
 
     transfers->cmdDown_Click(1);
@@ -211,6 +218,7 @@ TEST_F(TransfersTest, InstrumentDownloadStoresTheHistoryListsAnalogValuesAndRele
     EXPECT_EQ(e2e::rowCount(QStringLiteral("cLatestHist")), 1);
     EXPECT_EQ(treeDirtyMarks, 0);
     EXPECT_EQ(cancelOffered, std::optional<bool>(false));
+    EXPECT_EQ(progressTitle, Text(6056));
     EXPECT_EQ(OperationState, 0);
     for (QPushButton *b : controls.cmdDown)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -279,8 +287,10 @@ TEST_F(TransfersTest, AFailedDownloadShowsItsFailureInRedAndStopsTheCompleteDown
         EXPECT_TRUE(ReplySeen);
         const std::vector<PaneLine> shown = WithoutProgress(paneLines(), kBlue);
         const std::vector<PaneLine> tail(shown.end() - 3, shown.end());
-        const std::vector<PaneLine> expected{{Text(5423), kGreen}, {Text(5426).chopped(2), kRed}, {QString(), QColor()}};
+        const std::vector<PaneLine> expected{
+            {Text(5423), kGreen}, {Text(5426).chopped(2), kRed}, {QString(), QColor()}};
         EXPECT_EQ(tail, expected);
+        SaveArtefact(&window, QStringLiteral("transfers-failed-alarm-trend"));
         const QStringList wanted{Prefix(5554), Prefix(5530), Prefix(5532), Prefix(5533)};
         const QStringList serial = serialLines();
         EXPECT_EQ(Matching(serial, wanted + QStringList{Prefix(5571), Prefix(5555)}), wanted);
@@ -303,8 +313,7 @@ TEST_F(TransfersTest, CancelFromTheProgressWindowStoresNothingOfTheCancelledKind
 
     transfers->cmdDown_Click(2);
 
-    EXPECT_EQ(WithoutProgress(paneLines(), kBlue),
-              (std::vector<PaneLine>{{Text(5418), kGreen}, {Text(5462), kRed}}));
+    EXPECT_EQ(WithoutProgress(paneLines(), kBlue), (std::vector<PaneLine>{{Text(5418), kGreen}, {Text(5462), kRed}}));
     EXPECT_EQ(Matching(serialLines(), {Prefix(5523), Prefix(5526), Prefix(5589), Prefix(5525)}),
               (QStringList{Prefix(5523), Prefix(5589)}));
     EXPECT_EQ(headCount(1), 0);
@@ -317,15 +326,32 @@ TEST_F(TransfersTest, CancelFromTheProgressWindowStoresNothingOfTheCancelledKind
     QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
     const int marks = treeDirtyMarks;
     transfers->cmdDown_Click(0);
-    EXPECT_EQ(Matching(serialLines(), {Prefix(5554), Prefix(5517), Prefix(5523), Prefix(5589), Prefix(5530),
-                                       Prefix(5555)}),
-              (QStringList{Prefix(5554), Prefix(5517), Prefix(5523), Prefix(5589), Prefix(5555)}));
+    EXPECT_EQ(
+        Matching(serialLines(), {Prefix(5554), Prefix(5517), Prefix(5523), Prefix(5589), Prefix(5530), Prefix(5555)}),
+        (QStringList{Prefix(5554), Prefix(5517), Prefix(5523), Prefix(5589), Prefix(5555)}));
     EXPECT_EQ(headCount(1), 0);
     EXPECT_EQ(headCount(2), 0);
     EXPECT_EQ(enabledStates(), before);
     EXPECT_FALSE(upload->IsLoaded());
     EXPECT_EQ(OperationState, 0);
     EXPECT_EQ(treeDirtyMarks, marks + 2);  // the interval sequence and the cancelled command
+}
+
+// Cancel while the calibration history comes in is not the instrument download's failure.
+TEST_F(TransfersTest, CancelDuringTheHistoryStillCompletesTheInstrumentDownload) {
+    connectInstrument(QString::fromLatin1(kFullInstrument));
+    onRequest("IH,R,", [this] { pressCancel(); });
+
+    transfers->cmdDown_Click(1);
+
+    EXPECT_TRUE(upload->Canceled());
+    const std::vector<PaneLine> shown = WithoutProgress(paneLines(), kBlue);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[shown.size() - 2], (PaneLine{Text(5415).chopped(2), kGreen}));
+    EXPECT_EQ(Matching(serialLines(), {Prefix(5517), Prefix(5519), Prefix(5521), Prefix(5589)}),
+              (QStringList{Prefix(5517), Prefix(5519)}));
+    for (QPushButton *b : controls.cmdDown)
+        EXPECT_TRUE(b->isEnabled());
 }
 
 TEST_F(TransfersTest, DataClearAsksFirstAndReportsByItsResult) {
@@ -346,7 +372,8 @@ TEST_F(TransfersTest, DataClearAsksFirstAndReportsByItsResult) {
 
     dialogs.answer(MsgResult::Yes);
     transfers->cmdDown_Click(7);
-    EXPECT_EQ(paneLines(), (std::vector<PaneLine>{{Text(5433).chopped(2), kGreen}, {}, {Text(5434).chopped(2), kGreen}, {}}));
+    EXPECT_EQ(paneLines(),
+              (std::vector<PaneLine>{{Text(5433).chopped(2), kGreen}, {}, {Text(5434).chopped(2), kGreen}, {}}));
     EXPECT_EQ(enabledStates(), before);
     pane->clear();
     transfers->cmdDown_Click(2);  // the logger is empty now
@@ -357,7 +384,8 @@ TEST_F(TransfersTest, DataClearAsksFirstAndReportsByItsResult) {
     sim.setFault(sim::Fault::Nak, -1, "XC,E");
     dialogs.answer(MsgResult::Yes);
     transfers->cmdDown_Click(7);
-    EXPECT_EQ(paneLines(), (std::vector<PaneLine>{{Text(5433).chopped(2), kGreen}, {}, {Text(5435).chopped(2), kRed}, {}}));
+    EXPECT_EQ(paneLines(),
+              (std::vector<PaneLine>{{Text(5433).chopped(2), kGreen}, {}, {Text(5435).chopped(2), kRed}, {}}));
     EXPECT_TRUE(serialLines().contains(Text(5559).chopped(2)));
     EXPECT_EQ(enabledStates(), before);
     EXPECT_EQ(dialogs.pending(), 0);
@@ -430,8 +458,15 @@ TEST_F(TransfersTest, AnErrorInsideACommandRestoresButtonsStateAndProgressWindow
     transfers = std::make_unique<Transfers>(
         *link, connected, DownloadCollections{intervals, alarms, alarmEvents, troubleEvents, powerEvents, histories},
         *pane, *upload, controls,
-        Transfers::Hooks{[] { throw VbError(VbError::InvalidCall, QStringLiteral("page refresh failed")); }, {}, {}, {},
-                         {}, {}, {}, {}, {}});
+        Transfers::Hooks{[] { throw VbError(VbError::InvalidCall, QStringLiteral("page refresh failed")); },
+                         {},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {}});
     const std::vector<bool> before = enabledStates();
     dialogs.answer(MsgResult::OK);
 
