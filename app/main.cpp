@@ -1,10 +1,7 @@
-#include "core/LogDatabase.h"
-#include "core/Messages.h"
 #include "core/frmOpen.h"
-#include "platform/Dialogs.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <memory>
@@ -12,17 +9,12 @@
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
 
-    std::unique_ptr<QMainWindow> mainWindow;
+    std::unique_ptr<frmMain> mainWindow;
+    // The main window's start-up (with an automatic-mode run when automatic download is on)
+    // happens while the splash is still on screen; the splash then shows the window.
     frmOpen splash([&mainWindow]() -> QWidget * {
-        // Every start makes sure the log database holds its tables; a file this program cannot
-        // read is left as it is, reported, and the program starts anyway.
-        try {
-            CreateLogDatabase(LogDatabasePath());
-        } catch (const DatabaseError &error) {
-            MsgBox(error.message(), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
-        }
-        mainWindow = std::make_unique<QMainWindow>();
-        mainWindow->setWindowTitle(LoadMessage(5001));
+        mainWindow = std::make_unique<frmMain>();
+        mainWindow->Load();
         return mainWindow.get();
     });
 

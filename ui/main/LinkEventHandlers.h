@@ -1,6 +1,4 @@
 #pragma once
-#include "ui/main/Rgb.h"
-
 #include <QObject>
 #include <QString>
 #include <array>
@@ -15,19 +13,11 @@ class clsInstrument;
 class frmUpload;
 class uclHvif;
 
-// The status lamps of the Download page: a fill and a border colour from one of three pairs.
-struct LampColors {
-    int32_t Fill;
-    int32_t Border;
-};
-inline constexpr LampColors LampOnColors{RGB(0, 255, 0), RGB(0, 192, 0)};
-inline constexpr LampColors LampOffColors{RGB(160, 160, 160), RGB(128, 128, 128)};
-inline constexpr LampColors LampErrorColors{RGB(254, 0, 0), RGB(192, 0, 0)};
-
+// The colour pair a lamp takes: kLampOnColors, kLampOffColors or kLampErrorColors.
 enum class LampState { On, Off, Error };
 
 // The lamps the link's events set, by their index in shpStatus.
-enum StatusLamp : int { SerialPortLamp = 0, ConnectLamp = 1 };
+enum LampIndex : int { SerialPortLamp = 0, ConnectLamp = 1 };
 
 // The last gas readings the link reported, channels 0 to 6; -101 for a channel not in use.
 // The calibration commands clear ReadingsFresh.
@@ -42,7 +32,7 @@ struct LinkReadings {
 class LinkEventHandlers : public QObject {
 public:
     struct Hooks {
-        std::function<void(StatusLamp lamp, LampState state)> setLamp;
+        std::function<void(LampIndex lamp, LampState state)> setLamp;
         std::function<bool()> calibrationPageActive;
         std::function<void()> showCalibrationReadings;  // the readings into the calibration grid
     };

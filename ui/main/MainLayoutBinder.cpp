@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QTableView>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -35,8 +36,16 @@ QRect Pixels(const TwipRect &rect) {
 
 }  // namespace
 
+QSize FrameExtent(const QWidget &window) {
+    if (const QWindow *native = window.windowHandle()) {
+        const QMargins margins = native->frameMargins();
+        return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+    }
+    return window.frameGeometry().size() - window.size();
+}
+
 MainLayoutInput ReadMainLayoutInput(const QWidget &window) {
-    const QSize frame = window.frameGeometry().size();
+    const QSize frame = window.size() + FrameExtent(window);
     MainLayoutInput input = DesignLayoutInput(
         {double(PixelsToTwips(window.width())), double(PixelsToTwips(window.height()))});
     input.outer = {double(PixelsToTwips(frame.width())), double(PixelsToTwips(frame.height()))};
@@ -68,7 +77,7 @@ void ApplyMainLayout(QWidget &window, const MainLayout &layout) {
     if (!layout.laidOut)
         return;
     if (layout.outerSize) {
-        const QSize frameExtra = window.frameGeometry().size() - window.size();
+        const QSize frameExtra = FrameExtent(window);
         window.resize(Pixels(layout.outerSize->width) - frameExtra.width(),
                       Pixels(layout.outerSize->height) - frameExtra.height());
     }

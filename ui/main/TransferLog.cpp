@@ -13,7 +13,7 @@ void TransferLog::AppendLogLine(const QString &text, int32_t color) {
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     QTextCharFormat format;
-    format.setForeground(ToQColor(color));
+    format.setForeground(ColorFromRgbValue(color));
     end.insertText(text + QStringLiteral("\r\n"), format);
     setTextCursor(end);
     ensureCursorVisible();

@@ -35,12 +35,12 @@ protected:
     frmUpload upload{nullptr, &link};
     clsInstrument connected;
     LinkReadings readings;
-    std::vector<std::pair<StatusLamp, LampState>> lamps;
+    std::vector<std::pair<LampIndex, LampState>> lamps;
     bool calibrationPageActive = false;
     int calibrationGridFills = 0;
     LinkEventHandlers handlers{link, pane, upload, connected, readings,
                                LinkEventHandlers::Hooks{
-                                   [this](StatusLamp lamp, LampState state) { lamps.emplace_back(lamp, state); },
+                                   [this](LampIndex lamp, LampState state) { lamps.emplace_back(lamp, state); },
                                    [this] { return calibrationPageActive; },
                                    [this] { ++calibrationGridFills; },
                                }};

@@ -1,4 +1,6 @@
-#include "MainSkeleton.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestSupport.h"
+#include "ui/main/frmMain.h"
 
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
@@ -14,14 +16,32 @@
 
 namespace {
 
+// The main window after its start-up, with a port that does not open.
+std::unique_ptr<frmMain> MakeMainWindow() {
+    auto window = std::make_unique<frmMain>();
+    window->Load();
+    return window;
+}
+
+void ShowPage(QWidget &window, int page) {
+    for (int other = 0; other < kPageCount; ++other)
+        window.findChild<QWidget *>(Indexed("fraMenu", other))->setVisible(other == page);
+}
+
 class MainLayoutBinderTest : public testing::Test {
 protected:
-    void SetUp() override { SelectMessageLanguage(MessageLanguage::English); }
+    void SetUp() override {
+        SelectMessageLanguage(MessageLanguage::English);
+        qputenv("TQ35X_COM1", QDir(testsupport::programFolder()).filePath("no-port").toLocal8Bit());
+    }
     void TearDown() override {
+        qunsetenv("TQ35X_COM1");
         SelectMessageLanguage(std::nullopt);
         ServiceMode = false;
         SettingsMode = false;
     }
+
+    testsupport::ScriptedDialogs dialogs;
 
     // The widget is where the layout put it, each edge within a pixel.
     static void ExpectWithinAPixel(QWidget &window, const MainLayout &layout) {
@@ -51,7 +71,7 @@ protected:
 }  // namespace
 
 TEST_F(MainLayoutBinderTest, ReadsOwnVisibilityBeforeTheWindowIsShown) {
-    auto window = MakeMainSkeleton();
+    auto window = MakeMainWindow();
     ASSERT_FALSE(window->isVisible());
     const MainLayoutInput input = ReadMainLayoutInput(*window);
     EXPECT_TRUE(input.visible.contains("fraMenu(0)"));
@@ -66,23 +86,22 @@ TEST_F(MainLayoutBinderTest, ReadsOwnVisibilityBeforeTheWindowIsShown) {
 }
 
 TEST_F(MainLayoutBinderTest, ResizingMovesEveryPageWithinAPixel) {
-    auto window = MakeMainSkeleton();
+    auto window = MakeMainWindow();
     window->show();
-    for (QSize size : {QSize(900, 600), QSize(1280, 1024)}) {
-        for (int page = 0; page < kPageCount; ++page) {
+    for (int page = 0; page < kPageCount; ++page) {
+        ShowPage(*window, page);
+        for (QSize size : {QSize(900, 600), QSize(1280, 1024)}) {
             SCOPED_TRACE(testing::Message() << "page " << page << " at " << size.width() << " x " << size.height());
-            ShowPage(*window, page);
-            window->resize(size);
+            window->resize(size);  // the window lays itself out
             const MainLayout layout = ComputeMainLayout(ReadMainLayoutInput(*window));
             ASSERT_FALSE(layout.outerSize);
-            LayOutMainWindow(*window);
             ExpectWithinAPixel(*window, layout);
         }
     }
 }
 
 TEST_F(MainLayoutBinderTest, AppliesVisibilityOfServiceMode) {
-    auto window = MakeMainSkeleton();
+    auto window = MakeMainWindow();
     window->resize(900, 600);
     LayOutMainWindow(*window);
     EXPECT_TRUE(window->findChild<QWidget *>("cmdDown(6)")->isHidden());
@@ -98,7 +117,7 @@ TEST_F(MainLayoutBinderTest, AppliesVisibilityOfServiceMode) {
 }
 
 TEST_F(MainLayoutBinderTest, MinimumSizeHoldsInEachDimension) {
-    auto window = MakeMainSkeleton();
+    auto window = MakeMainWindow();
     window->show();
     // Each dimension of the outer size, frame included, is raised alone to 12640 x 8250 twips.
     const QSize frame = window->frameGeometry().size() - window->size();
@@ -116,7 +135,7 @@ TEST_F(MainLayoutBinderTest, MinimumSizeHoldsInEachDimension) {
 TEST_F(MainLayoutBinderTest, ScreenshotsOfEveryPage) {
     const QString folder = QCoreApplication::applicationDirPath() + "/../artefacts/main-layout";
     ASSERT_TRUE(QDir().mkpath(folder));
-    auto window = MakeMainSkeleton();
+    auto window = MakeMainWindow();
     window->show();
     QString language;
     auto shoot = [&](int page, QSize size, const QString &mode) {

@@ -1,0 +1,75 @@
+#pragma once
+#include "core/Messages.h"
+#include "core/ProgramValues.h"
+#include "core/Settings.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestSupport.h"
+#include "ui/main/MainLayout.h"
+#include "ui/main/frmMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A main window in a fresh program folder with English texts and fresh settings; message boxes
+// answered by script.
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SelectMessageLanguage(MessageLanguage::English);
+        ResetProgramSettings();
+        // A port no test can open unless it says otherwise.
+        qputenv("TQ35X_COM1", QDir(testsupport::programFolder()).filePath("no-such-port").toLocal8Bit());
+    }
+    void TearDown() override {
+        window.reset();
+        SelectMessageLanguage(std::nullopt);
+        ServiceMode = false;
+        SettingsMode = false;
+        qunsetenv("TQ35X_COM1");
+    }
+
+    // The settings as a new run finds them (the gas table of DefaultInstrument stays installed).
+    static void ResetProgramSettings() {
+        SettingsInstrument *gasTable = Settings().DefaultGasTable;
+        Settings() = ProgramSettings{};
+        Settings().DefaultGasTable = gasTable;
+    }
+
+    static QString programFile(const QString &name) { return QDir(testsupport::programFolder()).filePath(name); }
+
+    static void WriteProgramFile(const QString &name, const QByteArray &content) {
+        QFile file(programFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    frmMain &LoadWindow() {
+        window = std::make_unique<frmMain>();
+        window->Load();
+        return *window;
+    }
+
+    template <typename Widget = QWidget>
+    Widget *control(const QString &name) const {
+        auto *found = window->findChild<Widget *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    int visiblePage() const {
+        int shown = -1;
+        for (int i = 0; i < 6; ++i) {
+            if (!window->page(i)->isHidden()) {
+                EXPECT_EQ(shown, -1) << "pages " << shown << " and " << i << " both shown";
+                shown = i;
+            }
+        }
+        return shown;
+    }
+
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<frmMain> window;
+};

@@ -1,0 +1,61 @@
+#include "MainWindowFixture.h"
+
+#include "ui/main/MainLayoutBinder.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+using FirstRunChild = MainWindowTest;
+
+}  // namespace
+
+// Run by FirstRun below in a process of its own whose offscreen screen has the size the test
+// chose; TQ35X_EXPECT_PLACE holds the outer size and place the window must take, in pixels.
+TEST_F(FirstRunChild, SizesAndCentresTheWindow) {
+    const QString expected = qEnvironmentVariable("TQ35X_EXPECT_PLACE");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "runs only as the child of FirstRun";
+    const QStringList numbers = expected.split(',');
+    ASSERT_EQ(numbers.size(), 4);
+    WriteProgramFile("TQ-35X.ini", "Execute Count\t1\r\nSize Values\t0\t9000\t9000\r\n");
+    LoadWindow();
+    const QSize outer = window->size() + FrameExtent(*window);
+    EXPECT_NEAR(outer.width(), numbers[0].toInt(), 1);
+    EXPECT_NEAR(outer.height(), numbers[1].toInt(), 1);
+    EXPECT_NEAR(window->pos().x(), numbers[2].toInt(), 1);
+    EXPECT_NEAR(window->pos().y(), numbers[3].toInt(), 1);
+}
+
+TEST(FirstRun, SizeAndCentreOnConfiguredScreens) {
+    const struct { int screenWidth, screenHeight; const char *place; } cases[] = {
+        // 15360 x 9216 twips at 1920, 3072
+        {1280, 1024, "1024,614,128,205"},
+        // 11640 x 8250 asked, raised to the minimum 12640 x 8250, centred with that size
+        {800, 600, "843,550,-22,25"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir folder;
+        const QString config = folder.filePath("screen.json");
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"screens":[{"width":%1,"height":%2,"logicalDpi":96}]})")
+                       .arg(c.screenWidth)
+                       .arg(c.screenHeight)
+                       .toUtf8());
+        file.close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        environment.insert("TQ35X_EXPECT_PLACE", c.place);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FirstRunChild.*"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+}

@@ -1,0 +1,186 @@
+#include "MainWindowFixture.h"
+
+#include "instrument/DefaultInstrument.h"
+#include "link/uclHvif.h"
+#include "support/PtyPeer.h"
+#include "ui/main/TransferLog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+using StartUp = MainWindowTest;
+using Shutdown = MainWindowTest;
+
+QByteArray ReadProgramFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A settings file naming every value start-up hands on.
+const QByteArray kScriptedSettings = "; scripted\r\n"
+                                     "Execute Count\t5\r\n"
+                                     "Serial Log File\tON\r\n"
+                                     "Factory Record Suffix\t_A1\r\n"
+                                     "IrCOMM Num\t4\r\n"
+                                     "COMM Settings\t19200,E,8,1\r\n"
+                                     "Timeout\t7\r\n"
+                                     "Retry\t5\r\n"
+                                     "Auto Load Mode\tTrue\tFalse\tTrue\r\n"
+                                     "Graph Color\t255\t15790320\t65280\r\n"
+                                     "Data Select\tTrue\tFalse\tTrue\r\n"
+                                     "Size Values\t0\t13500\t9000\r\n";
+
+}  // namespace
+
+TEST_F(StartUp, FollowsTheSettingsFileAndGoesOnPastAPortThatWillNotOpen) {
+    WriteProgramFile("TQ-35X.ini", kScriptedSettings);
+    WriteProgramFile("SerialLog.log", "last run\r\n");
+    WriteProgramFile("SerialLog1.log", "run before\r\n");
+    const QString missingPort = programFile("ttyMissing");
+    qputenv("TQ35X_COM4", missingPort.toLocal8Bit());
+    std::vector<QString> calls;
+    window = std::make_unique<frmMain>();
+    window->routines().optHistoryClick = [&](int index) {
+        calls.push_back(QStringLiteral("optHistory(%1) pending=%2").arg(index).arg(window->state().ResetPagesPending));
+    };
+    window->routines().OnConnect = [&] {
+        calls.push_back(QStringLiteral("OnConnect suffix=") + control<QLineEdit>("txtSuffix")->text());
+    };
+    window->Load();
+    qunsetenv("TQ35X_COM4");
+
+    EXPECT_TRUE(QFile::exists(programFile("TQ-35X.mdb")));
+    EXPECT_EQ(calls, (std::vector<QString>{"optHistory(1) pending=1", "OnConnect suffix=_A1"}));
+    uclHvif &link = window->link();
+    EXPECT_EQ(link.Retry(), 5);
+    EXPECT_EQ(link.Timeout(), 7);
+    EXPECT_EQ(link.CommPort(), 4);
+    EXPECT_EQ(link.Settings(), "19200,E,8,1");
+    EXPECT_FALSE(link.PortOpen());
+    EXPECT_GT(link.SerialFileNo(), 0);
+    EXPECT_EQ(link.DumpListFileNo(), link.SerialFileNo() + 1);
+    // The automatic-mode boxes show the file's values.
+    EXPECT_FALSE(control<QCheckBox>("chkAutoLoad(0)")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("chkAutoLoad(1)")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("chkAutoLoad(1)")->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>("chkLog(0)")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("chkLog(1)")->isChecked());
+    EXPECT_EQ(window->frameGeometry().size(), QSize(900, 600));
+    // The port's failure: error colours and the reason with the device in the pane.
+    EXPECT_EQ(window->lamp(0)->colors(), kLampErrorColors);
+    EXPECT_TRUE(window->transferLog().toPlainText().contains(missingPort));
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_FALSE(control(Indexed("cmdDown", i))->isEnabled());
+    EXPECT_FALSE(control("cmdOption(0)")->isEnabled());
+    EXPECT_TRUE(control("fraOption(1)")->isVisibleTo(window->page(5)));
+    EXPECT_TRUE(control("fraOption(2)")->isHidden());
+    // The serial logs moved up one generation; the new run's log starts with the standby line.
+    EXPECT_EQ(ReadProgramFile(programFile("SerialLog1.log")), "last run\r\n");
+    EXPECT_EQ(ReadProgramFile(programFile("SerialLog2.log")), "run before\r\n");
+    window->show();
+    EXPECT_EQ(visiblePage(), 0);
+    EXPECT_TRUE(ReadProgramFile(programFile("SerialLog.log")).contains("Serial Port Standby. Date = "));
+}
+
+TEST_F(StartUp, EmptyFolderGetsTheStartValues) {
+    LoadWindow();
+    EXPECT_TRUE(QFile::exists(programFile("TQ-35X.mdb")));
+    EXPECT_EQ(window->link().CommPort(), 1);
+    EXPECT_EQ(window->link().Settings(), "57600,E,8,1");
+    EXPECT_EQ(window->link().Retry(), 3);
+    EXPECT_EQ(window->link().Timeout(), 3);
+    EXPECT_FLOAT_EQ(Settings().LinkDelay, 0.05f);
+    EXPECT_EQ(DefaultInstrument()->Intervals(), 300);
+    EXPECT_EQ(DefaultInstrument()->GasName(2), "O2");
+    // No first-run size without a settings file: the designed size, raised to the minimum.
+    EXPECT_EQ(window->frameGeometry().size(), QSize(843, 550));
+    // "Serial Log File" OFF: an old log is not kept.
+    EXPECT_FALSE(QFile::exists(programFile("SerialLog1.log")));
+}
+
+TEST_F(StartUp, DatabaseItCannotReadIsReportedAndLeftAlone) {
+    WriteProgramFile("TQ-35X.mdb", "Standard Jet DB");
+    dialogs.answer(MsgResult::OK);
+    LoadWindow();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(ReadProgramFile(programFile("TQ-35X.mdb")), "Standard Jet DB");
+    EXPECT_EQ(window->link().Retry(), 3);  // and the start-up went on
+}
+
+TEST_F(StartUp, ResetDefaultsKeepsWhatTheFileSetOnlyWhenUnset) {
+    WriteProgramFile("TQ-35X.ini", "COMM Settings\t19200,E,8,1\r\nAuto Load Mode\tFalse\tFalse\tFalse\r\n");
+    LoadWindow();
+    Settings().ConversionTable.append({"XX", 1});
+    window->transferLog().AppendLogLine("old", 0);
+    for (int i = 0; i <= 10; ++i)
+        control(Indexed("cmdDown", i))->setEnabled(true);
+    window->ResetDefaults();
+    EXPECT_EQ(Settings().CommSettings, "19200,E,8,1");
+    EXPECT_EQ(Settings().ConversionTable.size(), 2);
+    EXPECT_TRUE(window->transferLog().toPlainText().isEmpty());
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_FALSE(control(Indexed("cmdDown", i))->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>("chkAutoLoad(1)")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>("chkAutoLoad(1)")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("optHistory(1)")->isChecked());
+    EXPECT_TRUE(control("shpStatus(2)")->isHidden());
+    EXPECT_TRUE(window->state().TreeDirty);
+    EXPECT_EQ(dialogs.messages().size(), 0u);
+}
+
+TEST_F(Shutdown, RefusedSilentlyWhileACommandRunsAndAfterNo) {
+    LoadWindow();
+    window->show();
+    control("cmdInst(4)")->setEnabled(false);
+    EXPECT_FALSE(window->close());  // a box here would fail the test
+    control("cmdInst(4)")->setEnabled(true);
+    dialogs.answer(MsgResult::No);
+    control<QPushButton>("cmdInst(5)")->click();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "End ?");
+    EXPECT_EQ(dialogs.messages()[0].title, "TREVANTIS");
+    EXPECT_EQ(dialogs.messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Question);
+    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+}
+
+TEST_F(Shutdown, WindowValuesSurviveACloseAndANewStart) {
+    WriteProgramFile("TQ-35X.ini", kScriptedSettings);
+    LoadWindow();
+    window->show();
+    control<QCheckBox>("chkLog(1)")->setChecked(true);
+    frmMain::setButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)"), RgbValue(1, 2, 3));
+    window->resize(1000, 700);
+    const QSize outer = window->frameGeometry().size();
+    dialogs.answer(MsgResult::Yes);
+    EXPECT_TRUE(window->close());
+    const QByteArray written = ReadProgramFile(SettingsFilePath());
+    EXPECT_TRUE(written.contains("Execute Count\t6")) << written.constData();
+    EXPECT_TRUE(written.contains("Graph Color\t255\t15790320\t65280")) << written.constData();
+    EXPECT_TRUE(written.contains("Data Select\tTrue\tTrue\tTrue")) << written.constData();
+
+    ResetProgramSettings();
+    LoadWindow();
+    EXPECT_TRUE(control<QCheckBox>("chkLog(1)")->isChecked());
+    window->show();
+    EXPECT_EQ(window->frameGeometry().size(), outer);
+    EXPECT_EQ(frmMain::ButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)")), RgbValue(1, 2, 3));
+    EXPECT_EQ(Settings().GraphBackColor, 15790320);
+}
+
+TEST_F(Shutdown, SettingsFileThatCannotBeWrittenIsReportedAndTheWindowCloses) {
+    LoadWindow();
+    window->show();
+    QDir(testsupport::programFolder()).mkdir("TQ-35X.ini");  // nothing can replace a folder
+    dialogs.answer(MsgResult::Yes);
+    dialogs.answer(MsgResult::OK);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+}

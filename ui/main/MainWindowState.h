@@ -1,0 +1,29 @@
+#pragma once
+#include "ui/main/LinkEventHandlers.h"
+
+#include <QString>
+#include <cstdint>
+
+// What several pages of the main window share, in one place. The window's start-up and its
+// start-up defaults give these their start values.
+struct MainWindowState {
+    // The next activation hides every page and shows the Download page; while set, the
+    // Calibration History page's option buttons load nothing.
+    bool ResetPagesPending = false;
+    // Ticks of the window's 100 ms timer; the automatic mode waits on it.
+    int32_t TickCount = 0;
+    // The automatic-mode boxes' click handler acts only while this is true.
+    bool AutoLoadClicksEnabled = true;
+    // The stored-log tree must be rebuilt before it is shown again.
+    bool TreeDirty = true;
+    QString LastExportFile;
+    // The Instrument Information page shows a stored log's instrument, not the connected one.
+    bool ShowingLogInstrument = false;
+    // The calibration frame of the Option page is open.
+    bool CalibrationPageActive = false;
+    // Re-entrancy guards of the settings, calibration and calibration-history grids.
+    bool GridEditBusy = false;
+    bool HistorySelectBusy = false;
+    // The last gas readings the link reported.
+    LinkReadings Readings;
+};

@@ -1,0 +1,312 @@
+#include "ui/main/frmMain.h"
+
+#include "core/LogDatabase.h"
+#include "core/Messages.h"
+#include "core/ProgramFolder.h"
+#include "core/Settings.h"
+#include "core/TextForms.h"
+#include "core/Twips.h"
+#include "core/VbError.h"
+#include "instrument/clsInstrument.h"
+#include "link/uclHvif.h"
+#include "logs/clsAlarmEvents.h"
+#include "logs/clsAlarms.h"
+#include "logs/clsHistorys.h"
+#include "logs/clsIntervals.h"
+#include "logs/clsPowerEvents.h"
+#include "logs/clsTroubleEvents.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "ui/main/MainLayoutBinder.h"
+#include "ui/main/SerialLogRotation.h"
+#include "ui/main/TransferLog.h"
+#include "ui/main/frmUpload.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QString ErrorText(const std::exception &error) {
+    if (auto *vb = dynamic_cast<const VbError *>(&error))
+        return vb->text();
+    return QString::fromStdString(error.what());
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QWidget(parent),
+      connectedInstrument_(std::make_shared<clsInstrument>()),
+      DownloadedIntervals(std::make_unique<clsIntervals>()),
+      DownloadedAlarms(std::make_unique<clsAlarms>()),
+      DownloadedAlarmEvents(std::make_unique<clsAlarmEvents>()),
+      DownloadedPowerEvents(std::make_unique<clsPowerEvents>()),
+      DownloadedTroubleEvents(std::make_unique<clsTroubleEvents>()),
+      DownloadedHistories(std::make_unique<clsHistorys>()) {
+    CreateControls();
+    tmrInter = new QTimer(this);
+    tmrInter->setObjectName(QStringLiteral("tmrInter"));
+    connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
+    ConnectLink();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::Load() {
+    winId();  // the native window, so its frame is known while the window is sized and centred
+    // Creates the database when it is missing and completes a half-created one; a file this
+    // program cannot read is left as it is and reported, and the start-up goes on.
+    try {
+        CreateLogDatabase(LogDatabasePath());
+    } catch (const std::exception &error) {
+        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+    }
+    ClearGasChangeAlternatives();
+    state_.ResetPagesPending = true;
+    ResetDefaults();
+    ProgramSettings &s = Settings();
+    s.LinkRetry = 3;
+    s.LinkTimeout = 3;
+    s.LinkDelay = 0.05f;
+    Attempt([this] {
+        ReadSettingsFile();
+        ApplyWindowSettings();
+    });
+    // The automatic-mode boxes show what the settings file says.
+    state_.AutoLoadClicksEnabled = false;
+    chkAutoLoad[0]->setChecked(s.AutoLoadEnabled);
+    chkAutoLoad[1]->setChecked(s.AutoRemoveEnabled);
+    chkAutoLoad[1]->setEnabled(s.AutoLoadEnabled);
+    state_.AutoLoadClicksEnabled = true;
+
+    Attempt([this] { ShowFontAndColorButtons(); });
+    Attempt([this] { ApplyUiFont(); });
+    Attempt([this] { SetMainTexts(); });
+
+    uclHV4003->setVisible(false);
+    Attempt([&] { uclHV4003->setRetry(s.LinkRetry); });
+    Attempt([&] { uclHV4003->setTimeout(s.LinkTimeout); });
+    Attempt([&] { uclHV4003->setCommPort(s.IrCommNumber); });
+    Attempt([&] { uclHV4003->setSettings(s.CommSettings); });
+    OpenPort();
+
+    PlaceFirstRun();
+    lblOption[5]->setProperty("Tag", GeneralDateText(OleNow()));
+    fraOption[1]->setVisible(true);
+    fraOption[2]->setVisible(false);
+    state_.GridEditBusy = false;
+    state_.HistorySelectBusy = false;
+
+    if (s.SerialLogEnabled)
+        Attempt([] { RotateSerialLogs(); });
+    const QString serialLogWarning = RemoveSerialLog();
+    uclHV4003->setSerialFileNo(1);
+    uclHV4003->setDumpListFileNo(2);
+    if (!serialLogWarning.isEmpty())
+        uclHV4003->AddLog(serialLogWarning);
+    txtSuffix->setText(s.RecordSuffix);
+    Attempt([this] {
+        if (routines_.OnConnect)
+            routines_.OnConnect();
+    });
+    loaded_ = true;
+}
+
+void frmMain::PlaceFirstRun() {
+    const QRect screenArea = screen()->geometry();
+    const double screenWidth = PixelsToTwips(screenArea.width());
+    const double screenHeight = PixelsToTwips(screenArea.height());
+    const QSize frameExtra = FrameExtent(*this);
+    if (Settings().ExecuteCount == 1) {
+        const double width = 0.8 * screenWidth > 11640 ? 0.8 * screenWidth : 11640;
+        const double height = 0.6 * screenHeight > 8250 ? 0.6 * screenHeight : 8250;
+        resize(TwipsToPixels(width) - frameExtra.width(), TwipsToPixels(height) - frameExtra.height());
+    }
+    Resize();  // raises the window to its minimum size
+    const QSize outer = size() + FrameExtent(*this);
+    move(screenArea.x() + TwipsToPixels((screenWidth - PixelsToTwips(outer.width())) / 2),
+         screenArea.y() + TwipsToPixels((screenHeight - PixelsToTwips(outer.height())) / 2));
+}
+
+void frmMain::Activate() {
+    if (state_.ResetPagesPending) {
+        for (QGroupBox *page : fraMenu) {
+            page->move(0, page->y());
+            page->hide();
+        }
+        fraMenu[0]->show();
+        uclHV4003->AddLog(LoadMessage(5541, {GeneralDateText(OleNow())}));
+        state_.ResetPagesPending = false;
+    }
+    Resize();
+}
+
+bool frmMain::QueryUnload() {
+    if (!cmdInst[4]->isEnabled() || !cmdInst[5]->isEnabled())
+        return true;  // a command or the calibration is running
+    return MsgBox(LoadMessage(5373), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("TREVANTIS")) ==
+           MsgResult::No;
+}
+
+void frmMain::Unload() {
+    uclHV4003->setTimerEnabled(false);
+    try {
+        SaveDisplaySettings();
+    } catch (const std::exception &error) {
+        // The window closes all the same; the user learns the settings were not kept.
+        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+        uclHV4003->AddLog(ErrorText(error));
+    }
+}
+
+void frmMain::SaveDisplaySettings() {
+    ProgramSettings &s = Settings();
+    const QFont chosen = cmdOptionDisp[0]->font();
+    s.UiFont.setFamily(chosen.family());
+    s.UiFont.setPointSizeF(chosen.pointSizeF());
+    s.UiFont.setBold(chosen.bold());
+    s.UiFont.setItalic(chosen.italic());
+    s.UiFont.setUnderline(chosen.underline());
+    for (int i = 0; i < 5; ++i)
+        s.GasGraphColor[i] = ButtonBackColor(*cmdOptionDisp[i + 1]);
+    CollectWindowSettings();
+    WriteSettingsFile();
+}
+
+void frmMain::RunHandler(const std::function<void()> &handler) {
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+        uclHV4003->AddLog(ErrorText(error));
+    }
+}
+
+void frmMain::ShowOnly(int page) {
+    for (int i = 0; i < kPageCount; ++i)
+        fraMenu[i]->setVisible(i == page);
+}
+
+void frmMain::cmdInst_Click(int index) {
+    if (index < 0 || index > 5)
+        return;
+    if (index == 5) {
+        close();
+        return;
+    }
+    static constexpr int kPageOfButton[5] = {0, 1, 2, 4, 5};
+    auto run = [this](const std::function<void()> &routine) {
+        if (routine)
+            RunHandler(routine);  // the page is shown with what it holds all the same
+    };
+    switch (index) {
+    case 0:
+        RunHandler([this] { ShowDownloadStatus(); });
+        break;
+    case 1:
+        run(routines_.ShowInstrumentPage);
+        break;
+    case 2:
+        cmdInst[2]->setEnabled(false);
+        run(routines_.BuildLogTree);
+        run(routines_.RefreshLogPage);
+        cmdInst[2]->setEnabled(true);
+        break;
+    case 3:
+        run(routines_.ShowCalibrationHistory);
+        break;
+    case 4:
+        run(routines_.ShowOptionPage);
+        break;
+    }
+    const int page = kPageOfButton[index];
+    ShowOnly(page);
+    fraMenu[page]->update();
+    if (index == 2)
+        lvwLog->setFocus();
+    Resize();
+}
+
+void frmMain::Resize() {
+    if (layingOut_)
+        return;
+    layingOut_ = true;
+    LayOutMainWindow(*this);
+    layingOut_ = false;
+}
+
+void frmMain::tmrInter_Timer() {
+    ++state_.TickCount;
+    if (fraMenu[5]->isHidden())
+        return;
+    const OleDate now = OleNow();
+    const QString nowText = GeneralDateText(now);
+    const int32_t status = uclHV4003->Status();
+    if (status == 0 || status == 1) {
+        lblOption[5]->setText(nowText);
+        lblOption[6]->clear();
+        return;
+    }
+    if (nowText != lblOption[5]->property("Tag").toString()) {
+        lblOption[5]->setProperty("Tag", nowText);
+        lblOption[5]->setText(nowText);
+        lblOption[6]->setText(GeneralDateText(now - connectedInstrument_->SysDateOffset()));
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent *event) {
+    if (QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Unload();
+    event->accept();
+}
+
+void frmMain::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    Resize();
+}
+
+void frmMain::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (state_.ResetPagesPending)
+        Activate();
+}
+
+bool frmMain::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && loaded_)
+        Activate();
+    return handled;
+}
+
+void WriteGridRow(FlexGrid &grid, int row, int startColumn, bool repeatLast, const QVariantList &values) {
+    if (values.isEmpty())
+        return;
+    auto text = [](const QVariant &value) {
+        if (value.isNull())
+            return QString();
+        if (value.typeId() == QMetaType::Float)
+            return SingleText(value.toFloat());
+        return value.toString();
+    };
+    int last = startColumn + int(values.size()) - 1;
+    if (last >= grid.Cols())
+        last = grid.Cols() - 1;
+    for (int column = startColumn; column <= last; ++column)
+        grid.setTextMatrix(row, column, text(values[column - startColumn]));
+    if (repeatLast && last >= startColumn && last + 1 < grid.Cols()) {
+        const QString lastText = text(values[last - startColumn]);
+        for (int column = last + 1; column < grid.Cols(); ++column)
+            grid.setTextMatrix(row, column, lastText);
+    }
+}

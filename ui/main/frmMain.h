@@ -1,0 +1,221 @@
+#pragma once
+#include "platform/StatusLamp.h"
+#include "ui/main/LinkEventHandlers.h"
+#include "ui/main/MainWindowState.h"
+
+#include <QGroupBox>
+#include <QVariant>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class FlexGrid;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QTreeWidget;
+class TransferLog;
+class clsAlarmEvents;
+class clsAlarms;
+class clsHistorys;
+class clsInstrument;
+class clsIntervals;
+class clsPowerEvents;
+class clsTroubleEvents;
+class frmUpload;
+class uclHvif;
+
+// The main window: six pages in one place beside a column of six side buttons, the hidden
+// instrument link and the window's 100 ms timer. This class is the frame and the glue: its
+// start-up and shutdown, start-up defaults, captions, page navigation and layout pass. The
+// pages' own routines come in through `Routines`, which their owners fill; an empty routine
+// does nothing.
+//
+// Its members live in several files: frmMain.cpp (start-up, shutdown, activation, navigation,
+// timer), frmMainControls.cpp (the controls of every page), frmMainDefaults.cpp (start-up
+// defaults and the window's settings values), frmMainTexts.cpp (captions) and frmMainLink.cpp
+// (the link, its events and the lamps).
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    struct Routines {
+        std::function<void()> ShowInstrumentPage;
+        std::function<void()> BuildLogTree;
+        std::function<void()> RefreshLogPage;
+        std::function<void()> ShowCalibrationHistory;
+        std::function<void()> ShowOptionPage;
+        std::function<void()> OnConnect;                 // the link's connect handler
+        std::function<void(int index)> optHistoryClick;  // Calibration History page's option buttons
+        std::function<void()> ShowCalibrationReadings;   // the readings into the calibration grid
+    };
+
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    Routines &routines() { return routines_; }
+    MainWindowState &state() { return state_; }
+    uclHvif &link() { return *uclHV4003; }
+    TransferLog &transferLog() { return *rtbLog; }
+    clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
+
+    // The start-up sequence; runs once, before the window is first shown.
+    void Load();
+    // First-show reset of the pages (while a reset is pending), then the layout pass.
+    void Activate();
+    // True when closing is refused.
+    bool QueryUnload();
+    void Unload();
+    void SaveDisplaySettings();
+    // The built-in start values of the settings and of the window.
+    void ResetDefaults();
+    void SetMainTexts();
+    // The side buttons: a page routine, then its page alone shown; 5 closes the window.
+    void cmdInst_Click(int index);
+    // The layout pass over the page now visible: sizes and places the controls, raising the
+    // window to its minimum size.
+    void Resize();
+    void tmrInter_Timer();
+
+    // The window's values the settings object keeps: put into the window after every read of the
+    // settings file, and taken back before every write.
+    void ApplyWindowSettings();
+    void CollectWindowSettings();
+
+    // Back colour of a colour button (an RGB value).
+    static int32_t ButtonBackColor(const QPushButton &button);
+    static void setButtonBackColor(QPushButton &button, int32_t rgb);
+
+    // The pages, side buttons and lamps, for the pages' owners and the tests.
+    QWidget *page(int index) const { return fraMenu[index]; }
+    StatusLamp *lamp(int index) const { return shpStatus[index]; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // frmMainControls.cpp
+    void CreateControls();
+    void CreateDownloadPage(QWidget *page);
+    void CreateInstrumentPage(QWidget *page);
+    void CreateDataPage(QWidget *page);
+    void CreateLogBrowsePage(QWidget *page);
+    void CreateHistoryPage(QWidget *page);
+    void CreateOptionPage(QWidget *page);
+    // frmMainDefaults.cpp
+    void ShowFontAndColorButtons();
+    void ApplyUiFont();
+    void ClearGasChangeAlternatives();
+    // frmMainLink.cpp
+    void ConnectLink();
+    void OpenPort();
+    void setLamp(int index, LampState state);
+    // The Serial Port lamp after the defaults: on while the port is open, the error colours
+    // after an open that failed, off before any.
+    void ShowPortLamp();
+    void ShowDownloadStatus();
+    // Deletes SerialLog.log; the warning for the serial log when it stays.
+    QString RemoveSerialLog();
+    // frmMain.cpp
+    // Runs one step of a sequence that goes on past a step that fails.
+    template <typename Step>
+    static void Attempt(Step &&step) {
+        try {
+            step();
+        } catch (const std::exception &) {
+        }
+    }
+    // Runs a handler as an entry point: a failure is shown and written to the serial log, and
+    // the window stays usable.
+    void RunHandler(const std::function<void()> &handler);
+    void ShowOnly(int page);
+    void PlaceFirstRun();
+
+    Routines routines_;
+    MainWindowState state_;
+    std::shared_ptr<clsInstrument> connectedInstrument_;
+    std::unique_ptr<clsIntervals> DownloadedIntervals;
+    std::unique_ptr<clsAlarms> DownloadedAlarms;
+    std::unique_ptr<clsAlarmEvents> DownloadedAlarmEvents;
+    std::unique_ptr<clsPowerEvents> DownloadedPowerEvents;
+    std::unique_ptr<clsTroubleEvents> DownloadedTroubleEvents;
+    std::unique_ptr<clsHistorys> DownloadedHistories;
+    QString portError_;    // why the port did not open, empty while it did or was never tried
+    bool layingOut_ = false;
+    bool loaded_ = false;
+
+    // The Log Browse graph's colours (scale, back, cursor), kept for the graph control.
+    std::array<int32_t, 3> graphColors_{};
+
+    // Frame
+    std::array<QGroupBox *, 6> fraMenu{};
+    std::array<QPushButton *, 6> cmdInst{};
+    uclHvif *uclHV4003 = nullptr;
+    QTimer *tmrInter = nullptr;
+    frmUpload *upload_ = nullptr;
+    LinkEventHandlers *linkEvents_ = nullptr;
+    // Download page
+    std::array<QGroupBox *, 4> fraDown{};
+    std::array<StatusLamp *, 4> shpStatus{};
+    std::array<QLabel *, 12> lblStatus{};
+    std::array<QLabel *, 2> lblTitle{};
+    TransferLog *rtbLog = nullptr;
+    QLineEdit *txtSuffix = nullptr;
+    std::array<QCheckBox *, 2> chkAutoLoad{};
+    std::array<QPushButton *, 11> cmdDown{};
+    // Instrument Information page
+    QGroupBox *fraInst = nullptr;
+    std::array<QLabel *, 10> lblInst{};
+    FlexGrid *vfgInst = nullptr;
+    FlexGrid *vfgInstSensor = nullptr;
+    // Data page
+    QTreeWidget *tvwLog = nullptr;
+    QTreeWidget *lvwLog = nullptr;
+    FlexGrid *vfgLog = nullptr;
+    std::array<QCheckBox *, 3> chkLog{};
+    QPushButton *cmdDetail = nullptr;
+    QPushButton *cmdLogInst = nullptr;
+    QMenu *mnuDelete = nullptr;
+    // Log Browse page
+    std::array<QRadioButton *, 2> optBrowse{};
+    std::array<QCheckBox *, 7> chkBrowse{};
+    QCheckBox *chkEvent = nullptr;
+    QCheckBox *chkOutline = nullptr;
+    FlexGrid *vfgSummary = nullptr;
+    FlexGrid *vfgBrowse = nullptr;
+    QWidget *zelGraph = nullptr;
+    QComboBox *cmbBrowse = nullptr;
+    std::array<QPushButton *, 5> cmdBrowse{};
+    // Calibration History page
+    std::array<QRadioButton *, 3> optHistory{};
+    FlexGrid *vfgHistory = nullptr;
+    QPushButton *cmdLastCal = nullptr;
+    QMenu *mnuHistDel = nullptr;
+    // Option page
+    std::array<QGroupBox *, 4> fraOption{};
+    std::array<QPushButton *, 16> cmdOptionDisp{};
+    std::array<QLabel *, 8> lblOption{};
+    std::array<QLineEdit *, 3> txtOption{};
+    QComboBox *cmbInterval = nullptr;
+    std::array<QPushButton *, 4> cmdOption{};
+    FlexGrid *vfgCal = nullptr;
+    std::array<QPushButton *, 3> cmdCal{};
+    FlexGrid *vfgCompens = nullptr;
+    std::array<QPushButton *, 2> cmdCoefficient{};
+    QPushButton *cmdCompen = nullptr;
+    FlexGrid *vfgOption = nullptr;
+};
+
+// Writes values as texts into a row of a grid from the start column on: values beyond the last
+// column are dropped; with `repeatLast` the last value also fills every further column. A Null
+// value writes an empty text.
+void WriteGridRow(FlexGrid &grid, int row, int startColumn, bool repeatLast, const QVariantList &values);

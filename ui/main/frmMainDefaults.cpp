@@ -1,0 +1,140 @@
+#include "ui/main/frmMain.h"
+
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "core/Twips.h"
+#include "instrument/DefaultInstrument.h"
+#include "logs/clsAlarmEvents.h"
+#include "logs/clsAlarms.h"
+#include "logs/clsHistorys.h"
+#include "logs/clsIntervals.h"
+#include "logs/clsPowerEvents.h"
+#include "logs/clsTroubleEvents.h"
+#include "ui/main/MainLayoutBinder.h"
+#include "ui/main/TransferLog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+int32_t frmMain::ButtonBackColor(const QPushButton &button) { return RgbValueOf(button.palette().color(QPalette::Button)); }
+
+void frmMain::setButtonBackColor(QPushButton &button, int32_t rgb) {
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Button, ColorFromRgbValue(rgb));
+    button.setPalette(palette);
+}
+
+void frmMain::ShowFontAndColorButtons() {
+    const QFont &font = Settings().UiFont;
+    cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(font.family()).arg(font.pointSizeF()));
+    for (int i = 0; i < 5; ++i)
+        setButtonBackColor(*cmdOptionDisp[i + 1], Settings().GasGraphColor[i]);
+}
+
+void frmMain::ApplyUiFont() {
+    QList<QWidget *> controls = findChildren<QWidget *>();
+    controls.prepend(this);
+    for (QWidget *control : controls) {
+        QFont font = control->font();
+        CopyFont(font, Settings().UiFont);
+        control->setFont(font);
+    }
+    // The page frames' captions are bold; their controls keep the font they were given.
+    for (QGroupBox *page : fraMenu) {
+        QFont bold = page->font();
+        bold.setBold(true);
+        page->setFont(bold);
+    }
+}
+
+void frmMain::ClearGasChangeAlternatives() {
+    for (int channel = 0; channel <= 4; ++channel) {
+        for (int alternative = 0; alternative <= 7; ++alternative) {
+            GasChangeEntry &entry = Settings().GasChangeTable[channel][alternative];
+            entry.Enabled = false;
+            entry.Name.clear();
+        }
+    }
+}
+
+void frmMain::ResetDefaults() {
+    // The settings' own start values (colours, font size, port, ranges, tables, gas table ...).
+    Attempt([] {
+        DefaultInstrument();  // hands its gas table to the settings
+        ResetSettingsDefaults();
+    });
+    Attempt([this] { ShowFontAndColorButtons(); });
+    Attempt([this] {
+        auto belong = [this](auto &collection) { collection.setInstruments(connectedInstrument_); };
+        belong(*DownloadedIntervals);
+        belong(*DownloadedAlarms);
+        belong(*DownloadedAlarmEvents);
+        belong(*DownloadedPowerEvents);
+        belong(*DownloadedTroubleEvents);
+        belong(*DownloadedHistories);
+    });
+    tmrInter->start(100);
+    Attempt([this] {
+        ShowPortLamp();
+        for (int i = 1; i < 4; ++i)
+            setLamp(i, LampState::Off);
+    });
+    rtbLog->clear();
+    for (QPushButton *command : cmdDown)
+        command->setEnabled(false);
+    cmdOption[0]->setEnabled(false);
+    for (int i : {2, 3})
+        shpStatus[i]->hide();
+    lblStatus[8]->hide();
+    lblStatus[9]->hide();
+
+    // The boxes only show the automatic mode; their click handler stays quiet meanwhile.
+    state_.AutoLoadClicksEnabled = false;
+    chkAutoLoad[0]->setChecked(Settings().AutoLoadEnabled);
+    chkAutoLoad[1]->setChecked(Settings().AutoRemoveEnabled);
+    if (!Settings().AutoLoadEnabled)
+        chkAutoLoad[1]->setEnabled(false);
+    state_.AutoLoadClicksEnabled = true;
+
+    state_.TreeDirty = true;
+    state_.LastExportFile.clear();
+    // Selecting the option raises no click of its own: its handler runs as a click would run it.
+    optHistory[1]->setChecked(true);
+    Attempt([this] {
+        if (routines_.optHistoryClick)
+            routines_.optHistoryClick(1);
+    });
+    state_.ShowingLogInstrument = false;
+    state_.CalibrationPageActive = false;
+}
+
+void frmMain::ApplyWindowSettings() {
+    const ProgramSettings &s = Settings();
+    for (int i = 0; i < 3; ++i)
+        chkLog[i]->setChecked(s.DataSelect[i]);
+    graphColors_ = {s.GraphScaleColor, s.GraphBackColor, s.GraphCursorColor};
+    if (s.MainWindowWidth > 0 && s.MainWindowHeight > 0) {
+        const QSize frameExtra = FrameExtent(*this);
+        resize(TwipsToPixels(s.MainWindowWidth) - frameExtra.width(),
+               TwipsToPixels(s.MainWindowHeight) - frameExtra.height());
+    }
+    // A window closed while minimized comes back normal: it would otherwise start out of sight.
+    setWindowState(s.MainWindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void frmMain::CollectWindowSettings() {
+    ProgramSettings &s = Settings();
+    for (int i = 0; i < 3; ++i)
+        s.DataSelect[i] = chkLog[i]->isChecked();
+    s.GraphScaleColor = graphColors_[0];
+    s.GraphBackColor = graphColors_[1];
+    s.GraphCursorColor = graphColors_[2];
+    s.MainWindowState = int16_t(isMinimized() ? 1 : isMaximized() ? 2 : 0);
+    const QSize outer = size() + FrameExtent(*this);
+    s.MainWindowWidth = float(PixelsToTwips(outer.width()));
+    s.MainWindowHeight = float(PixelsToTwips(outer.height()));
+}
