@@ -154,7 +154,9 @@ def main():
         screen.close(box)
         assert second.wait(TIMEOUT) == 1, "the refused start should end with status 1"
 
-        wait_for("the first start's main window", lambda: screen.window_titled(first.pid, MAIN_TITLE_EN))
+        # The main window's caption adds the part number to the program's title.
+        wait_for("the first start's main window",
+                 lambda: any(title.startswith(MAIN_TITLE_EN + " [P.No.") for _, title in screen.windows(first.pid)))
         wait_for("the first splash to close", lambda: screen.window_titled(first.pid, SPLASH_TITLE) is None)
         assert first.poll() is None, "the running instance was affected"
 

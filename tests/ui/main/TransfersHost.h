@@ -74,7 +74,7 @@ protected:
         upload = std::make_unique<frmUpload>(&window, link.get());
         handlers = std::make_unique<LinkEventHandlers>(
             *link, *pane, *upload, *connected, readings,
-            LinkEventHandlers::Hooks{[](StatusLamp, LampState) {}, [] { return false; }, [] {}});
+            LinkEventHandlers::Hooks{[](LampIndex, LampState) {}, [] { return false; }, [] {}});
         intervals.setInstruments(connected);
         alarms.setInstruments(connected);
         alarmEvents.setInstruments(connected);
