@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/LogDatabase.h"
+#include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "platform/Database.h"
 #include "sim/Description.h"
@@ -158,4 +159,22 @@ TEST_F(AutomaticStartWindowTest, ACompleteRunLeavesTheSuccessReportAlone) {
     expectWindowUsable();
     for (int i = 0; i < 11; ++i)
         EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdDown(%1)").arg(i))->isEnabled()) << i;
+}
+
+TEST_F(AutomaticStartWindowTest, WithAutomaticDownloadOffTheStartOffersTheCommandsThatThenWork) {
+    WriteProgramFile(QStringLiteral("TQ-35X.ini"), "Auto Load Mode\tFalse\tFalse\tFalse\r\n");
+
+    loadWithRun();
+
+    EXPECT_TRUE(requestHeads().isEmpty());
+    std::vector<bool> enabled;
+    for (int i = 0; i < 11; ++i)
+        enabled.push_back(control<QPushButton>(QStringLiteral("cmdDown(%1)").arg(i))->isEnabled());
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false, false, false, false, false, true, false, false}));
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdOption(0)"))->isEnabled());
+
+    control<QPushButton>(QStringLiteral("cmdDown(1)"))->click();
+    EXPECT_TRUE(window->ConnectedInstrument().CommFlags());
+    EXPECT_EQ(window->ConnectedInstrument().SerialNo(), QStringLiteral("SN0001"));
+    EXPECT_FALSE(requestHeads().contains("DR,R,"));
 }
