@@ -56,6 +56,7 @@ frmMain::frmMain(QWidget *parent)
     tmrInter->setObjectName(QStringLiteral("tmrInter"));
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
+    ConnectTransfers();
 }
 
 frmMain::~frmMain() = default;

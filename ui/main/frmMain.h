@@ -21,7 +21,9 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class QTreeWidget;
+class AutomaticMode;
 class TransferLog;
+class Transfers;
 class clsAlarmEvents;
 class clsAlarms;
 class clsHistorys;
@@ -117,6 +119,8 @@ private:
     void ClearGasChangeAlternatives();
     // frmMainLink.cpp
     void ConnectLink();
+    // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
+    void ConnectTransfers();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -163,6 +167,8 @@ private:
     QTimer *tmrInter = nullptr;
     frmUpload *upload_ = nullptr;
     LinkEventHandlers *linkEvents_ = nullptr;
+    Transfers *transfers_ = nullptr;
+    AutomaticMode *automaticMode_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};

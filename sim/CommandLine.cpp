@@ -1,0 +1,97 @@
+#include "sim/CommandLine.h"
+
+#include <utility>
+
+namespace sim {
+
+namespace {
+
+constexpr std::pair<const char *, Fault> kFaultNames[] = {
+    {"bad-checksum", Fault::BadChecksum}, {"nak", Fault::Nak},       {"busy", Fault::Busy},
+    {"silence", Fault::Silence},          {"lone-cr", Fault::LoneCr}, {"split", Fault::Split},
+    {"merged", Fault::Merged},            {"junk", Fault::Junk},     {"slow", Fault::Slow},
+};
+
+bool parseFault(const QString &text, FaultOption *option, QString *error) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() > 3) {
+        *error = QStringLiteral("fault \"%1\": at most NAME:TIMES:HEAD").arg(text);
+        return false;
+    }
+    bool known = false;
+    for (const auto &[name, fault] : kFaultNames) {
+        if (parts[0] == QLatin1String(name)) {
+            option->fault = fault;
+            known = true;
+        }
+    }
+    if (!known) {
+        *error = QStringLiteral("unknown fault \"%1\"").arg(parts[0]);
+        return false;
+    }
+    option->times = -1;
+    if (parts.size() > 1 && !parts[1].isEmpty()) {
+        bool ok = false;
+        option->times = parts[1].toInt(&ok);
+        if (!ok || option->times < 1) {
+            *error = QStringLiteral("fault \"%1\": TIMES must be a whole number from 1").arg(text);
+            return false;
+        }
+    }
+    option->head = parts.size() > 2 ? parts[2].toLatin1() : QByteArray();
+    return true;
+}
+
+}  // namespace
+
+bool parseCommandLine(const QStringList &arguments, CommandLine *commandLine, QString *error) {
+    CommandLine result;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--fault")) {
+            if (!hasValue) {
+                *error = QStringLiteral("--fault needs NAME[:TIMES[:HEAD]]");
+                return false;
+            }
+            FaultOption option;
+            if (!parseFault(arguments[++i], &option, error))
+                return false;
+            result.faults.append(option);
+        } else if (argument == QLatin1String("--power-on-delay")) {
+            bool ok = false;
+            const int ms = hasValue ? arguments[++i].toInt(&ok) : 0;
+            if (!ok) {
+                *error = QStringLiteral("--power-on-delay needs milliseconds (negative: stay off)");
+                return false;
+            }
+            result.powerOnDelayMs = ms;
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral("unknown option \"%1\"").arg(argument);
+            return false;
+        } else if (result.descriptionFile.isEmpty()) {
+            result.descriptionFile = argument;
+        } else {
+            *error = QStringLiteral("only one description file, \"%1\" is a second").arg(argument);
+            return false;
+        }
+    }
+    *commandLine = std::move(result);
+    return true;
+}
+
+void applyFaults(const CommandLine &commandLine, Simulator &simulator) {
+    for (const FaultOption &option : commandLine.faults)
+        simulator.setFault(option.fault, option.times, option.head);
+}
+
+QString usageText() {
+    QStringList names;
+    for (const auto &[name, fault] : kFaultNames)
+        names << QLatin1String(name);
+    return QStringLiteral("usage: tq35x-sim [--fault NAME[:TIMES[:HEAD]]]... [--power-on-delay MS] [FILE]\n"
+                          "faults: %1\n")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+}  // namespace sim

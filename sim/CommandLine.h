@@ -1,0 +1,34 @@
+#pragma once
+#include "sim/Simulator.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace sim {
+
+// One fault asked for on tq35x-sim's command line: "--fault NAME[:TIMES[:HEAD]]".
+struct FaultOption {
+    Fault fault = Fault::Silence;
+    int times = -1;    // every answer unless a count is given
+    QByteArray head;   // every command unless one is given ("DR,R")
+};
+
+// What tq35x-sim's command line asks for.
+struct CommandLine {
+    QString descriptionFile;      // empty: the standard instrument
+    QList<FaultOption> faults;
+    int powerOnDelayMs = 8000;    // a switched-off instrument comes on again after this
+};
+
+// Reads the arguments after the program's name. False with `error` saying what is wrong.
+bool parseCommandLine(const QStringList &arguments, CommandLine *commandLine, QString *error);
+
+// The faults of the command line set on the simulator, in their order.
+void applyFaults(const CommandLine &commandLine, Simulator &simulator);
+
+// The usage text printed on a wrong command line.
+QString usageText();
+
+}  // namespace sim

@@ -1,0 +1,296 @@
+// The real program tq35x started as a user starts it, in a fresh program folder whose settings
+// file turns automatic download on, with its port on tq35x-sim's pseudo-terminal: at start-up
+// it downloads every log, optionally clears the logger and switches the instrument off. The test
+// reads the database with plain SQL and the serial log as text, then ends the program.
+#include "core/Messages.h"
+#include "core/ProgramFolder.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <map>
+
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// One log of every kind.
+const char *const kInstrument = R"(user USER01
+station ST-A
+serial SN0001
+gas 0 CH4 100 1 %LEL
+gas 1 O2 25.0 0.1 vol%
+latest 0 2024-04-01 09:00:00 0 50
+history 1 2024-01-10 10:00:00 0 50
+history 1 2024-02-10 10:00:00 0 49
+interval-trend 1
+  start 2024-03-01 08:00:00
+  every 60
+  sample 0 20.9 - -
+  sample 1 20.8 - -
+  sample 2 20.7 - -
+  event 2 2
+end
+alarm-trend 1
+  start 2024-03-02 10:00:00
+  every 10
+  sample 5 20.9 - -
+  sample 6 20.8 - -
+end
+alarm-event 1
+  start 2024-04-02 07:30:00
+  event 2 1
+end
+trouble-event 1
+  start 2024-04-03 18:00:00
+  event 5 8
+end
+power-event 1
+  on 2024-04-01 06:00:00
+  off 2024-04-01 18:00:00
+end
+)";
+
+// The fixed start of a numbered serial-log text, up to its first argument.
+QString Prefix(int number) {
+    const QString text = LoadMessage(number, {QStringLiteral("\x01")});
+    const qsizetype cut = text.indexOf(QChar(1));
+    return (cut < 0 ? text : text.left(cut)).trimmed();
+}
+
+QStringList Prefixes(const QList<int> &numbers) {
+    QStringList prefixes;
+    for (int number : numbers)
+        prefixes << Prefix(number);
+    return prefixes;
+}
+
+class AutomaticStart : public testing::Test {
+protected:
+    void SetUp() override { SelectMessageLanguage(MessageLanguage::English); }
+    void TearDown() override {
+        for (QProcess *process : {&program, &simulator}) {
+            process->kill();
+            process->waitForFinished();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        SelectMessageLanguage(std::nullopt);
+    }
+
+    // tq35x-sim serving the instrument of the description, with the options given.
+    void startSimulator(const QStringList &options) {
+        QFile description(ProgramFile(QStringLiteral("instrument.txt")));
+        ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+        description.write(kInstrument);
+        description.close();
+        simulator.start(QStringLiteral(TQ35X_SIM_EXE), options + QStringList{description.fileName()});
+        ASSERT_TRUE(simulator.waitForStarted(5000) && simulator.waitForReadyRead(5000))
+            << simulator.readAllStandardError().toStdString();
+        port = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+    }
+
+    // The settings file of a first start: automatic download on, removal as given. No parity: a
+    // pseudo-terminal keeps none, and one that an earlier program left set up refuses "E" when
+    // the next program opens it.
+    static void writeSettings(bool autoRemove, int timeoutSeconds = 3, int retries = 3) {
+        QFile file(ProgramFile(QStringLiteral("TQ-35X.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("IrCOMM Num\t1\r\nCOMM Settings\t57600,N,8,1\r\nTimeout\t%1\r\nRetry\t%2\r\nAuto Load Mode\tFalse\tTrue\t%3\r\n")
+                       .arg(timeoutSeconds)
+                       .arg(retries)
+                       .arg(autoRemove ? QStringLiteral("True") : QStringLiteral("False"))
+                       .toUtf8());
+    }
+
+    // Starts the program and waits for the end of the automatic mode's run, the final line of
+    // the serial log; the program is still running then. Returns the serial log's lines without
+    // their time of day.
+    QStringList runUntilReported(const QStringList &arguments, int timeoutMs = 60000) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TQ35X_COM1"), port);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));  // the last start's report is not this one's
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(TQ35X_EXE), arguments);
+        EXPECT_TRUE(program.waitForStarted(5000));
+        const QDeadlineTimer deadline(timeoutMs);
+        QStringList lines;
+        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+            lines = serialLines();
+            if (!lines.filter(QRegularExpression(QStringLiteral("^(%1|%2)")
+                                                     .arg(QRegularExpression::escape(Prefix(5510)),
+                                                          QRegularExpression::escape(Prefix(5511)))))
+                     .isEmpty())
+                return lines;
+            program.waitForFinished(100);
+        }
+        ADD_FAILURE() << "the automatic mode did not report its end; serial log:\n"
+                      << lines.join('\n').toStdString();
+        return lines;
+    }
+
+    // Ends the program the way a session ends it, by SIGTERM.
+    void endProgram() {
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(10000));
+    }
+
+    static QStringList serialLines() {
+        QFile file(ProgramFile(QStringLiteral("SerialLog.log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        for (QString &line : lines)
+            if (line.size() > 9 && line[2] == QLatin1Char(':') && line[5] == QLatin1Char(':') && line[8] == QLatin1Char(' '))
+                line = line.mid(9);
+        return lines;
+    }
+
+    // The lines that start with one of the numbered texts, as those texts' prefixes, in order.
+    static QStringList sequence(const QStringList &lines, const QList<int> &numbers) {
+        QStringList found;
+        for (const QString &line : lines)
+            for (int number : numbers)
+                if (line.startsWith(Prefix(number)))
+                    found << Prefix(number);
+        return found;
+    }
+
+    // The frames the program sent whose command text starts with `head`.
+    static qsizetype sent(const QStringList &lines, const QString &head) {
+        return lines.filter(QRegularExpression(QStringLiteral("^W : \\[STX\\]0001") + QRegularExpression::escape(head)))
+            .size();
+    }
+
+    static QList<QVariantList> query(const QString &sql) {
+        QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("check"))
+                              ? QSqlDatabase::database(QStringLiteral("check"))
+                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(ProgramFile(QStringLiteral("TQ-35X.mdb")));
+        EXPECT_TRUE(db.open());
+        QList<QVariantList> rows;
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            rows << row;
+        }
+        db.close();
+        return rows;
+    }
+
+    // Rows of every table, for a comparison between two starts.
+    static std::map<QString, qlonglong> rowCounts() {
+        std::map<QString, qlonglong> counts;
+        for (const char *table : {"Log_Head", "Interval_Data", "Interval_Event", "Alarm_Data", "cHistory",
+                                  "cLatestHist", "Alarm_Event", "Trouble_Event", "Power_Event"})
+            counts[QLatin1String(table)] =
+                query(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table))).front().front().toLongLong();
+        return counts;
+    }
+
+    QProcess simulator;
+    QProcess program;
+    QString port;
+};
+
+}  // namespace
+
+TEST_F(AutomaticStart, DownloadsEveryKindClearsTheLoggerAndSwitchesTheInstrumentOff) {
+    startSimulator({});
+    writeSettings(true);
+
+    const QStringList log = runUntilReported({QStringLiteral("-R")});
+    endProgram();
+
+    // One stored log of every kind, each with the instrument's identity.
+    const QList<QVariantList> heads =
+        query(QStringLiteral("Select Types, UserID, StationID, SerialNo, Dcount, SeqNo From Log_Head Order By Types"));
+    ASSERT_EQ(heads.size(), 6);
+    std::map<int, qlonglong> seqNo;
+    std::map<int, qlonglong> dcount;
+    for (const QVariantList &head : heads) {
+        EXPECT_EQ(head[1].toString(), QStringLiteral("USER01"));
+        EXPECT_EQ(head[2].toString(), QStringLiteral("ST-A"));
+        EXPECT_EQ(head[3].toString(), QStringLiteral("SN0001"));
+        seqNo[head[0].toInt()] = head[5].toLongLong();
+        dcount[head[0].toInt()] = head[4].toLongLong();
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 6, 7}),
+              (std::vector<int>{heads[0][0].toInt(), heads[1][0].toInt(), heads[2][0].toInt(), heads[3][0].toInt(),
+                                heads[4][0].toInt(), heads[5][0].toInt()}));
+    EXPECT_EQ(dcount[1], 3 + 1);  // accepted lines: three samples and the event
+    EXPECT_EQ(dcount[2], 2);
+
+    // Every detail row belongs to its log's head, in the numbers the instrument holds.
+    struct Detail {
+        const char *table;
+        int types;
+        qlonglong rows;
+    };
+    for (const Detail &d : {Detail{"Interval_Data", 1, 3}, Detail{"Interval_Event", 1, 1}, Detail{"Alarm_Data", 2, 2},
+                            Detail{"cHistory", 3, 2}, Detail{"Alarm_Event", 5, 1}, Detail{"Trouble_Event", 6, 1}}) {
+        SCOPED_TRACE(d.table);
+        const QList<QVariantList> relNos =
+            query(QStringLiteral("Select RelNo, Count(*) From %1 Group By RelNo").arg(QLatin1String(d.table)));
+        ASSERT_EQ(relNos.size(), 1);
+        EXPECT_EQ(relNos[0][0].toLongLong(), seqNo[d.types]);
+        EXPECT_EQ(relNos[0][1].toLongLong(), d.rows);
+    }
+    const QList<QVariantList> power = query(QStringLiteral("Select Distinct RelNo From Power_Event"));
+    ASSERT_EQ(power.size(), 1);
+    EXPECT_EQ(power[0][0].toLongLong(), seqNo[7]);
+
+    // The sequences in order, the logger cleared, the instrument switched off, a run that succeeded.
+    EXPECT_EQ(sequence(log, {5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5558, 5506, 5507, 5541, 5510, 5511}),
+              Prefixes({5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5557, 5506, 5507, 5541, 5510}));
+    EXPECT_EQ(sent(log, QStringLiteral("XC,E,")), 1);
+    EXPECT_EQ(sent(log, QStringLiteral("RO,W,")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("<<< RO,W, acknowledged >>>")));
+}
+
+TEST_F(AutomaticStart, WithoutRemovalASecondStartAddsNoRows) {
+    startSimulator({QStringLiteral("--power-on-delay"), QStringLiteral("500")});
+    writeSettings(false);
+
+    QStringList log = runUntilReported({});
+    endProgram();
+    const std::map<QString, qlonglong> first = rowCounts();
+    EXPECT_EQ(first.at(QStringLiteral("Power_Event")), 0);  // power events only in service mode
+    EXPECT_EQ(first.at(QStringLiteral("Log_Head")), 5);
+    EXPECT_EQ(sent(log, QStringLiteral("XC,E,")), 0);
+    EXPECT_EQ(sent(log, QStringLiteral("RO,W,")), 1);
+
+    // The instrument came on again with its logs: the same logs are found and none stored twice.
+    log = runUntilReported({});
+    endProgram();
+    EXPECT_EQ(sequence(log, {5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5506, 5510, 5511}),
+              Prefixes({5501, 5517, 5523, 5530, 5571, 5577, 5506, 5510}))
+        << log.join('\n').toStdString();
+    EXPECT_EQ(rowCounts(), first);
+}
+
+TEST_F(AutomaticStart, ASilentInstrumentIsNotClearedButToldToSwitchOffAndTheFailureReported) {
+    startSimulator({QStringLiteral("--fault"), QStringLiteral("silence")});
+    writeSettings(true, 1, 1);
+
+    const QStringList log = runUntilReported({QStringLiteral("-R")});
+
+    // The window stays up and usable after the failed run.
+    EXPECT_EQ(program.state(), QProcess::Running);
+    endProgram();
+    EXPECT_EQ(sequence(log, {5501, 5517, 5521, 5523, 5556, 5506, 5507, 5541, 5510, 5511}),
+              Prefixes({5501, 5517, 5521, 5506, 5507, 5541, 5511}));
+    EXPECT_EQ(sent(log, QStringLiteral("XC,")), 0);
+    EXPECT_GE(sent(log, QStringLiteral("RO,W,")), 1);
+    EXPECT_EQ(rowCounts().at(QStringLiteral("Log_Head")), 0);
+}

@@ -1,0 +1,110 @@
+// tq35x-sim's command line: the options read, and the program itself started with a fault.
+#include "PtyClient.h"
+#include "sim/CommandLine.h"
+#include "sim/SimProtocol.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace sim;
+
+TEST(SimCommandLine, ReadsFaultsDelayAndFile) {
+    CommandLine options;
+    QString error;
+    ASSERT_TRUE(parseCommandLine({"--fault", "silence", "--fault", "nak:2:XZ,R", "--fault", "busy::DR,R",
+                                  "--power-on-delay", "500", "memory.txt"},
+                                 &options, &error))
+        << error.toStdString();
+    EXPECT_EQ(options.descriptionFile, QStringLiteral("memory.txt"));
+    EXPECT_EQ(options.powerOnDelayMs, 500);
+    ASSERT_EQ(options.faults.size(), 3);
+    EXPECT_EQ(options.faults[0].fault, Fault::Silence);
+    EXPECT_EQ(options.faults[0].times, -1);
+    EXPECT_TRUE(options.faults[0].head.isEmpty());
+    EXPECT_EQ(options.faults[1].fault, Fault::Nak);
+    EXPECT_EQ(options.faults[1].times, 2);
+    EXPECT_EQ(options.faults[1].head, QByteArray("XZ,R"));
+    EXPECT_EQ(options.faults[2].times, -1);
+    EXPECT_EQ(options.faults[2].head, QByteArray("DR,R"));
+
+    ASSERT_TRUE(parseCommandLine({}, &options, &error));
+    EXPECT_TRUE(options.descriptionFile.isEmpty());
+    EXPECT_TRUE(options.faults.isEmpty());
+    EXPECT_EQ(options.powerOnDelayMs, 8000);
+}
+
+TEST(SimCommandLine, RefusesWrongArguments) {
+    const QStringList wrong[] = {
+        {"--fault"},          {"--fault", "deaf"},         {"--fault", "nak:0"},  {"--fault", "nak:x"},
+        {"--fault", "nak:1:XZ,R:9"}, {"--power-on-delay"}, {"--power-on-delay", "soon"}, {"--quiet"},
+        {"a.txt", "b.txt"},
+    };
+    for (const QStringList &arguments : wrong) {
+        CommandLine options;
+        options.descriptionFile = QStringLiteral("kept");
+        QString error;
+        EXPECT_FALSE(parseCommandLine(arguments, &options, &error)) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(options.descriptionFile, QStringLiteral("kept"));  // nothing taken from a wrong line
+    }
+}
+
+namespace {
+
+// tq35x-sim started with the arguments given; the path it serves, or empty.
+QString startSimulator(QProcess &process, const QStringList &arguments) {
+    process.start(QStringLiteral(TQ35X_SIM_EXE), arguments);
+    if (!process.waitForStarted(5000) || !process.waitForReadyRead(5000))
+        return {};
+    return QString::fromLocal8Bit(process.readLine()).trimmed();
+}
+
+}  // namespace
+
+TEST(SimCommandLine, ProgramStartsWithItsFaults) {
+    const QByteArray request = buildFrame("VP,R,", EOT);
+    {
+        // The standard instrument answers.
+        QProcess process;
+        const QString path = startSimulator(process, {});
+        ASSERT_FALSE(path.isEmpty()) << process.readAllStandardError().toStdString();
+        PtyClient client(path);
+        client.send(request);
+        EXPECT_TRUE(client.readFrame(2000).contains("VP,R,"));
+        process.kill();
+        process.waitForFinished();
+    }
+    {
+        // A silent instrument answers nothing at all.
+        QProcess process;
+        const QString path = startSimulator(process, {"--fault", "silence"});
+        ASSERT_FALSE(path.isEmpty());
+        PtyClient client(path);
+        for (int i = 0; i < 2; ++i) {
+            client.send(request);
+            EXPECT_TRUE(client.readFor(600).isEmpty());
+        }
+        process.kill();
+        process.waitForFinished();
+    }
+    {
+        // One NAK for the first request of that command, then the answer.
+        QProcess process;
+        const QString path = startSimulator(process, {"--fault", "nak:1:VP,R"});
+        ASSERT_FALSE(path.isEmpty());
+        PtyClient client(path);
+        client.send(request);
+        EXPECT_EQ(client.readFrame(2000).at(10), NAK);
+        client.send(request);
+        const QByteArray answer = client.readFrame(2000);
+        EXPECT_TRUE(answer.contains("VP,R,"));
+        EXPECT_NE(answer.at(10), NAK);
+        process.kill();
+        process.waitForFinished();
+    }
+    QProcess process;
+    process.start(QStringLiteral(TQ35X_SIM_EXE), {"--fault", "deaf"});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("unknown fault"));
+}

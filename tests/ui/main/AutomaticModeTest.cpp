@@ -1,0 +1,346 @@
+// The connect handler and the automatic mode against a simulated instrument through a
+// pseudo-terminal, on the transfers' stand-in for the main window: what is downloaded, cleared
+// and switched off, the pane's last lines, the serial log's sequence lines in order, and the
+// window's state after a run that succeeded, failed, was cancelled or raised an error.
+#include "TransfersHost.h"
+
+#include "core/Settings.h"
+#include "core/VbError.h"
+#include "ui/main/AutomaticMode.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace transfers;
+
+namespace {
+
+// An instrument with one log of every kind.
+const char *const kInstrument = R"(user USER01
+station ST-A
+serial SN0001
+gas 0 CH4 100 1 %LEL
+gas 1 O2 25.0 0.1 vol%
+latest 0 2024-04-01 09:00:00 0 50
+history 1 2024-01-10 10:00:00 0 50
+interval-trend 1
+  start 2024-03-01 08:00:00
+  every 60
+  sample 0 20.9 - -
+  sample 1 20.8 - -
+end
+alarm-trend 1
+  start 2024-03-02 10:00:00
+  every 10
+  sample 5 20.9 - -
+end
+alarm-event 1
+  start 2024-04-02 07:30:00
+  event 2 1
+end
+trouble-event 1
+  start 2024-04-03 18:00:00
+  event 5 8
+end
+power-event 1
+  on 2024-04-01 06:00:00
+  off 2024-04-01 18:00:00
+end
+)";
+
+const QColor kAutoModeDone{32, 128, 0};
+
+// The fixed start of a numbered serial-log text (up to its first argument).
+QString Prefix(int number) {
+    const QString text = LoadMessage(number, {QStringLiteral("\x01")});
+    const qsizetype cut = text.indexOf(QChar(1));
+    return (cut < 0 ? text : text.left(cut)).trimmed();
+}
+
+// The prefixes the lines start with, one entry per line, in the lines' order.
+QStringList Matching(const QStringList &lines, const QList<int> &numbers) {
+    QStringList found;
+    for (const QString &line : lines)
+        for (int number : numbers)
+            if (line.startsWith(Prefix(number)))
+                found << Prefix(number);
+    return found;
+}
+
+QStringList Prefixes(const QList<int> &numbers) {
+    QStringList prefixes;
+    for (int number : numbers)
+        prefixes << Prefix(number);
+    return prefixes;
+}
+
+// A pane text ending in a line break, as its line.
+PaneLine Line(int number, const QColor &color) { return {LoadMessage(number).chopped(2), color}; }
+
+}  // namespace
+
+class AutomaticModeTest : public TransfersTest {
+protected:
+    void SetUp() override {
+        TransfersTest::SetUp();
+        cmdOptionUpdate = new QPushButton(QStringLiteral("Update"), &window);
+        cmdOptionUpdate->setObjectName(QStringLiteral("cmdOption(0)"));
+        cmdOptionUpdate->setEnabled(false);
+        // The window's 100 ms timer, ten times faster: the waits last a fifth of a second.
+        QObject::connect(&windowTimer, &QTimer::timeout, [this] { onTick(); });
+        windowTimer.start(10);
+        link->setPowerOffPause(100);
+        automode = std::make_unique<AutomaticMode>(
+            *link, *transfers, *pane, *upload, AutomaticModeControls{controls.cmdDown, cmdOptionUpdate, controls.chkAutoLoad},
+            tickCount, [this] { ++runTreeDirtyMarks; });
+    }
+    void TearDown() override {
+        automode.reset();
+        Settings().AutoLoadEnabled = false;
+        Settings().AutoRemoveEnabled = false;
+        TransfersTest::TearDown();
+    }
+
+    // The instrument attached, the settings and boxes as the start-up leaves them.
+    void attach(bool autoLoad, bool autoRemove, const char *description = kInstrument) {
+        startInstrument(QString::fromLatin1(description));
+        OperationState = 0;
+        Settings().AutoLoadEnabled = autoLoad;
+        Settings().AutoRemoveEnabled = autoRemove;
+        controls.chkAutoLoad[0]->setChecked(autoLoad);
+        controls.chkAutoLoad[1]->setChecked(autoRemove);
+        controls.chkAutoLoad[1]->setEnabled(autoLoad);
+    }
+
+    void onTick() {
+        if (tickCount < lastTick)
+            ++waitsStarted;
+        ++tickCount;
+        lastTick = tickCount;
+        if (onWaitTick)
+            onWaitTick();
+    }
+
+    // The requests the instrument received, by head ("DR,R,"), acknowledgements left out.
+    QStringList requestHeads() const {
+        QStringList heads;
+        for (const QByteArray &text : sim.hostTexts())
+            if (text.size() >= 5 && !text.endsWith(char(0x06)) && !text.endsWith(char(0x15)))
+                heads << QString::fromLatin1(text.left(5));
+        return heads;
+    }
+    // The heads given, in the order the instrument first received them.
+    QStringList firstRequests(const QStringList &of) const {
+        QStringList order;
+        for (const QString &head : requestHeads())
+            if (of.contains(head) && !order.contains(head))
+                order << head;
+        return order;
+    }
+
+    // The window as every run leaves it.
+    void expectWindowGivenBack() {
+        EXPECT_EQ(OperationState, 0);
+        EXPECT_FALSE(upload->IsLoaded());
+        EXPECT_TRUE(controls.chkAutoLoad[0]->isEnabled());
+        EXPECT_EQ(controls.chkAutoLoad[1]->isEnabled(), controls.chkAutoLoad[0]->isChecked());
+        EXPECT_TRUE(cmdOptionUpdate->isEnabled());
+        EXPECT_FALSE(automode->Running());
+        EXPECT_EQ(runTreeDirtyMarks, 1);
+        for (int i = 0; i < 11; ++i)
+            EXPECT_FALSE(button(i)->isEnabled()) << i;  // transfers run only through the automatic mode
+    }
+
+    void expectFailedInstrumentDownload() {
+        EXPECT_GE(requestHeads().count("RO,W,"), 1);
+        for (const char *head : {"DR,R,", "DJ,R,", "XC,E,"})
+            EXPECT_FALSE(requestHeads().contains(head)) << head;
+        EXPECT_EQ(e2e::rowCount(QStringLiteral("Log_Head")), 0);
+        EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
+        EXPECT_EQ(Matching(serialLines(), {5501, 5517, 5521, 5523, 5556, 5506, 5507, 5510, 5511}),
+                  Prefixes({5501, 5517, 5521, 5506, 5507, 5511}));
+        expectWindowGivenBack();
+    }
+
+    std::vector<PaneLine> lastPaneLines(size_t count) const {
+        const std::vector<PaneLine> lines = paneLines();
+        return {lines.end() - std::min(count, lines.size()), lines.end()};
+    }
+
+    QPushButton *cmdOptionUpdate = nullptr;
+    QTimer windowTimer;
+    int32_t tickCount = 0;
+    int32_t lastTick = 0;
+    int waitsStarted = 0;
+    std::function<void()> onWaitTick;
+    int runTreeDirtyMarks = 0;
+    std::unique_ptr<AutomaticMode> automode;
+};
+
+TEST_F(AutomaticModeTest, WithAutomaticDownloadOffTheConnectOffersTheCommands) {
+    for (bool service : {false, true}) {
+        SCOPED_TRACE(service ? "service mode" : "user mode");
+        ServiceMode = service;
+        if (!service)
+            attach(false, true);
+        for (QPushButton *b : controls.cmdDown)
+            b->setEnabled(false);
+        cmdOptionUpdate->setEnabled(false);
+
+        automode->OnConnect();
+
+        std::vector<bool> expected(11, false);
+        for (int i : service ? std::vector<int>{0, 1, 8, 9, 10} : std::vector<int>{0, 1, 8})
+            expected[i] = true;
+        std::vector<bool> enabled;
+        for (QPushButton *b : controls.cmdDown)
+            enabled.push_back(b->isEnabled());
+        EXPECT_EQ(enabled, expected);
+        EXPECT_TRUE(cmdOptionUpdate->isEnabled());
+        EXPECT_TRUE(requestHeads().isEmpty());
+        EXPECT_EQ(OperationState, 0);
+        EXPECT_FALSE(upload->IsLoaded());
+    }
+}
+
+TEST_F(AutomaticModeTest, ACompleteRunDownloadsEveryKindClearsTheLoggerAndSwitchesOff) {
+    ServiceMode = true;
+    attach(true, true);
+    bool runningShown = false;
+    onRequest("DR,R,", [&] {
+        runningShown = OperationState == 6 && upload->IsLoaded() && !upload->window()->isHidden() &&
+                       !controls.chkAutoLoad[0]->isEnabled() && !controls.chkAutoLoad[1]->isEnabled();
+    });
+
+    automode->OnConnect();
+
+    EXPECT_TRUE(runningShown);
+    for (int types : {1, 2, 3, 5, 6, 7})
+        EXPECT_EQ(headCount(types), 1) << types;
+    EXPECT_EQ(firstRequests({"DR,R,", "DJ,R,", "VE,R,", "TV,R,", "DO,R,", "XC,E,", "RO,W,"}),
+              (QStringList{"DR,R,", "DJ,R,", "VE,R,", "TV,R,", "DO,R,", "XC,E,", "RO,W,"}));
+    EXPECT_FALSE(sim.poweredOn());
+    EXPECT_EQ(waitsStarted, 2);  // before the clear and before the power-off
+    EXPECT_EQ(Matching(serialLines(), {5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5506, 5507, 5510, 5511}),
+              Prefixes({5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5557, 5506, 5507, 5510}));
+    EXPECT_EQ(lastPaneLines(6), (std::vector<PaneLine>{Line(5434, kGreen), {}, Line(5407, kGreen), {},
+                                                        Line(5410, kAutoModeDone), {}}));
+    EXPECT_EQ(paneLines().front(), Line(5401, QColor(128, 32, 0)));
+    EXPECT_EQ(steps, (QStringList{"refreshInstrumentViews", "saveDisplaySettings", "resetDefaults", "readSettingsFile",
+                                  "applyDisplaySettings", "showDownloadStatus", "activateFirstShow"}));
+    EXPECT_FALSE(connected->CommFlags());
+    expectWindowGivenBack();
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(AutomaticModeTest, WithoutServiceModeAndRemovalThereAreNoPowerEventsAndNoClear) {
+    attach(true, false);
+
+    automode->OnConnect();
+
+    for (int types : {1, 2, 5, 6})
+        EXPECT_EQ(headCount(types), 1) << types;
+    EXPECT_EQ(headCount(7), 0);
+    EXPECT_FALSE(requestHeads().contains("DO,R,"));
+    EXPECT_FALSE(requestHeads().contains("XC,E,"));
+    EXPECT_EQ(requestHeads().count("RO,W,"), 1);
+    EXPECT_EQ(waitsStarted, 1);
+    EXPECT_EQ(lastPaneLines(4), (std::vector<PaneLine>{Line(5407, kGreen), {}, Line(5410, kAutoModeDone), {}}));
+    EXPECT_EQ(Matching(serialLines(), {5501, 5556, 5506, 5510, 5511}), Prefixes({5501, 5506, 5510}));
+    expectWindowGivenBack();
+}
+
+// A failed instrument download ends the chain: no clear, the instrument still told to switch
+// off, and the failure reported in red even when the instrument answered the power-off.
+TEST_F(AutomaticModeTest, ASilentInstrumentGetsOnlyThePowerOff) {
+    fastTicks();
+    attach(true, true);
+    sim.setFault(sim::Fault::Silence, -1);
+    automode->OnConnect();
+    expectFailedInstrumentDownload();
+}
+
+TEST_F(AutomaticModeTest, AFailedInstrumentDownloadReportsFailureThoughThePowerOffWasAnswered) {
+    fastTicks();
+    attach(true, true);
+    sim.setFault(sim::Fault::Silence, -1, "XZ,R");
+    automode->OnConnect();
+    EXPECT_FALSE(sim.poweredOn());
+    expectFailedInstrumentDownload();
+}
+
+TEST_F(AutomaticModeTest, CancelDuringTheIntervalDownloadStopsTheChainAndTheClear) {
+    ServiceMode = true;
+    attach(true, true);
+    onRequest("DR,R,", [this] { pressCancel(); });
+
+    automode->OnConnect();
+
+    EXPECT_EQ(headCount(1), 0);
+    for (const char *head : {"DJ,R,", "VE,R,", "TV,R,", "DO,R,", "XC,E,"})
+        EXPECT_FALSE(requestHeads().contains(head)) << head;
+    EXPECT_EQ(requestHeads().count("RO,W,"), 1);
+    const QString canceled = LoadMessage(5462).remove(QStringLiteral("\r\n"));
+    EXPECT_EQ(std::ranges::count(paneLines(), PaneLine{canceled, kRed}), 1);
+    EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
+    EXPECT_TRUE(serialLines().filter(QRegularExpression(QStringLiteral("\\S"))).last().startsWith(Prefix(5511)));
+    expectWindowGivenBack();
+}
+
+TEST_F(AutomaticModeTest, CancelDuringTheWaitBeforeTheClearKeepsTheLogger) {
+    attach(true, true);
+    onWaitTick = [this] {
+        if (waitsStarted == 1 && tickCount == 10)
+            pressCancel();
+    };
+
+    automode->OnConnect();
+
+    for (int types : {1, 2, 5, 6})
+        EXPECT_EQ(headCount(types), 1) << types;
+    EXPECT_FALSE(requestHeads().contains("XC,E,"));
+    EXPECT_EQ(requestHeads().count("RO,W,"), 1);
+    EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
+    EXPECT_EQ(Matching(serialLines(), {5556, 5510, 5511}), Prefixes({5511}));
+    expectWindowGivenBack();
+}
+
+TEST_F(AutomaticModeTest, AnErrorInsideARunIsAFailedStepAndGivesTheWindowBack) {
+    attach(true, true);
+    // The database becomes unreadable while the interval trend arrives: storing it fails.
+    onRequest("DR,R,", [] {
+        QFile::remove(LogDatabasePath());
+        QDir().mkpath(LogDatabasePath());
+    });
+    dialogs.answer(MsgResult::OK);
+
+    automode->OnConnect();
+
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages().front().icon, MsgIcon::Critical);
+    EXPECT_TRUE(dialogs.messages().front().text.contains(QStringLiteral("database")));
+    for (const char *head : {"DJ,R,", "XC,E,"})
+        EXPECT_FALSE(requestHeads().contains(head)) << head;
+    EXPECT_EQ(requestHeads().count("RO,W,"), 1);
+    EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
+    EXPECT_EQ(serialLines().filter(QStringLiteral("stopped by an error")).size(), 1);
+    EXPECT_EQ(Matching(serialLines(), {5506, 5510, 5511}), Prefixes({5506, 5511}));
+    expectWindowGivenBack();
+}
+
+TEST_F(AutomaticModeTest, AConnectDuringARunIsIgnored) {
+    attach(true, false);
+    onRequest("DR,R,", [this] {
+        automode->OnConnect();
+        emit link->OnConnect();
+    });
+    QObject::connect(link.get(), &uclHvif::OnConnect, automode.get(), [this] { automode->OnConnect(); });
+
+    automode->OnConnect();
+
+    EXPECT_EQ(Matching(serialLines(), {5501, 5510, 5511}), Prefixes({5501, 5510}));
+    EXPECT_EQ(requestHeads().count("DR,R,"), 1);
+    EXPECT_EQ(requestHeads().count("RO,W,"), 1);
+    expectWindowGivenBack();
+}

@@ -1,0 +1,180 @@
+// The main window's start-up with automatic download on, against a simulated instrument through
+// a pseudo-terminal: the run happens inside Load, and the window is usable when it ends however
+// the run went.
+#include "ArtefactsHelper.h"
+#include "MainWindowFixture.h"
+
+#include "core/LogDatabase.h"
+#include "instrument/clsInstrument.h"
+#include "link/uclHvif.h"
+#include "platform/Database.h"
+#include "sim/Description.h"
+#include "sim/Instrument.h"
+#include "ui/main/TransferLog.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTextBlock>
+
+namespace {
+
+const char *const kInstrument = R"(user USER01
+station ST-A
+serial SN0001
+gas 0 CH4 100 1 %LEL
+interval-trend 1
+  start 2024-03-01 08:00:00
+  every 60
+  sample 0 20.9 - -
+end
+alarm-trend 1
+  start 2024-03-02 10:00:00
+  every 10
+  sample 5 20.9 - -
+end
+alarm-event 1
+  start 2024-04-02 07:30:00
+  event 2 1
+end
+)";
+
+int64_t StoredLogs() {
+    Database db = Database::open(LogDatabasePath());
+    return db.query(QStringLiteral("Select Count(*) As N From Log_Head")).front().value(QStringLiteral("N")).toLongLong();
+}
+
+}  // namespace
+
+class AutomaticStartWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+        qputenv("TQ35X_COM1", sim.slavePath().toLocal8Bit());
+        sim::Memory memory = sim::Memory::standard();
+        QString error;
+        ASSERT_TRUE(sim::readDescription(QString::fromLatin1(kInstrument), memory, &error)) << error.toStdString();
+        instrument = std::make_unique<sim::Instrument>(sim, memory);
+        // Automatic download and removal on; short time-outs for the silent instrument.
+        WriteProgramFile(QStringLiteral("TQ-35X.ini"),
+                         "Timeout\t1\r\nRetry\t1\r\nAuto Load Mode\tFalse\tTrue\tTrue\r\n");
+    }
+
+    // The window made and loaded, its link's power-off pause shortened.
+    void loadWithRun() {
+        window = std::make_unique<frmMain>();
+        window->link().setPowerOffPause(200);
+        window->Load();
+    }
+
+    // The progress window's Cancel button while the window is shown.
+    static QPushButton *visibleCancel() {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *cancel = top->findChild<QPushButton *>(QStringLiteral("cmdUpload")); cancel && cancel->isVisible())
+                return cancel;
+        return nullptr;
+    }
+    // Cancel pressed, as the user does.
+    static void pressCancel() {
+        if (QPushButton *cancel = visibleCancel())
+            cancel->click();
+    }
+
+    QStringList requestHeads() const {
+        QStringList heads;
+        for (const QByteArray &text : sim.hostTexts())
+            if (text.size() >= 5 && !text.endsWith(char(0x06)) && !text.endsWith(char(0x15)))
+                heads << QString::fromLatin1(text.left(5));
+        return heads;
+    }
+
+    // The pane's last line with text, and its colour.
+    std::pair<QString, QColor> lastPaneLine() const {
+        QTextDocument *document = window->transferLog().document();
+        for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous())
+            if (!block.text().isEmpty())
+                return {block.text(), block.begin().fragment().charFormat().foreground().color()};
+        return {};
+    }
+
+    // What every run leaves: nothing running, the Download page shown, the window's commands usable.
+    void expectWindowUsable() {
+        EXPECT_EQ(OperationState, 0);
+        EXPECT_EQ(visibleCancel(), nullptr) << "the progress window is still shown";
+        EXPECT_EQ(visiblePage(), 0);
+        EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdInst(4)"))->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdInst(5)"))->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdOption(0)"))->isEnabled());
+        EXPECT_TRUE(control<QWidget>(QStringLiteral("chkAutoLoad(0)"))->isEnabled());
+        window->cmdInst_Click(2);
+        EXPECT_EQ(visiblePage(), 2);
+        window->cmdInst_Click(0);
+    }
+
+    sim::Simulator sim;
+    std::unique_ptr<sim::Instrument> instrument;
+};
+
+TEST_F(AutomaticStartWindowTest, CancelDuringTheIntervalDownloadStopsTheRunBeforeTheClear) {
+    QObject::connect(&sim, &sim::Simulator::frameReceived, [](const QByteArray &raw) {
+        if (raw.contains("DR,R,"))
+            pressCancel();
+    });
+
+    loadWithRun();
+
+    EXPECT_EQ(StoredLogs(), 0);
+    for (const char *head : {"DJ,R,", "VE,R,", "TV,R,", "XC,E,"})
+        EXPECT_FALSE(requestHeads().contains(head)) << head;
+    EXPECT_EQ(requestHeads().count("RO,W,"), 1);
+    EXPECT_EQ(lastPaneLine(), std::make_pair(LoadMessage(5411).chopped(2), QColor(255, 0, 0)));
+    window->show();
+    SaveArtefact(window.get(), QStringLiteral("automatic-mode-cancelled"));
+    expectWindowUsable();
+}
+
+TEST_F(AutomaticStartWindowTest, ASilentInstrumentLeavesTheWindowUsable) {
+    sim.setFault(sim::Fault::Silence, -1);
+
+    loadWithRun();
+
+    EXPECT_EQ(StoredLogs(), 0);
+    EXPECT_FALSE(requestHeads().contains("XC,E,"));
+    EXPECT_TRUE(requestHeads().contains("RO,W,"));
+    EXPECT_EQ(lastPaneLine(), std::make_pair(LoadMessage(5411).chopped(2), QColor(255, 0, 0)));
+    expectWindowUsable();
+}
+
+TEST_F(AutomaticStartWindowTest, ACompleteRunLeavesTheSuccessReportAlone) {
+    loadWithRun();
+
+    EXPECT_EQ(StoredLogs(), 3);
+    EXPECT_TRUE(requestHeads().contains("XC,E,"));
+    EXPECT_EQ(requestHeads().count("RO,W,"), 1);
+    // The reset after the power-off emptied the pane: the report is all it holds.
+    EXPECT_EQ(window->transferLog().toPlainText().trimmed(), LoadMessage(5410).trimmed());
+    EXPECT_EQ(lastPaneLine(), std::make_pair(LoadMessage(5410).chopped(2), QColor(32, 128, 0)));
+    window->show();
+    SaveArtefact(window.get(), QStringLiteral("automatic-mode-complete"));
+    expectWindowUsable();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdDown(%1)").arg(i))->isEnabled()) << i;
+}
+
+TEST_F(AutomaticStartWindowTest, WithAutomaticDownloadOffTheStartOffersTheCommandsThatThenWork) {
+    WriteProgramFile(QStringLiteral("TQ-35X.ini"), "Auto Load Mode\tFalse\tFalse\tFalse\r\n");
+
+    loadWithRun();
+
+    EXPECT_TRUE(requestHeads().isEmpty());
+    std::vector<bool> enabled;
+    for (int i = 0; i < 11; ++i)
+        enabled.push_back(control<QPushButton>(QStringLiteral("cmdDown(%1)").arg(i))->isEnabled());
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false, false, false, false, false, true, false, false}));
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdOption(0)"))->isEnabled());
+
+    control<QPushButton>(QStringLiteral("cmdDown(1)"))->click();
+    EXPECT_TRUE(window->ConnectedInstrument().CommFlags());
+    EXPECT_EQ(window->ConnectedInstrument().SerialNo(), QStringLiteral("SN0001"));
+    EXPECT_FALSE(requestHeads().contains("DR,R,"));
+}

@@ -1,0 +1,181 @@
+#include "ui/main/AutomaticMode.h"
+
+#include "core/Messages.h"
+#include "core/OleDate.h"
+#include "core/ProgramValues.h"
+#include "core/Settings.h"
+#include "core/TextForms.h"
+#include "core/VbError.h"
+#include "link/uclHvif.h"
+#include "platform/Dialogs.h"
+#include "ui/main/TransferLog.h"
+#include "ui/main/Transfers.h"
+#include "ui/main/frmUpload.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <exception>
+
+namespace {
+
+enum Text : int {
+    RunStart = 5401,
+    RunStartSerial = 5501,
+    ClearComplete = 5434,
+    ClearFailed = 5435,
+    ClearFinishedSerial = 5557,
+    ClearFailedSerial = 5558,
+    RunComplete = 5410,
+    RunFailed = 5411,
+    RunCompleteSerial = 5510,
+    RunFailedSerial = 5511,
+    Caption = 5001,
+};
+
+constexpr int kAutomaticModeState = 6;
+constexpr int32_t kWaitTicks = 20;  // two seconds of the window's 100 ms timer
+
+QString Now() { return GeneralDateText(OleNow()); }
+
+QString ErrorText(const std::exception &error) {
+    if (const auto *vbError = dynamic_cast<const VbError *>(&error))
+        return vbError->text();
+    return QString::fromUtf8(error.what());
+}
+
+// Runs one step of a run; an error it raises makes it a failed step.
+template <typename Step>
+bool Guarded(Step &&step, const std::function<void(const QString &)> &onError) {
+    try {
+        return step();
+    } catch (const std::exception &error) {
+        onError(ErrorText(error));
+        return false;
+    }
+}
+
+}  // namespace
+
+AutomaticMode::AutomaticMode(uclHvif &link, Transfers &transfers, TransferLog &pane, frmUpload &upload,
+                             AutomaticModeControls controls, int32_t &tickCount, std::function<void()> markTreeDirty,
+                             QObject *parent)
+    : QObject(parent),
+      link_(link),
+      transfers_(transfers),
+      pane_(pane),
+      upload_(upload),
+      controls_(controls),
+      tickCount_(tickCount),
+      markTreeDirty_(std::move(markTreeDirty)) {}
+
+void AutomaticMode::OnConnect() {
+    // A connect reported while a run waits (the settings write and the link's waits yield) would
+    // start a second run inside the first.
+    if (running_)
+        return;
+    link_.Connected();
+    if (Settings().AutoLoadEnabled) {
+        RunAutomaticMode();
+    } else {
+        for (int index : {0, 1, 8})
+            controls_.cmdDown[index]->setEnabled(true);
+        if (ServiceMode) {
+            for (int index : {9, 10})
+                controls_.cmdDown[index]->setEnabled(true);
+        }
+    }
+    controls_.cmdOptionUpdate->setEnabled(true);
+}
+
+void AutomaticMode::RunAutomaticMode() {
+    running_ = true;
+    runError_.clear();
+    const auto noteError = [this](const QString &what) { NoteError(what); };
+
+    for (QCheckBox *box : controls_.chkAutoLoad)
+        box->setEnabled(false);
+    OperationState = kAutomaticModeState;
+    upload_.Show();
+    pane_.AppendLogLine(LoadMessage(RunStart), LogColor::Milestone);
+    link_.AddLog(LoadMessage(RunStartSerial, {Now()}));
+
+    bool outcome = Guarded([this] { return DownloadChain(); }, noteError);
+    // Box 1 is read now: the clear follows only a chain that succeeded, and a Cancel pressed in
+    // the wait before it is honoured.
+    if (outcome && controls_.chkAutoLoad[1]->isChecked()) {
+        WaitTwoSeconds();
+        if (upload_.Canceled())
+            outcome = false;
+        else
+            outcome = Guarded([this] { return ClearLogger(); }, noteError);
+    }
+    if (upload_.Canceled())
+        outcome = false;
+    // The instrument is switched off whatever happened before.
+    if (!Guarded([this] { return PowerOff(); }, noteError))
+        outcome = false;
+    FinalReport(outcome);
+    if (markTreeDirty_)
+        markTreeDirty_();
+
+    // After an error the run always gives the window back; otherwise only when nothing run
+    // meanwhile took OperationState over.
+    if (OperationState == kAutomaticModeState || !runError_.isEmpty()) {
+        transfers_.EnableAutoLoadBoxes();
+        upload_.Unload();
+        OperationState = 0;
+    }
+    running_ = false;
+    if (!runError_.isEmpty())
+        MsgBox(runError_, MsgButtons::OK, MsgIcon::Critical, LoadMessage(Caption));
+}
+
+bool AutomaticMode::DownloadChain() {
+    bool (Transfers::*const sequences[])() = {&Transfers::DownloadIntervalTrend, &Transfers::DownloadAlarmTrend,
+                                              &Transfers::DownloadAlarmEvents, &Transfers::DownloadTroubleEvents,
+                                              &Transfers::DownloadPowerEvents};
+    const int sequenceCount = ServiceMode ? 5 : 4;
+    bool ok = transfers_.DownloadInstrument() && !upload_.Canceled();
+    for (int i = 0; ok && i < sequenceCount; ++i)
+        ok = (transfers_.*sequences[i])() && !upload_.Canceled();
+    return ok;
+}
+
+bool AutomaticMode::ClearLogger() {
+    if (link_.BodyDataClear()) {
+        pane_.AppendLogLine(LoadMessage(ClearComplete), LogColor::Success);
+        link_.AddLog(LoadMessage(ClearFinishedSerial));
+        return true;
+    }
+    // The pane says what the clear returned, whether or not the instrument answered.
+    pane_.AppendLogLine(LoadMessage(ClearFailed), LogColor::Failure);
+    link_.AddLog(LoadMessage(ClearFailedSerial));
+    return false;
+}
+
+bool AutomaticMode::PowerOff() {
+    WaitTwoSeconds();
+    return transfers_.PowerOffAndReset();
+}
+
+void AutomaticMode::FinalReport(bool outcome) {
+    // A run with any failed step reports failure, whatever the last exchange looked like.
+    if (outcome)
+        pane_.AppendLogLine(LoadMessage(RunComplete), LogColor::AutoModeDone);
+    else
+        pane_.AppendLogLine(LoadMessage(RunFailed), LogColor::Failure);
+    link_.AddLog(LoadMessage(outcome ? RunCompleteSerial : RunFailedSerial, {Now()}));
+}
+
+void AutomaticMode::WaitTwoSeconds() {
+    tickCount_ = 0;
+    while (tickCount_ < kWaitTicks)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void AutomaticMode::NoteError(const QString &what) {
+    link_.AddLog(QStringLiteral("<<< Automatic mode stopped by an error: %1 >>>").arg(what));
+    if (runError_.isEmpty())
+        runError_ = what;
+}

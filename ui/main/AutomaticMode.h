@@ -1,0 +1,63 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+class TransferLog;
+class Transfers;
+class frmUpload;
+class uclHvif;
+
+// The controls the connect handler and the automatic mode enable and disable.
+struct AutomaticModeControls {
+    std::array<QPushButton *, 11> cmdDown{};    // the Download page's command buttons 0 to 10
+    QPushButton *cmdOptionUpdate = nullptr;     // cmdOption(0), the Option page's "Update"
+    std::array<QCheckBox *, 2> chkAutoLoad{};   // automatic download, automatic data removal
+};
+
+// The main window's answer to a connected instrument. With automatic download on, a run takes
+// every kind of log out of the instrument, erases its logger when automatic data removal is
+// ticked, switches it off and returns the window to the state it first showed; otherwise the
+// download commands are offered. Runs never nest: a connect reported while a run is active is
+// ignored.
+class AutomaticMode : public QObject {
+public:
+    // `tickCount` is the window's count of 100 ms timer ticks, which the waits of a run watch;
+    // `markTreeDirty` makes the stored-log tree rebuild before it is shown next. Everything given
+    // must outlive the object.
+    AutomaticMode(uclHvif &link, Transfers &transfers, TransferLog &pane, frmUpload &upload,
+                  AutomaticModeControls controls, int32_t &tickCount, std::function<void()> markTreeDirty,
+                  QObject *parent = nullptr);
+
+    // The handler of the link's OnConnect, also run once at the end of the window's start-up and
+    // after the Power Off command.
+    void OnConnect();
+
+    bool Running() const { return running_; }
+
+private:
+    void RunAutomaticMode();
+    // Each step of a run: False when it failed, was cancelled or raised an error.
+    bool DownloadChain();
+    bool ClearLogger();
+    bool PowerOff();
+    void FinalReport(bool outcome);
+    // About two seconds on the window's timer, yielding to the message queue.
+    void WaitTwoSeconds();
+    // An error inside a run: written to the serial log and kept for the box shown at the run's end.
+    void NoteError(const QString &what);
+
+    uclHvif &link_;
+    Transfers &transfers_;
+    TransferLog &pane_;
+    frmUpload &upload_;
+    AutomaticModeControls controls_;
+    int32_t &tickCount_;
+    std::function<void()> markTreeDirty_;
+    bool running_ = false;
+    QString runError_;  // the first error of the running run
+};
