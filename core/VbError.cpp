@@ -18,3 +18,9 @@ VbError::VbError(int number, const QString &text)
                              .toStdString()),
       number_(number),
       text_(text.isEmpty() ? standardText(number) : text) {}
+
+QString ErrorText(const std::exception &error) {
+    if (const auto *vbError = dynamic_cast<const VbError *>(&error))
+        return vbError->text();
+    return QString::fromUtf8(error.what());
+}

@@ -25,3 +25,6 @@ private:
     int number_;
     QString text_;
 };
+
+// The text a user is shown for any error: a VbError's own text, otherwise what the error says.
+QString ErrorText(const std::exception &error);

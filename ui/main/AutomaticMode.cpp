@@ -38,12 +38,6 @@ constexpr int32_t kWaitTicks = 20;  // two seconds of the window's 100 ms timer
 
 QString Now() { return GeneralDateText(OleNow()); }
 
-QString ErrorText(const std::exception &error) {
-    if (const auto *vbError = dynamic_cast<const VbError *>(&error))
-        return vbError->text();
-    return QString::fromUtf8(error.what());
-}
-
 // Runs one step of a run; an error it raises makes it a failed step.
 template <typename Step>
 bool Guarded(Step &&step, const std::function<void(const QString &)> &onError) {

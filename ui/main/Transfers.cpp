@@ -105,12 +105,6 @@ void RestoreEnabled(QPushButton *button) {
         button->setEnabled(tag.toString() == QLatin1String("True"));
 }
 
-QString ErrorText(const std::exception &error) {
-    if (const auto *vbError = dynamic_cast<const VbError *>(&error))
-        return vbError->text();
-    return QString::fromUtf8(error.what());
-}
-
 }  // namespace
 
 Transfers::Transfers(uclHvif &link, std::shared_ptr<clsInstrument> connectedInstrument, DownloadCollections collections,

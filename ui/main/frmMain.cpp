@@ -32,16 +32,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
-
-QString ErrorText(const std::exception &error) {
-    if (auto *vb = dynamic_cast<const VbError *>(&error))
-        return vb->text();
-    return QString::fromStdString(error.what());
-}
-
-}  // namespace
-
 frmMain::frmMain(QWidget *parent)
     : QWidget(parent),
       connectedInstrument_(std::make_shared<clsInstrument>()),

@@ -122,6 +122,8 @@ void frmMain::CreateDownloadPage(QWidget *page) {
     fraDown[1] = Sized(Make<QGroupBox>(page, Indexed("fraDown", 1)));
     for (int i = 0; i < 2; ++i)
         chkAutoLoad[i] = Make<QCheckBox>(fraDown[1], Indexed("chkAutoLoad", i));
+    // The automatic-mode boxes only carry state (from the settings file): their frame is never shown.
+    fraDown[1]->hide();
 
     fraDown[2] = Make<QGroupBox>(page, Indexed("fraDown", 2));
     for (int i = 0; i <= 10; ++i)
