@@ -12,6 +12,7 @@
 #include <memory>
 
 class FlexGrid;
+class LogNavigator;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -22,6 +23,7 @@ class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class TransferLog;
+class Transfers;
 class clsAlarmEvents;
 class clsAlarms;
 class clsHistorys;
@@ -31,6 +33,7 @@ class clsPowerEvents;
 class clsTroubleEvents;
 class frmUpload;
 class uclHvif;
+class uclZelGraph;
 
 // The main window: six pages in one place beside a column of six side buttons, the hidden
 // instrument link and the window's 100 ms timer. This class is the frame and the glue: its
@@ -64,6 +67,8 @@ public:
     uclHvif &link() { return *uclHV4003; }
     TransferLog &transferLog() { return *rtbLog; }
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
+    Transfers &transfers() { return *transfers_; }
+    LogNavigator &logNavigator() { return *logNavigator_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -117,6 +122,8 @@ private:
     void ClearGasChangeAlternatives();
     // frmMainLink.cpp
     void ConnectLink();
+    // The Download page's commands and the transfers they run.
+    void ConnectTransfers();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -163,6 +170,8 @@ private:
     QTimer *tmrInter = nullptr;
     frmUpload *upload_ = nullptr;
     LinkEventHandlers *linkEvents_ = nullptr;
+    Transfers *transfers_ = nullptr;
+    LogNavigator *logNavigator_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};
@@ -192,7 +201,7 @@ private:
     QCheckBox *chkOutline = nullptr;
     FlexGrid *vfgSummary = nullptr;
     FlexGrid *vfgBrowse = nullptr;
-    QWidget *zelGraph = nullptr;
+    uclZelGraph *zelGraph = nullptr;
     QComboBox *cmbBrowse = nullptr;
     std::array<QPushButton *, 5> cmdBrowse{};
     // Calibration History page

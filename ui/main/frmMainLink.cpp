@@ -1,19 +1,28 @@
 #include "ui/main/frmMain.h"
 
 #include "core/Messages.h"
+#include "core/ProgramValues.h"
 #include "core/ProgramFolder.h"
 #include "core/Settings.h"
 #include "core/VbError.h"
 #include "link/uclHvif.h"
+#include "logs/clsAlarmEvents.h"
+#include "logs/clsAlarms.h"
+#include "logs/clsHistorys.h"
+#include "logs/clsIntervals.h"
+#include "logs/clsPowerEvents.h"
+#include "logs/clsTroubleEvents.h"
 #include "platform/CommPort.h"
 #include "ui/main/SerialLogRotation.h"
 #include "ui/main/TransferLog.h"
+#include "ui/main/Transfers.h"
 #include "ui/main/frmUpload.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 void frmMain::ConnectLink() {
     upload_ = new frmUpload(this, uclHV4003);
@@ -32,6 +41,42 @@ void frmMain::ConnectLink() {
         if (routines_.OnConnect)
             RunHandler(routines_.OnConnect);
     });
+}
+
+void frmMain::ConnectTransfers() {
+    Transfers::Hooks hooks;
+    // The Download page's status box; the Instrument Information page shows the connected
+    // instrument when it is opened.
+    hooks.refreshInstrumentViews = [this] { ShowDownloadStatus(); };
+    hooks.showDownloadStatus = [this] { ShowDownloadStatus(); };
+    hooks.markTreeDirty = [] { TreeDirty = true; };
+    hooks.saveDisplaySettings = [this] { SaveDisplaySettings(); };
+    hooks.resetDefaults = [this] { ResetDefaults(); };
+    hooks.readSettingsFile = [this] {
+        ReadSettingsFile();
+        ApplyWindowSettings();
+    };
+    hooks.applyDisplaySettings = [this] {
+        ShowFontAndColorButtons();
+        ApplyUiFont();
+    };
+    hooks.activateFirstShow = [this] {
+        state_.ResetPagesPending = true;
+        Activate();
+    };
+    hooks.onConnect = [this] {
+        if (routines_.OnConnect)
+            routines_.OnConnect();
+    };
+    transfers_ = new Transfers(
+        *uclHV4003, connectedInstrument_,
+        DownloadCollections{*DownloadedIntervals, *DownloadedAlarms, *DownloadedAlarmEvents, *DownloadedTroubleEvents,
+                            *DownloadedPowerEvents, *DownloadedHistories},
+        *rtbLog, *upload_, DownloadCommandControls{cmdDown, cmdInst[4], cmdInst[5], chkAutoLoad}, std::move(hooks),
+        this);
+    for (int i = 0; i < int(cmdDown.size()); ++i)
+        connect(cmdDown[i], &QPushButton::clicked, this,
+                [this, i] { RunHandler([this, i] { transfers_->cmdDown_Click(int16_t(i)); }); });
 }
 
 void frmMain::setLamp(int index, LampState lampState) {
