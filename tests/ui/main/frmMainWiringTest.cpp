@@ -16,10 +16,12 @@
 #include "ui/main/TransferLog.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -107,6 +109,47 @@ TEST_F(MainWindowDownload, CommandButtonsRunTheTransfersIntoTheDatabaseAndThePan
     EXPECT_EQ(OperationState, 0);
     EXPECT_EQ(dialogs.messages().size(), 0u);
     SaveArtefact(window.get(), QStringLiteral("frmMain-download-page-after-download"));
+}
+
+TEST_F(MainWindowDownload, PowerOffReturnsTheWindowToItsFirstShowWithTheUsersSettings) {
+    sim::Memory memory = sim::Memory::standard();
+    QString error;
+    ASSERT_TRUE(sim::readDescription(QString::fromLatin1(kInstrument), memory, &error)) << error.toStdString();
+    instrument = std::make_unique<sim::Instrument>(sim, memory);
+    frmMain &w = LoadWindow();
+    w.show();
+    w.link().findChild<QTimer *>(QStringLiteral("tmrTimer"))->setInterval(10);  // the link's 5 s pause, shortened
+    int connects = 0;
+    w.routines().OnConnect = [&] { ++connects; };
+    int off = 0;
+    QObject::connect(&sim, &sim::Simulator::poweredOff, &w, [&] { ++off; });
+    Settings().LinkDelay = 0;
+    w.link().Connected();
+    OperationState = 0;
+    for (int i : {0, 1, 8})
+        control(Indexed("cmdDown", i))->setEnabled(true);
+    control<QPushButton>("cmdDown(1)")->click();
+    ASSERT_TRUE(w.ConnectedInstrument().CommFlags());
+    control<QPushButton>("cmdInst(2)")->click();
+    control<QCheckBox>("chkLog(1)")->click();  // a setting of the user's, kept through the reset
+    TreeDirty = false;
+
+    dialogs.answer(MsgResult::Yes);
+    control<QPushButton>("cmdDown(8)")->click();
+
+    EXPECT_EQ(off, 1);
+    EXPECT_TRUE(QFile::exists(SettingsFilePath()));
+    EXPECT_TRUE(Settings().DataSelect[1]) << "written before the reset and read back after it";
+    EXPECT_TRUE(control<QCheckBox>("chkLog(1)")->isChecked());
+    EXPECT_TRUE(w.transferLog().toPlainText().isEmpty());
+    EXPECT_EQ(visiblePage(), 0);
+    EXPECT_FALSE(w.state().ResetPagesPending);
+    EXPECT_FALSE(w.ConnectedInstrument().CommFlags());
+    EXPECT_TRUE(TreeDirty);
+    EXPECT_FALSE(control("cmdDown(2)")->isEnabled());
+    EXPECT_TRUE(control("cmdInst(5)")->isEnabled());
+    EXPECT_GE(connects, 1) << "the command ends with the connect handler";
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(MainWindowTest, DataPageShowsTheStoredLogTreeAndTheGroupingBoxesRegroupIt) {
