@@ -200,4 +200,5 @@ TEST_F(MainWindowTest, GraphControlTakesTheGraphPlaceOnTheLogBrowsePage) {
     EXPECT_FALSE(graph->isHidden());
     EXPECT_GT(graph->width(), 100);
     EXPECT_GT(graph->height(), 100);
+    SaveArtefact(window.get(), QStringLiteral("frmMain-log-browse-page-graph"));
 }
