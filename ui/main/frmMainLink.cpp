@@ -1,8 +1,8 @@
 #include "ui/main/frmMain.h"
 
 #include "core/Messages.h"
-#include "core/ProgramValues.h"
 #include "core/ProgramFolder.h"
+#include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "core/VbError.h"
 #include "link/uclHvif.h"
@@ -45,8 +45,8 @@ void frmMain::ConnectLink() {
 
 void frmMain::ConnectTransfers() {
     Transfers::Hooks hooks;
-    // The Download page's status box; the Instrument Information page shows the connected
-    // instrument when it is opened.
+    // Of the views of the connected instrument, the Download page's status box is the one
+    // refilled here.
     hooks.refreshInstrumentViews = [this] { ShowDownloadStatus(); };
     hooks.showDownloadStatus = [this] { ShowDownloadStatus(); };
     hooks.markTreeDirty = [] { TreeDirty = true; };
