@@ -116,7 +116,7 @@ int32_t XLabelStride(const GraphModel &model) {
 }
 
 void DrawScales(GraphModel &model, GraphSurface &surface) {
-    const RgbValue background = surface.isPrinter() ? Rgb(255, 255, 255) : surface.backColor();
+    const RgbColor background = surface.isPrinter() ? Rgb(255, 255, 255) : surface.backColor();
     surface.setDrawWidth(model.ScaleLineWidth);
     const float right = model.PlotLeft + model.PlotWidth;
     const float bottom = model.PlotTop + model.PlotHeight;
@@ -198,8 +198,8 @@ void DrawScales(GraphModel &model, GraphSurface &surface) {
     }
 }
 
-RgbValue BlendColor(RgbValue colour1, RgbValue colour2, float ratio) {
-    RgbValue result = 0;
+RgbColor BlendColor(RgbColor colour1, RgbColor colour2, float ratio) {
+    RgbColor result = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const int c1 = (colour1 >> shift) & 0xFF;
         const int c2 = (colour2 >> shift) & 0xFF;

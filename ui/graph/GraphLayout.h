@@ -33,7 +33,7 @@ void DrawScales(GraphModel &model, GraphSurface &surface);
 int32_t XLabelStride(const GraphModel &model);
 
 // Mixes the red, green and blue of two colours: ratio 1 gives colour1, 0 colour2.
-RgbValue BlendColor(RgbValue colour1, RgbValue colour2, float ratio);
+RgbColor BlendColor(RgbColor colour1, RgbColor colour2, float ratio);
 
 float xPos(const GraphModel &model, float seconds);
 float yPos(const GraphModel &model, float value, int series);

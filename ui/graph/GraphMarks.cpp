@@ -61,7 +61,7 @@ void DrawSeriesCurves(const GraphModel &model, GraphSurface &surface) {
 }
 
 void DrawEventTriangle(const GraphModel &model, GraphSurface &surface, float x, float y,
-                       int16_t direction, float size, RgbValue colour) {
+                       int16_t direction, float size, RgbColor colour) {
     surface.setFillColor(colour);
     surface.setForeColor(colour);
     surface.setFillSolid(true);
@@ -93,7 +93,7 @@ void DrawEventMarks(GraphModel &model, GraphSurface &surface) {
         events.RowDrawn = events.EventVisible;
         if (!events.EventVisible)
             continue;
-        const RgbValue colour = model.series[i].Color;
+        const RgbColor colour = model.series[i].Color;
         const bool top = i < left;
         const float row = top ? float(model.PlotTop + (i / 2.0 + 1) * 300)
                               : float(model.PlotTop + model.PlotHeight - (i / 2.0 + 2) * 300);
@@ -113,7 +113,7 @@ void DrawEventMarks(GraphModel &model, GraphSurface &surface) {
 
     if (model.GlobalEventVisible) {
         const float bottom = model.PlotTop + model.PlotHeight;
-        const RgbValue nearBlack = Rgb(1, 0, 0);
+        const RgbColor nearBlack = Rgb(1, 0, 0);
         const int last = std::min<int>(model.sampleCount - 1, GraphModel::MaxEvents);
         for (int i = 0; i <= last; ++i) {
             const GraphXPoint &point = model.xTable[i];

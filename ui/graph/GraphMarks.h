@@ -17,7 +17,7 @@ void DrawEventMarks(GraphModel &model, GraphSurface &surface);
 // A filled triangle of the given size pointing down (direction 0) onto (x, y) or up (any other
 // direction) from it, rounded to the surface's device grid.
 void DrawEventTriangle(const GraphModel &model, GraphSurface &surface, float x, float y,
-                       int16_t direction, float size, RgbValue colour);
+                       int16_t direction, float size, RgbColor colour);
 
 // The series flag nearest to a point: X in seconds, Y in twips. Among the rows drawn by the last
 // drawing, the nearest flag by X and, at the same X, by row; found when it lies within a fortieth

@@ -30,7 +30,7 @@ void GraphModel::checkIndex(int index, int upper) {
         throw VbError(VbError::SubscriptOutOfRange);
 }
 
-int32_t GraphModel::AddSample(const QString &Names, RgbValue Colors, const QString &Formats,
+int32_t GraphModel::AddSample(const QString &Names, RgbColor Colors, const QString &Formats,
                               float FullScale) {
     int slot = 0;
     if (!series[0].Name.isEmpty()) {
@@ -178,12 +178,12 @@ void GraphModel::setValueName(int s, const QString &name) {
         series[s].Name = name;
 }
 
-RgbValue GraphModel::ValueColor(int s) const {
+RgbColor GraphModel::ValueColor(int s) const {
     checkIndex(s, std::numeric_limits<int>::max());
     return s >= n() ? 0 : series[s].Color;
 }
 
-void GraphModel::setValueColor(int s, RgbValue colour) {
+void GraphModel::setValueColor(int s, RgbColor colour) {
     checkIndex(s, std::numeric_limits<int>::max());
     if (s < n())
         series[s].Color = colour;

@@ -21,7 +21,7 @@ struct GraphXPoint {
 struct GraphSeries {
     GraphSeries();
     QString Name;
-    RgbValue Color = 0;
+    RgbColor Color = 0;
     int16_t LastSample = 0;  // highest sample set through valueY
     QString FormatY;
     float MinY = 0;
@@ -59,7 +59,7 @@ public:
     // Upper slot index n: the number of series, 1 for an empty graph.
     int n() const { return int(series.size()) - 1; }
 
-    int32_t AddSample(const QString &Names, RgbValue Colors = 0, const QString &Formats = QString(),
+    int32_t AddSample(const QString &Names, RgbColor Colors = 0, const QString &Formats = QString(),
                       float FullScale = 10);
     void Clear();
 
@@ -85,8 +85,8 @@ public:
 
     QString ValueName(int series) const;
     void setValueName(int series, const QString &name);
-    RgbValue ValueColor(int series) const;
-    void setValueColor(int series, RgbValue colour);
+    RgbColor ValueColor(int series) const;
+    void setValueColor(int series, RgbColor colour);
     QString FormatY(int series = 0) const;
     void setFormatY(int series, const QString &format);
     float MinY(int series = 0) const;
@@ -135,7 +135,7 @@ public:
     QString FormatX;
     QString TitleTop;
     QString TitleBottom;
-    RgbValue ScaleColor = 0;
+    RgbColor ScaleColor = 0;
     int16_t Zoom = 1;
     float CursorIndex = 0;
     float LabelOffset = 0;

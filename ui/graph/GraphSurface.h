@@ -6,10 +6,10 @@
 #include <cstdint>
 
 // A colour as the program stores it: red in bits 0 to 7, green in 8 to 15, blue in 16 to 23.
-using RgbValue = int32_t;
+using RgbColor = int32_t;
 
-inline constexpr RgbValue Rgb(int red, int green, int blue) { return red | (green << 8) | (blue << 16); }
-inline QColor ToQColor(RgbValue colour) {
+inline constexpr RgbColor Rgb(int red, int green, int blue) { return red | (green << 8) | (blue << 16); }
+inline QColor ToQColor(RgbColor colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
@@ -31,15 +31,15 @@ public:
 
     virtual float scaleWidth() const = 0;
     virtual float scaleHeight() const = 0;
-    virtual RgbValue backColor() const = 0;
+    virtual RgbColor backColor() const = 0;
 
     virtual float textWidth(const QString &text) const = 0;
     virtual float textHeight(const QString &text) const = 0;
 
     // A line in the given colour; with box, the outline of the rectangle the two points span.
-    virtual void line(float x1, float y1, float x2, float y2, RgbValue colour, bool box = false) = 0;
+    virtual void line(float x1, float y1, float x2, float y2, RgbColor colour, bool box = false) = 0;
     // One run of a curve in the given colour; a run of one point draws that point.
-    virtual void polyline(const QPointF *points, int count, RgbValue colour) = 0;
+    virtual void polyline(const QPointF *points, int count, RgbColor colour) = 0;
     // The text with its top-left corner at (currentX, currentY), in the fore colour and font.
     virtual void printText(const QString &text) = 0;
     // A triangle in device units (twipsPerDevice twips each), outlined in the fore colour and
@@ -47,14 +47,14 @@ public:
     virtual void triangle(const QPoint (&points)[3]) = 0;
 
     // Drawing state.
-    RgbValue foreColor() const { return foreColor_; }
-    void setForeColor(RgbValue colour) { foreColor_ = colour; }
+    RgbColor foreColor() const { return foreColor_; }
+    void setForeColor(RgbColor colour) { foreColor_ = colour; }
     float drawWidth() const { return drawWidth_; }
     void setDrawWidth(float width) { drawWidth_ = width; }
     LineStyle drawStyle() const { return drawStyle_; }
     void setDrawStyle(LineStyle style) { drawStyle_ = style; }
-    RgbValue fillColor() const { return fillColor_; }
-    void setFillColor(RgbValue colour) { fillColor_ = colour; }
+    RgbColor fillColor() const { return fillColor_; }
+    void setFillColor(RgbColor colour) { fillColor_ = colour; }
     bool fillSolid() const { return fillSolid_; }
     void setFillSolid(bool solid) { fillSolid_ = solid; }
     float currentX() const { return currentX_; }
@@ -73,10 +73,10 @@ protected:
     }
 
 private:
-    RgbValue foreColor_ = 0;
+    RgbColor foreColor_ = 0;
     float drawWidth_ = 1;
     LineStyle drawStyle_ = LineStyle::Solid;
-    RgbValue fillColor_ = 0;
+    RgbColor fillColor_ = 0;
     bool fillSolid_ = false;
     float currentX_ = 0;
     float currentY_ = 0;

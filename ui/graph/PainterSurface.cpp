@@ -6,11 +6,11 @@
 #include <cmath>
 
 PainterSurface::PainterSurface(QPainter &painter, float scaleWidth, float scaleHeight, bool printer,
-                               RgbValue backColor)
+                               RgbColor backColor)
     : painter_(&painter), device_(painter.device()), scaleWidth_(scaleWidth),
       scaleHeight_(scaleHeight), printer_(printer), backColor_(backColor) {}
 
-PainterSurface::PainterSurface(float scaleWidth, float scaleHeight, RgbValue backColor)
+PainterSurface::PainterSurface(float scaleWidth, float scaleHeight, RgbColor backColor)
     : scaleWidth_(scaleWidth), scaleHeight_(scaleHeight), backColor_(backColor) {}
 
 QTransform PainterSurface::TwipsTransform(const QPaintDevice &device) {
@@ -73,7 +73,7 @@ float PainterSurface::textHeight(const QString &) const {
     return float(metrics().height() / deviceScaleY());
 }
 
-void PainterSurface::usePen(RgbValue colour) {
+void PainterSurface::usePen(RgbColor colour) {
     QPen pen(ToQColor(colour));
     pen.setCosmetic(true);
     pen.setWidthF(std::max(1.0f, drawWidth()));
@@ -81,7 +81,7 @@ void PainterSurface::usePen(RgbValue colour) {
     painter_->setPen(pen);
 }
 
-void PainterSurface::line(float x1, float y1, float x2, float y2, RgbValue colour, bool box) {
+void PainterSurface::line(float x1, float y1, float x2, float y2, RgbColor colour, bool box) {
     if (!painter_)
         return;
     usePen(colour);
@@ -95,7 +95,7 @@ void PainterSurface::line(float x1, float y1, float x2, float y2, RgbValue colou
     }
 }
 
-void PainterSurface::polyline(const QPointF *points, int count, RgbValue colour) {
+void PainterSurface::polyline(const QPointF *points, int count, RgbColor colour) {
     if (!painter_ || count <= 0)
         return;
     usePen(colour);

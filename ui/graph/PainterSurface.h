@@ -18,7 +18,7 @@ class PainterSurface : public GraphSurface {
 public:
     // The painter must be active and keep its twips transform while the surface is used.
     PainterSurface(QPainter &painter, float scaleWidth, float scaleHeight, bool printer = false,
-                   RgbValue backColor = Rgb(255, 255, 255));
+                   RgbColor backColor = Rgb(255, 255, 255));
 
     // Twips to device units of the device at its logical resolution.
     static QTransform TwipsTransform(const QPaintDevice &device);
@@ -28,17 +28,17 @@ public:
     int twipsPerDeviceY() const override { return 1; }
     float scaleWidth() const override { return scaleWidth_; }
     float scaleHeight() const override { return scaleHeight_; }
-    RgbValue backColor() const override { return backColor_; }
+    RgbColor backColor() const override { return backColor_; }
     float textWidth(const QString &text) const override;
     float textHeight(const QString &text) const override;
-    void line(float x1, float y1, float x2, float y2, RgbValue colour, bool box) override;
-    void polyline(const QPointF *points, int count, RgbValue colour) override;
+    void line(float x1, float y1, float x2, float y2, RgbColor colour, bool box) override;
+    void polyline(const QPointF *points, int count, RgbColor colour) override;
     void printText(const QString &text) override;
     void triangle(const QPoint (&points)[3]) override;
 
 protected:
     // For a surface that begins its painter later (the kept picture).
-    PainterSurface(float scaleWidth, float scaleHeight, RgbValue backColor);
+    PainterSurface(float scaleWidth, float scaleHeight, RgbColor backColor);
     void attach(QPainter *painter, QPaintDevice *device) {
         painter_ = painter;
         device_ = device;
@@ -47,10 +47,10 @@ protected:
         scaleWidth_ = width;
         scaleHeight_ = height;
     }
-    void setBackColorValue(RgbValue colour) { backColor_ = colour; }
+    void setBackColorValue(RgbColor colour) { backColor_ = colour; }
 
 private:
-    void usePen(RgbValue colour);
+    void usePen(RgbColor colour);
     // Metrics and laid-out texts of the current font, kept while the font stays the same: a
     // graph prints the same few flag texts thousands of times.
     const QFontMetricsF &metrics() const;
@@ -64,7 +64,7 @@ private:
     float scaleWidth_;
     float scaleHeight_;
     bool printer_ = false;
-    RgbValue backColor_;
+    RgbColor backColor_;
     mutable std::optional<QFontMetricsF> metrics_;
     mutable QFont metricsFont_;
     mutable const QPaintDevice *metricsDevice_ = nullptr;
@@ -85,7 +85,7 @@ public:
 
     // New size in twips; the picture is blank afterwards.
     void resize(float widthTwips, float heightTwips);
-    void setBackColor(RgbValue colour) { setBackColorValue(colour); }
+    void setBackColor(RgbColor colour) { setBackColorValue(colour); }
     // Fills the picture with the back colour.
     void clear();
     // Drawing happens between begin and end.

@@ -11,7 +11,7 @@ float RecordingSurface::textWidth(const QString &text) const {
 
 float RecordingSurface::textHeight(const QString &) const { return lineHeight; }
 
-void RecordingSurface::line(float x1, float y1, float x2, float y2, RgbValue colour, bool box) {
+void RecordingSurface::line(float x1, float y1, float x2, float y2, RgbColor colour, bool box) {
     Op op;
     op.kind = box ? Kind::Box : Kind::Line;
     op.points = {QPointF(x1, y1), QPointF(x2, y2)};
@@ -21,7 +21,7 @@ void RecordingSurface::line(float x1, float y1, float x2, float y2, RgbValue col
     ops.push_back(op);
 }
 
-void RecordingSurface::polyline(const QPointF *points, int count, RgbValue colour) {
+void RecordingSurface::polyline(const QPointF *points, int count, RgbColor colour) {
     Op op;
     op.kind = Kind::Polyline;
     op.points = QList<QPointF>(points, points + count);

@@ -13,13 +13,13 @@ public:
     struct Op {
         Kind kind = Kind::Line;
         QList<QPointF> points;  // line ends, box corners, run points, text top-left, triangle
-        RgbValue colour = 0;
+        RgbColor colour = 0;
         LineStyle style = LineStyle::Solid;
         float width = 1;
         QString text;
         double fontSize = 0;
         bool bold = false;
-        RgbValue fillColour = 0;
+        RgbColor fillColour = 0;
         bool filled = false;
     };
 
@@ -31,7 +31,7 @@ public:
     bool printer = false;
     int unitX = 15;
     int unitY = 15;
-    RgbValue back = Rgb(255, 255, 255);
+    RgbColor back = Rgb(255, 255, 255);
     float width;
     float height;
 
@@ -40,11 +40,11 @@ public:
     int twipsPerDeviceY() const override { return unitY; }
     float scaleWidth() const override { return width; }
     float scaleHeight() const override { return height; }
-    RgbValue backColor() const override { return back; }
+    RgbColor backColor() const override { return back; }
     float textWidth(const QString &text) const override;
     float textHeight(const QString &text) const override;
-    void line(float x1, float y1, float x2, float y2, RgbValue colour, bool box) override;
-    void polyline(const QPointF *points, int count, RgbValue colour) override;
+    void line(float x1, float y1, float x2, float y2, RgbColor colour, bool box) override;
+    void polyline(const QPointF *points, int count, RgbColor colour) override;
     void printText(const QString &text) override;
     void triangle(const QPoint (&points)[3]) override;
 

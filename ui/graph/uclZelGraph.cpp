@@ -116,7 +116,7 @@ void GraphCursorLine::setBorderStyle(int style) {
     update();
 }
 
-void GraphCursorLine::setColour(RgbValue colour) {
+void GraphCursorLine::setColour(RgbColor colour) {
     colour_ = colour;
     update();
 }
@@ -155,7 +155,7 @@ uclZelGraph::uclZelGraph(QWidget *parent)
 
 uclZelGraph::~uclZelGraph() = default;
 
-int32_t uclZelGraph::AddSample(const QString &Names, RgbValue Colors, const QString &Formats, float FullScale) {
+int32_t uclZelGraph::AddSample(const QString &Names, RgbColor Colors, const QString &Formats, float FullScale) {
     return model_.AddSample(Names, Colors, Formats, FullScale);
 }
 
@@ -421,9 +421,9 @@ void uclZelGraph::SearchEvent(float valueX, int32_t valueY, OleDate &EvtDate, QS
     ::SearchEvent(model_, valueX, valueY, EvtDate, EvtName);
 }
 
-RgbValue uclZelGraph::BackColor() const { return picGraph_->surface().backColor(); }
+RgbColor uclZelGraph::BackColor() const { return picGraph_->surface().backColor(); }
 
-void uclZelGraph::setBackColor(RgbValue colour) { picGraph_->surface().setBackColor(colour); }
+void uclZelGraph::setBackColor(RgbColor colour) { picGraph_->surface().setBackColor(colour); }
 
 QFont &uclZelGraph::Font() { return picGraph_->surface().font(); }
 
@@ -451,8 +451,8 @@ void uclZelGraph::setMouseIcon(const QPixmap &icon) {
         setMousePointer(99);
 }
 
-RgbValue uclZelGraph::CursorColor() const { return linCursor_->colour(); }
-void uclZelGraph::setCursorColor(RgbValue colour) { linCursor_->setColour(colour); }
+RgbColor uclZelGraph::CursorColor() const { return linCursor_->colour(); }
+void uclZelGraph::setCursorColor(RgbColor colour) { linCursor_->setColour(colour); }
 bool uclZelGraph::CursorVisible() const { return !linCursor_->isHidden(); }
 
 void uclZelGraph::setCursorVisible(bool visible) {

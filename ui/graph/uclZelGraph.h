@@ -59,8 +59,8 @@ public:
     // 1 solid, 3 dotted.
     int BorderStyle() const { return borderStyle_; }
     void setBorderStyle(int style);
-    RgbValue colour() const { return colour_; }
-    void setColour(RgbValue colour);
+    RgbColor colour() const { return colour_; }
+    void setColour(RgbColor colour);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -68,7 +68,7 @@ protected:
 private:
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     int borderStyle_ = 3;
-    RgbValue colour_ = Rgb(255, 0, 0);
+    RgbColor colour_ = Rgb(255, 0, 0);
 };
 
 // The trend graph control: series over one time axis with flags, scales, a cursor read-out and
@@ -81,7 +81,7 @@ public:
     ~uclZelGraph() override;
 
     // Data (the model's members, same rules).
-    int32_t AddSample(const QString &Names, RgbValue Colors = 0, const QString &Formats = QString(),
+    int32_t AddSample(const QString &Names, RgbColor Colors = 0, const QString &Formats = QString(),
                       float FullScale = 10);
     void Clear();
     static int32_t MaxSamples() { return GraphModel::MaxSamples; }
@@ -109,8 +109,8 @@ public:
     void setEventVisible(int series, bool visible) { model_.setEventVisible(series, visible); }
     QString ValueName(int series) const { return model_.ValueName(series); }
     void setValueName(int series, const QString &name) { model_.setValueName(series, name); }
-    RgbValue ValueColor(int series) const { return model_.ValueColor(series); }
-    void setValueColor(int series, RgbValue colour) { model_.setValueColor(series, colour); }
+    RgbColor ValueColor(int series) const { return model_.ValueColor(series); }
+    void setValueColor(int series, RgbColor colour) { model_.setValueColor(series, colour); }
     QString FormatY(int series = 0) const { return model_.FormatY(series); }
     void setFormatY(const QString &format) { model_.setFormatY(0, format); }
     void setFormatY(int series, const QString &format) { model_.setFormatY(series, format); }
@@ -138,8 +138,8 @@ public:
     void setTitleTop(const QString &title) { model_.TitleTop = title; }
     QString TitleBottom() const { return model_.TitleBottom; }
     void setTitleBottom(const QString &title) { model_.TitleBottom = title; }
-    RgbValue ScaleColor() const { return model_.ScaleColor; }
-    void setScaleColor(RgbValue colour) { model_.ScaleColor = colour; }
+    RgbColor ScaleColor() const { return model_.ScaleColor; }
+    void setScaleColor(RgbColor colour) { model_.ScaleColor = colour; }
     float DrawLineWidth() const { return model_.DrawLineWidth; }
     void setDrawLineWidth(float width) { model_.DrawLineWidth = width; }
     float ScaleLineWidth() const { return model_.ScaleLineWidth; }
@@ -181,16 +181,16 @@ public:
 
     // Pass-through properties.
     GraphPicture *Picture() const { return picGraph_; }
-    RgbValue BackColor() const;
-    void setBackColor(RgbValue colour);
+    RgbColor BackColor() const;
+    void setBackColor(RgbColor colour);
     QFont &Font();
     void setFont(const QFont &font);
     int16_t MousePointer() const { return mousePointer_; }
     void setMousePointer(int16_t pointer);
     QPixmap MouseIcon() const { return mouseIcon_; }
     void setMouseIcon(const QPixmap &icon);
-    RgbValue CursorColor() const;
-    void setCursorColor(RgbValue colour);
+    RgbColor CursorColor() const;
+    void setCursorColor(RgbColor colour);
     bool CursorVisible() const;
     void setCursorVisible(bool visible);
     int32_t Appearance() const { return appearance_; }

@@ -14,8 +14,6 @@ struct MainWindowState {
     int32_t TickCount = 0;
     // The automatic-mode boxes' click handler acts only while this is true.
     bool AutoLoadClicksEnabled = true;
-    // The stored-log tree must be rebuilt before it is shown again.
-    bool TreeDirty = true;
     QString LastExportFile;
     // The Instrument Information page shows a stored log's instrument, not the connected one.
     bool ShowingLogInstrument = false;

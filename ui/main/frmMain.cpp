@@ -17,6 +17,7 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "ui/main/LogNavigator.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
 #include "ui/main/TransferLog.h"
@@ -47,6 +48,8 @@ frmMain::frmMain(QWidget *parent)
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
     ConnectTransfers();
+    routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
+    routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
 }
 
 frmMain::~frmMain() = default;

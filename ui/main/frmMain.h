@@ -12,6 +12,7 @@
 #include <memory>
 
 class FlexGrid;
+class LogNavigator;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -33,6 +34,7 @@ class clsPowerEvents;
 class clsTroubleEvents;
 class frmUpload;
 class uclHvif;
+class uclZelGraph;
 
 // The main window: six pages in one place beside a column of six side buttons, the hidden
 // instrument link and the window's 100 ms timer. This class is the frame and the glue: its
@@ -66,6 +68,8 @@ public:
     uclHvif &link() { return *uclHV4003; }
     TransferLog &transferLog() { return *rtbLog; }
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
+    Transfers &transfers() { return *transfers_; }
+    LogNavigator &logNavigator() { return *logNavigator_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -169,6 +173,7 @@ private:
     LinkEventHandlers *linkEvents_ = nullptr;
     Transfers *transfers_ = nullptr;
     AutomaticMode *automaticMode_ = nullptr;
+    LogNavigator *logNavigator_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};
@@ -198,7 +203,7 @@ private:
     QCheckBox *chkOutline = nullptr;
     FlexGrid *vfgSummary = nullptr;
     FlexGrid *vfgBrowse = nullptr;
-    QWidget *zelGraph = nullptr;
+    uclZelGraph *zelGraph = nullptr;
     QComboBox *cmbBrowse = nullptr;
     std::array<QPushButton *, 5> cmdBrowse{};
     // Calibration History page

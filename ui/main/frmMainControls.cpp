@@ -3,7 +3,9 @@
 #include "core/Twips.h"
 #include "link/uclHvif.h"
 #include "platform/FlexGrid.h"
+#include "ui/graph/uclZelGraph.h"
 #include "ui/main/CommandButton.h"
+#include "ui/main/LogNavigator.h"
 #include "ui/main/MainLayout.h"
 #include "ui/main/TransferLog.h"
 
@@ -147,23 +149,24 @@ void frmMain::CreateInstrumentPage(QWidget *page) {
 }
 
 void frmMain::CreateDataPage(QWidget *page) {
-    // The stored-log tree and list; the navigator fills them.
-    tvwLog = new QTreeWidget(page);
-    tvwLog->setObjectName(QStringLiteral("tvwLog"));
-    tvwLog->setHeaderHidden(true);
+    // The stored-log tree, list and Delete popup are the navigator's; the window places them.
+    logNavigator_ = new LogNavigator(this);
+    tvwLog = logNavigator_->tvwLog();
+    tvwLog->setParent(page);
     auto *grouping = Make<QGroupBox>(page, QStringLiteral("fraLog"), QStringLiteral(" "));
     QFrame *boxes = Panel(grouping, QStringLiteral("fraLogCenter"));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         chkLog[i] = Placed(Make<QCheckBox>(boxes, Indexed("chkLog", i)), 0, 360 * i, 2655, 255);
-    lvwLog = new QTreeWidget(page);
-    lvwLog->setObjectName(QStringLiteral("lvwLog"));
-    lvwLog->setRootIsDecorated(false);
+        connect(chkLog[i], &QCheckBox::clicked, this,
+                [this, i](bool ticked) { RunHandler([=, this] { logNavigator_->chkLogClick(i, ticked); }); });
+    }
+    lvwLog = logNavigator_->lvwLog();
+    lvwLog->setParent(page);
     vfgLog = Grid(page, QStringLiteral("vfgLog"), 5, 2);
     cmdDetail = Make<CommandButton>(page, QStringLiteral("cmdDetail"));
     cmdLogInst = Make<CommandButton>(page, QStringLiteral("cmdLogInst"));
-    mnuDelete = new QMenu(this);
-    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
-    mnuDelete->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("mnuDelete(0)"));
+    mnuDelete = logNavigator_->mnuDeletes();
+    mnuDelete->setParent(this, mnuDelete->windowFlags());
 }
 
 void frmMain::CreateLogBrowsePage(QWidget *page) {
@@ -176,8 +179,7 @@ void frmMain::CreateLogBrowsePage(QWidget *page) {
     vfgSummary = Grid(page, QStringLiteral("vfgSummary"), 5, 2);
     vfgSummary->hide();
     vfgBrowse = Grid(page, QStringLiteral("vfgBrowse"), 6, 2);
-    // The graph control's place; the graph fills it.
-    zelGraph = new QFrame(page);
+    zelGraph = new uclZelGraph(page);
     zelGraph->setObjectName(QStringLiteral("zelGraph"));
     for (int i = 0; i < 7; ++i)
         chkBrowse[i] = Sized(Make<QCheckBox>(page, Indexed("chkBrowse", i)));

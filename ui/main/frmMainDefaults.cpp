@@ -1,5 +1,6 @@
 #include "ui/main/frmMain.h"
 
+#include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
@@ -100,7 +101,7 @@ void frmMain::ResetDefaults() {
         chkAutoLoad[1]->setEnabled(false);
     state_.AutoLoadClicksEnabled = true;
 
-    state_.TreeDirty = true;
+    TreeDirty = true;
     state_.LastExportFile.clear();
     // Selecting the option raises no click of its own: its handler runs as a click would run it.
     optHistory[1]->setChecked(true);

@@ -2,7 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/ProgramFolder.h"
-#include "core/Settings.h"
+#include "core/ProgramValues.h"
 #include "core/VbError.h"
 #include "link/uclHvif.h"
 #include "platform/CommPort.h"

@@ -55,8 +55,9 @@ void frmMain::SetMainTexts() {
     Caption(chkAutoLoad[1], 5034);
     Caption(fraDown[2], 5035);
     const int commands[11] = {5036, 5037, 5038, 5039, 5042, 5043, 5045, 5040, 5041, 5044, 5047};
+    // "Get & Save" shows its ampersand: doubled, as a button would take it for a shortcut mark.
     for (int i = 0; i < 11; ++i)
-        Caption(cmdDown[i], commands[i]);
+        cmdDown[i]->setText(LoadMessage(commands[i]).replace(u'&', QStringLiteral("&&")));
 
     // Instrument Information page
     Caption(fraMenu[1], 5051);

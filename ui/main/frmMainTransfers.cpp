@@ -6,6 +6,7 @@
 #include "logs/clsIntervals.h"
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
+#include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "ui/main/AutomaticMode.h"
 #include "ui/main/Transfers.h"
@@ -24,9 +25,11 @@ void frmMain::ConnectTransfers() {
                             *DownloadedPowerEvents, *DownloadedHistories},
         *rtbLog, *upload_, commands,
         Transfers::Hooks{
+            // Of the views of the connected instrument, the Download page's status box is the one
+            // refilled here.
             .refreshInstrumentViews = [this] { ShowDownloadStatus(); },
             .showDownloadStatus = [this] { ShowDownloadStatus(); },
-            .markTreeDirty = [this] { state_.TreeDirty = true; },
+            .markTreeDirty = [] { TreeDirty = true; },
             .saveDisplaySettings = [this] { SaveDisplaySettings(); },
             .resetDefaults = [this] { ResetDefaults(); },
             .readSettingsFile =
@@ -53,7 +56,7 @@ void frmMain::ConnectTransfers() {
         this);
     automaticMode_ = new AutomaticMode(*uclHV4003, *transfers_, *rtbLog, *upload_,
                                        AutomaticModeControls{cmdDown, cmdOption[0], chkAutoLoad}, state_.TickCount,
-                                       [this] { state_.TreeDirty = true; }, this);
+                                       [] { TreeDirty = true; }, this);
     routines_.OnConnect = [this] { automaticMode_->OnConnect(); };
     for (int16_t i = 0; i < static_cast<int16_t>(cmdDown.size()); ++i)
         connect(cmdDown[i], &QPushButton::clicked, this, [this, i] { RunHandler([this, i] { transfers_->cmdDown_Click(i); }); });

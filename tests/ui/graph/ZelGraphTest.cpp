@@ -29,7 +29,7 @@ const OleDate kStart = at(2026, 3, 1, 8, 0, 0);
 void Load(uclZelGraph &graph, int count, const QStringList &names = {"CH4", "O2"},
           int16_t zoom = 1) {
     graph.Clear();
-    const RgbValue colours[] = {Rgb(0, 0, 255), Rgb(0, 160, 0), Rgb(200, 0, 0), Rgb(160, 0, 160)};
+    const RgbColor colours[] = {Rgb(0, 0, 255), Rgb(0, 160, 0), Rgb(200, 0, 0), Rgb(160, 0, 160)};
     for (int i = 0; i < names.size(); ++i)
         graph.AddSample(names[i], colours[i % 4], "##0.0", 100);
     for (int j = 0; j < count; ++j)

@@ -53,13 +53,14 @@ TEST_F(ControlsAndCaptions, EveryControlArrayIsThereWithItsIndexes) {
 TEST_F(ControlsAndCaptions, CaptionsComeFromTheMessageTexts) {
     LoadWindow();
     EXPECT_EQ(window->windowTitle(), "TREVANTIS - Data Logger Management Program [P.No.07316]");
+    // A button shows "&&" as one ampersand.
     const std::pair<const char *, const char *> captions[] = {
         {"cmdInst(0)", "Download"},          {"cmdInst(3)", "Last Calibration"},
         {"cmdInst(5)", "Exit"},              {"fraMenu(0)", "Download"},
         {"lblStatus(0)", "Serial Port"},     {"lblStatus(8)", "Cal.Unit"},
         {"lblStatus(11)", "Filename Suffix string at Save"},
         {"cmdDown(4)", "Alarm Events"},      {"cmdDown(6)", "Power Events"},
-        {"cmdDown(7)", "Clear Logger Data"}, {"cmdDown(10)", "Instrument Information Get & Save"},
+        {"cmdDown(7)", "Clear Logger Data"}, {"cmdDown(10)", "Instrument Information Get && Save"},
         {"lblInst(8)", "SUM"},               {"chkLog(1)", "Station ID"},
         {"chkLog(2)", "User ID"},            {"cmdBrowse(4)", "Return"},
         {"chkBrowse(0)", "CH4"},             {"chkBrowse(1)", "CH4"},

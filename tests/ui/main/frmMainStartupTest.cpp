@@ -120,6 +120,7 @@ TEST_F(StartUp, ResetDefaultsKeepsWhatTheFileSetOnlyWhenUnset) {
     window->transferLog().AppendLogLine("old", 0);
     for (int i = 0; i <= 10; ++i)
         control(Indexed("cmdDown", i))->setEnabled(true);
+    TreeDirty = false;
     window->ResetDefaults();
     EXPECT_EQ(Settings().CommSettings, "19200,E,8,1");
     EXPECT_EQ(Settings().ConversionTable.size(), 2);
@@ -130,7 +131,7 @@ TEST_F(StartUp, ResetDefaultsKeepsWhatTheFileSetOnlyWhenUnset) {
     EXPECT_FALSE(control<QCheckBox>("chkAutoLoad(1)")->isChecked());
     EXPECT_TRUE(control<QRadioButton>("optHistory(1)")->isChecked());
     EXPECT_TRUE(control("shpStatus(2)")->isHidden());
-    EXPECT_TRUE(window->state().TreeDirty);
+    EXPECT_TRUE(TreeDirty);
     EXPECT_EQ(dialogs.messages().size(), 0u);
 }
 
