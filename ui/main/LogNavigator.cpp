@@ -123,6 +123,8 @@ LogNavigator::LogNavigator(QObject *parent)
     lvwLog_->setSortingEnabled(false);  // sorted by the first column only, by the column click
     lvwLog_->header()->setSectionsClickable(true);
     lvwLog_->header()->setSortIndicatorShown(false);
+    // Until a node is clicked the list is an empty folder listing.
+    lvwLog_->setHeaderLabels({QStringLiteral("DataName"), QStringLiteral("Type"), QStringLiteral("Date/Time")});
 
     mnuDeletes_->setObjectName(QStringLiteral("mnuDeletes"));
     QAction *mnuDelete = mnuDeletes_->addAction(QStringLiteral("Delete"));
