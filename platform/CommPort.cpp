@@ -132,7 +132,18 @@ void CommPort::setPortOpen(bool open) {
     serial_.setDataBits(s.dataBits);
     serial_.setParity(s.parity);
     serial_.setStopBits(s.stopBits);
-    if (!serial_.open(QIODevice::ReadWrite)) {
+    bool opened = serial_.open(QIODevice::ReadWrite);
+    // The system refuses a change of line settings (EINVAL) only when no part of it took: a
+    // pseudo-terminal that an earlier program left set up as asked, save the parity or data
+    // bits it cannot keep. Open it on the line it keeps; the settings are asked for again
+    // below, where the refusal is noted and the port stays open.
+    if (!opened && serial_.error() == QSerialPort::UnsupportedOperationError) {
+        serial_.clearError();
+        serial_.setDataBits(QSerialPort::Data8);
+        serial_.setParity(QSerialPort::NoParity);
+        opened = serial_.open(QIODevice::ReadWrite);
+    }
+    if (!opened) {
         const QSerialPort::SerialPortError error = serial_.error();
         QString text = QStringLiteral("Cannot open serial port COM%1 (%2): %3").arg(port_).arg(path, serial_.errorString());
         serial_.clearError();

@@ -95,13 +95,12 @@ protected:
         port = QString::fromLocal8Bit(simulator.readLine()).trimmed();
     }
 
-    // The settings file of a first start: automatic download on, removal as given. No parity: a
-    // pseudo-terminal keeps none, and one that an earlier program left set up refuses "E" when
-    // the next program opens it.
+    // The settings file of a first start: the default line, automatic download on, removal as
+    // given.
     static void writeSettings(bool autoRemove, int timeoutSeconds = 3, int retries = 3) {
         QFile file(ProgramFile(QStringLiteral("TQ-35X.ini")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("IrCOMM Num\t1\r\nCOMM Settings\t57600,N,8,1\r\nTimeout\t%1\r\nRetry\t%2\r\nAuto Load Mode\tFalse\tTrue\t%3\r\n")
+        file.write(QStringLiteral("IrCOMM Num\t1\r\nCOMM Settings\t57600,E,8,1\r\nTimeout\t%1\r\nRetry\t%2\r\nAuto Load Mode\tFalse\tTrue\t%3\r\n")
                        .arg(timeoutSeconds)
                        .arg(retries)
                        .arg(autoRemove ? QStringLiteral("True") : QStringLiteral("False"))

@@ -3,6 +3,8 @@
 
 #include <QList>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::PtyPeer;
 
@@ -92,6 +94,47 @@ TEST_F(PtyPort, EvenParityOnAPseudoTerminalIsNotedOnceAndThePortStaysOpen) {
     ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
     EXPECT_TRUE(warnings[0].contains("parity")) << warnings[0].toStdString();
     EXPECT_TRUE(warnings[0].contains(peer.path())) << warnings[0].toStdString();
+}
+
+// A program that opened the terminal and ended without closing it (killed, or gone without
+// tidying up) leaves the line set up as it asked, save the parity the terminal cannot keep.
+// Asking for that line again changes nothing but the parity, which the terminal refuses; the
+// next program's port must still open, note the refusal once and carry bytes.
+TEST_F(PtyPort, OpensAfterAnEarlierProgramLeftTheTerminalSetUpWithEvenParity) {
+    const pid_t earlier = ::fork();
+    ASSERT_GE(earlier, 0);
+    if (earlier == 0) {
+        CommPort other;
+        other.setSettings("57600,E,8,1");
+        try {
+            other.setPortOpen(true);
+        } catch (const CommPortError &) {
+            ::_exit(1);
+        }
+        ::_exit(0);  // no close: the line stays as this program set it
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(earlier, &status, 0), earlier);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the earlier program could not open the port";
+
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    port.setSettings("57600,E,8,1");
+    try {
+        port.setPortOpen(true);
+    } catch (const CommPortError &e) {
+        ADD_FAILURE() << e.number() << ": " << e.message().toStdString();
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(port.PortOpen());
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains("parity")) << warnings[0].toStdString();
+
+    peer.write("again");
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return port.InBufferCount() == 5; }));
+    EXPECT_EQ(port.Input(), "again");
+    port.Output("back");
+    EXPECT_TRUE(PtyPeer::waitFor([&] { return peer.received() == "back"; }));
 }
 
 TEST_F(PtyPort, BytesPassUnchangedBothWaysWithAReceiveNotificationPerArrival) {
