@@ -121,9 +121,7 @@ protected:
         histories.setInstruments(connected);
         auto record = [this](const char *step) { return [this, step] { steps << QString::fromLatin1(step); }; };
         transfers = std::make_unique<Transfers>(
-            *link, connected,
-            DownloadCollections{intervals, alarms, alarmEvents, troubleEvents, powerEvents, histories}, *pane, *upload,
-            controls,
+            *link, connected, downloadCollections(), *pane, *upload, controls,
             Transfers::Hooks{record("refreshInstrumentViews"), record("showDownloadStatus"),
                              [this] { ++treeDirtyMarks; }, record("saveDisplaySettings"), record("resetDefaults"),
                              record("readSettingsFile"), record("applyDisplaySettings"), record("activateFirstShow"),
@@ -148,6 +146,9 @@ protected:
     }
 
     QPushButton *button(int index) const { return controls.cmdDown[index]; }
+    DownloadCollections downloadCollections() {
+        return {intervals, alarms, alarmEvents, troubleEvents, powerEvents, histories};
+    }
 
     // Runs `action` once, when the simulated instrument receives a request of the head given.
     void onRequest(const QByteArray &head, std::function<void()> action) {

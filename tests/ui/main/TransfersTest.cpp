@@ -407,8 +407,7 @@ TEST_F(TransfersTest, AnErrorInsideACommandRestoresButtonsStateAndProgressWindow
     connectInstrument(FullInstrument());
     transfers.reset();
     transfers = std::make_unique<Transfers>(
-        *link, connected, DownloadCollections{intervals, alarms, alarmEvents, troubleEvents, powerEvents, histories},
-        *pane, *upload, controls,
+        *link, connected, downloadCollections(), *pane, *upload, controls,
         Transfers::Hooks{[] { throw VbError(VbError::InvalidCall, QStringLiteral("page refresh failed")); },
                          {},
                          {},
