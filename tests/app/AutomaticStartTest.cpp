@@ -4,6 +4,8 @@
 // reads the database with plain SQL and the serial log as text, then ends the program.
 #include "core/Messages.h"
 #include "core/ProgramFolder.h"
+#include "support/SerialLogLines.h"
+#include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -16,9 +18,12 @@
 
 #include <map>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
+
+using testsupport::MatchingPrefixes;
+using testsupport::SerialLogLines;
+using testsupport::SerialPrefix;
+using testsupport::SerialPrefixes;
 
 // One log of every kind.
 const char *const kInstrument = R"(user USER01
@@ -56,20 +61,6 @@ power-event 1
   off 2024-04-01 18:00:00
 end
 )";
-
-// The fixed start of a numbered serial-log text, up to its first argument.
-QString Prefix(int number) {
-    const QString text = LoadMessage(number, {QStringLiteral("\x01")});
-    const qsizetype cut = text.indexOf(QChar(1));
-    return (cut < 0 ? text : text.left(cut)).trimmed();
-}
-
-QStringList Prefixes(const QList<int> &numbers) {
-    QStringList prefixes;
-    for (int number : numbers)
-        prefixes << Prefix(number);
-    return prefixes;
-}
 
 class AutomaticStart : public testing::Test {
 protected:
@@ -122,10 +113,10 @@ protected:
         const QDeadlineTimer deadline(timeoutMs);
         QStringList lines;
         while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            lines = serialLines();
+            lines = SerialLogLines();
             if (!lines.filter(QRegularExpression(QStringLiteral("^(%1|%2)")
-                                                     .arg(QRegularExpression::escape(Prefix(5510)),
-                                                          QRegularExpression::escape(Prefix(5511)))))
+                                                     .arg(QRegularExpression::escape(SerialPrefix(5510)),
+                                                          QRegularExpression::escape(SerialPrefix(5511)))))
                      .isEmpty())
                 return lines;
             program.waitForFinished(100);
@@ -139,27 +130,6 @@ protected:
     void endProgram() {
         program.terminate();
         EXPECT_TRUE(program.waitForFinished(10000));
-    }
-
-    static QStringList serialLines() {
-        QFile file(ProgramFile(QStringLiteral("SerialLog.log")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-        for (QString &line : lines)
-            if (line.size() > 9 && line[2] == QLatin1Char(':') && line[5] == QLatin1Char(':') && line[8] == QLatin1Char(' '))
-                line = line.mid(9);
-        return lines;
-    }
-
-    // The lines that start with one of the numbered texts, as those texts' prefixes, in order.
-    static QStringList sequence(const QStringList &lines, const QList<int> &numbers) {
-        QStringList found;
-        for (const QString &line : lines)
-            for (int number : numbers)
-                if (line.startsWith(Prefix(number)))
-                    found << Prefix(number);
-        return found;
     }
 
     // The frames the program sent whose command text starts with `head`.
@@ -250,8 +220,9 @@ TEST_F(AutomaticStart, DownloadsEveryKindClearsTheLoggerAndSwitchesTheInstrument
     EXPECT_EQ(power[0][0].toLongLong(), seqNo[7]);
 
     // The sequences in order, the logger cleared, the instrument switched off, a run that succeeded.
-    EXPECT_EQ(sequence(log, {5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5558, 5506, 5507, 5541, 5510, 5511}),
-              Prefixes({5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5557, 5506, 5507, 5541, 5510}));
+    EXPECT_EQ(MatchingPrefixes(log, {5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5558, 5506, 5507, 5541,
+                                     5510, 5511}),
+              SerialPrefixes({5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5557, 5506, 5507, 5541, 5510}));
     EXPECT_EQ(sent(log, QStringLiteral("XC,E,")), 1);
     EXPECT_EQ(sent(log, QStringLiteral("RO,W,")), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("<<< RO,W, acknowledged >>>")));
@@ -272,8 +243,8 @@ TEST_F(AutomaticStart, WithoutRemovalASecondStartAddsNoRows) {
     // The instrument came on again with its logs: the same logs are found and none stored twice.
     log = runUntilReported({});
     endProgram();
-    EXPECT_EQ(sequence(log, {5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5506, 5510, 5511}),
-              Prefixes({5501, 5517, 5523, 5530, 5571, 5577, 5506, 5510}))
+    EXPECT_EQ(MatchingPrefixes(log, {5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5506, 5510, 5511}),
+              SerialPrefixes({5501, 5517, 5523, 5530, 5571, 5577, 5506, 5510}))
         << log.join('\n').toStdString();
     EXPECT_EQ(rowCounts(), first);
 }
@@ -287,8 +258,8 @@ TEST_F(AutomaticStart, ASilentInstrumentIsNotClearedButToldToSwitchOffAndTheFail
     // The window stays up and usable after the failed run.
     EXPECT_EQ(program.state(), QProcess::Running);
     endProgram();
-    EXPECT_EQ(sequence(log, {5501, 5517, 5521, 5523, 5556, 5506, 5507, 5541, 5510, 5511}),
-              Prefixes({5501, 5517, 5521, 5506, 5507, 5541, 5511}));
+    EXPECT_EQ(MatchingPrefixes(log, {5501, 5517, 5521, 5523, 5556, 5506, 5507, 5541, 5510, 5511}),
+              SerialPrefixes({5501, 5517, 5521, 5506, 5507, 5541, 5511}));
     EXPECT_EQ(sent(log, QStringLiteral("XC,")), 0);
     EXPECT_GE(sent(log, QStringLiteral("RO,W,")), 1);
     EXPECT_EQ(rowCounts().at(QStringLiteral("Log_Head")), 0);

@@ -9,121 +9,22 @@ Usage: single_instance_x11.py PROGRAM ARTEFACT_FOLDER
 Exit 77 (skipped) when Xvfb or python3-xlib is missing.
 """
 import os
-import select
-import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
-try:
-    from Xlib import X, display as xdisplay, error as xerror, protocol
-except ImportError:
-    print("python3-xlib is not installed")
-    sys.exit(77)
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb_session import TIMEOUT, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
 
 SPLASH_TITLE = "Trevantis"
 MAIN_TITLE_EN = "TREVANTIS - Data Logger Management Program"
-TIMEOUT = 20  # seconds for anything to appear or end
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + TIMEOUT
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            server.kill()
-            raise SystemExit("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
-
-
-class Screen:
-    def __init__(self, name):
-        self.display = xdisplay.Display(name)
-        self.root = self.display.screen().root
-        self.atom = self.display.intern_atom
-
-    def windows(self, pid):
-        """Viewable top-level windows of a process, as (window, title)."""
-        found = []
-        for window in self.root.query_tree().children:
-            try:
-                if window.get_attributes().map_state != X.IsViewable:
-                    continue
-                owner = window.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
-                if not owner or owner.value[0] != pid:
-                    continue
-                name = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
-                title = name.value.decode("utf-8") if name else ""
-                found.append((window, title))
-            except xerror.XError:
-                continue  # gone meanwhile
-        return found
-
-    def window_titled(self, pid, title, prefix=False):
-        for window, name in self.windows(pid):
-            if name == title or (prefix and name.startswith(title)):
-                return window
-        return None
-
-    def close(self, window):
-        """What a close box does: WM_DELETE_WINDOW."""
-        message = protocol.event.ClientMessage(
-            window=window, client_type=self.atom("WM_PROTOCOLS"),
-            data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-        window.send_event(message, event_mask=X.NoEventMask)
-        self.display.flush()
-
-    def save_png(self, window, path):
-        geometry = window.get_geometry()
-        origin = window.translate_coords(self.root, 0, 0)
-        width, height = geometry.width, geometry.height
-        image = self.root.get_image(-origin.x, -origin.y, width, height, X.ZPixmap, 0xFFFFFFFF)
-        rows = bytearray()
-        for y in range(height):
-            rows.append(0)
-            line = image.data[y * width * 4:(y + 1) * width * 4]
-            for x in range(width):
-                blue, green, red = line[4 * x], line[4 * x + 1], line[4 * x + 2]
-                rows += bytes((red, green, blue))
-
-        def chunk(kind, data):
-            return (struct.pack(">I", len(data)) + kind + data
-                    + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-        with open(path, "wb") as png:
-            png.write(b"\x89PNG\r\n\x1a\n")
-            png.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-            png.write(chunk(b"IDAT", zlib.compress(bytes(rows))))
-            png.write(chunk(b"IEND", b""))
-
-
-def wait_for(what, condition):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def main():
     program, artefacts = sys.argv[1], sys.argv[2]
-    if not shutil.which("Xvfb"):
-        print("Xvfb is not installed")
-        return 77
+    require_xvfb()
     os.makedirs(artefacts, exist_ok=True)
     server, display_name = start_xvfb()
     started = []
@@ -132,10 +33,7 @@ def main():
         homes = tempfile.TemporaryDirectory()
 
         def start(home, language="C.UTF-8", arguments=()):
-            env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG", "QT_"))}
-            env.update(DISPLAY=display_name, QT_QPA_PLATFORM="xcb", TQ35X_HOME=home,
-                       LANG=language, LC_ALL=language)
-            process = subprocess.Popen([program, *arguments], env=env,
+            process = subprocess.Popen([program, *arguments], env=program_environment(display_name, home, language),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             started.append(process)
             return process

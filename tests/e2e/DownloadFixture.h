@@ -8,8 +8,8 @@
 #include "core/OleDate.h"
 #include "instrument/DefaultInstrument.h"
 #include "instrument/clsInstrument.h"
-#include "sim/Description.h"
 #include "sim/Instrument.h"
+#include "support/SimulatedInstrument.h"
 
 #include <memory>
 #include <vector>
@@ -37,10 +37,8 @@ protected:
         openOnSimulator();
         link->Connected();
         OperationState = 1;
-        sim::Memory memory = sim::Memory::standard();
-        QString error;
-        ASSERT_TRUE(sim::readDescription(description, memory, &error)) << error.toStdString();
-        instrument = std::make_unique<sim::Instrument>(sim, memory);
+        instrument = testsupport::DescribedInstrument(sim, description);
+        ASSERT_TRUE(instrument);
         DefaultInstrument();                   // the settings' gas table gives the logs their units
         CreateLogDatabase(LogDatabasePath());  // as at start-up
     }

@@ -7,6 +7,7 @@
 #include "link/uclHvif.h"
 #include "sim/Simulator.h"
 #include "support/PtyPeer.h"
+#include "support/SimulatedInstrument.h"
 
 #include <QEvent>
 #include <QFile>
@@ -63,8 +64,7 @@ protected:
 
     // Opens the link's port on the simulator.
     void openOnSimulator() {
-        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
-        qputenv("TQ35X_COM1", sim.slavePath().toLocal8Bit());
+        ASSERT_NO_FATAL_FAILURE(testsupport::StartOnFirstPort(sim));
         link->setPortOpen(true);
     }
     // Opens the link's port on a raw byte peer.

@@ -1,8 +1,7 @@
 #pragma once
 // Reaches the link's private state for the tests of its reply handlers and operations.
 #include "link/uclHvif.h"
-
-#include <ostream>
+#include "support/TestSupport.h"
 
 struct LinkOpsTestAccess {
     static bool parse(uclHvif &link, const QString &frame) { return link.ParseReply(frame); }
@@ -15,6 +14,3 @@ struct LinkOpsTestAccess {
     static uint32_t dumpAddress(const uclHvif &link, int i) { return link.DumpAddresses_[i]; }
     static bool linkDown(const uclHvif &link) { return link.LinkState_ == uclHvif::LinkDown; }
 };
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }

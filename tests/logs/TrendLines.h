@@ -4,13 +4,10 @@
 #include "core/SerialLogSink.h"
 #include "instrument/DefaultInstrument.h"
 #include "logs/LogLines.h"
+#include "support/TestSupport.h"
 
 #include <QString>
 #include <QStringList>
-#include <ostream>
-
-// Texts in test failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace trendlines {
 

@@ -4,6 +4,10 @@
 
 #include <QString>
 #include <functional>
+#include <ostream>
+
+// Texts in test failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace testsupport {
 

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QVariant>
 #include <exception>
+#include <functional>
 #include <optional>
 
 // The numbered texts of one kind of download: pane texts, then serial-log texts.
@@ -81,6 +82,17 @@ constexpr const char *kAnalogLabels[11] = {
 };
 
 QString Now() { return GeneralDateText(OleNow()); }
+
+// Gives every record of a downloaded collection the connected instrument, then stores it.
+template <typename Collection, typename Store>
+void StoreEach(Collection &collection, const std::shared_ptr<clsInstrument> &instrument, Store store) {
+    const int32_t count = collection.Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto *record = collection.Item(i);
+        record->setInstrument(instrument);
+        std::invoke(store, *record);
+    }
+}
 
 // Elapsed time as "hh:nn:ss" (a clock time: it starts again after a day).
 QString ElapsedText(const QElapsedTimer &since) {
@@ -139,26 +151,29 @@ void Transfers::CloseSequence(const QString &closingText) {
         link_.AddLog(QStringLiteral("Fail ratio = (%1+%2)/%3").arg(NaksSent).arg(ChecksumErrors).arg(FramesSent));
 }
 
-template <typename Collection, typename Store>
-bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &collection,
-                               bool (uclHvif::*fetch)(Collection *), Store store) {
+// The start of a download: its first lines in the pane and the serial log, fresh traffic
+// counters, and the clock its closing line reads.
+QElapsedTimer Transfers::OpenSequence(const DownloadKindTexts &texts) {
     link_.Connected();
     pane_.AppendLogLine(LoadMessage(texts.Start), LogColor::Success);
     link_.AddLog(LoadMessage(texts.StartSequence, {Now()}));
     FramesSent = NaksSent = ChecksumErrors = 0;
     QElapsedTimer started;
     started.start();
+    return started;
+}
+
+template <typename Collection>
+bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &collection,
+                               bool (uclHvif::*fetch)(Collection *)) {
+    const QElapsedTimer started = OpenSequence(texts);
 
     const bool ok = (link_.*fetch)(&collection);
     if (ok) {
         const int32_t count = collection.Count();
         if (count >= 1) {
             pane_.AppendLogLine(LoadMessage(texts.UpdateDatabase), LogColor::Success);
-            for (int32_t i = 1; i <= count; ++i) {
-                auto *record = collection.Item(i);
-                record->setInstrument(connected_);
-                store(*record);
-            }
+            StoreEach(collection, connected_, [](auto &record) { record.Update(); });
             pane_.AppendLogLine(LoadMessage(texts.Success), LogColor::Success);
         } else {
             pane_.AppendLogLine(LoadMessage(texts.NoData), LogColor::NoData);
@@ -173,12 +188,7 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
 
 bool Transfers::DownloadInstrument() {
     const DownloadKindTexts &texts = kInstrumentTexts;
-    link_.Connected();
-    pane_.AppendLogLine(LoadMessage(texts.Start), LogColor::Success);
-    link_.AddLog(LoadMessage(texts.StartSequence, {Now()}));
-    FramesSent = NaksSent = ChecksumErrors = 0;
-    QElapsedTimer started;
-    started.start();
+    const QElapsedTimer started = OpenSequence(texts);
 
     clsInstrument &instrument = *connected_;
     if (!link_.GetInstrument(&instrument)) {
@@ -194,12 +204,7 @@ bool Transfers::DownloadInstrument() {
         clsHistorys &histories = collections_.Histories;
         histories.setInstruments(connected_);
         link_.GetHistory(&histories);
-        const int32_t count = histories.Count();
-        for (int32_t i = 1; i <= count; ++i) {
-            clsHistory *record = histories.Item(i);
-            record->setInstrument(connected_);
-            record->HistoryUpdate();
-        }
+        StoreEach(histories, connected_, &clsHistory::HistoryUpdate);
     }
     LogAnalogValues();
     pane_.AppendLogLine(LoadMessage(texts.Success), LogColor::Success);
@@ -208,28 +213,23 @@ bool Transfers::DownloadInstrument() {
 }
 
 bool Transfers::DownloadIntervalTrend() {
-    return RunLogSequence(kIntervalTexts, collections_.Intervals, &uclHvif::GetInterval,
-                          [](clsInterval &record) { record.Update(); });
+    return RunLogSequence(kIntervalTexts, collections_.Intervals, &uclHvif::GetInterval);
 }
 
 bool Transfers::DownloadAlarmTrend() {
-    return RunLogSequence(kAlarmTrendTexts, collections_.Alarms, &uclHvif::GetAlarm,
-                          [](clsAlarm &record) { record.Update(); });
+    return RunLogSequence(kAlarmTrendTexts, collections_.Alarms, &uclHvif::GetAlarm);
 }
 
 bool Transfers::DownloadAlarmEvents() {
-    return RunLogSequence(kAlarmEventTexts, collections_.AlarmEvents, &uclHvif::GetAlarmEvent,
-                          [](clsAlarmEvent &record) { record.Update(); });
+    return RunLogSequence(kAlarmEventTexts, collections_.AlarmEvents, &uclHvif::GetAlarmEvent);
 }
 
 bool Transfers::DownloadTroubleEvents() {
-    return RunLogSequence(kTroubleEventTexts, collections_.TroubleEvents, &uclHvif::GetTroubleEvent,
-                          [](clsTroubleEvent &record) { record.Update(); });
+    return RunLogSequence(kTroubleEventTexts, collections_.TroubleEvents, &uclHvif::GetTroubleEvent);
 }
 
 bool Transfers::DownloadPowerEvents() {
-    return RunLogSequence(kPowerEventTexts, collections_.PowerEvents, &uclHvif::GetPowerEvent,
-                          [](clsPowerEvent &record) { record.Update(); });
+    return RunLogSequence(kPowerEventTexts, collections_.PowerEvents, &uclHvif::GetPowerEvent);
 }
 
 void Transfers::LogAnalogValues() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QCheckBox;
+class QElapsedTimer;
 class QPushButton;
 class TransferLog;
 class clsAlarmEvents;
@@ -92,9 +93,9 @@ public:
     void ShowProgress();
 
 private:
-    template <typename Collection, typename Store>
-    bool RunLogSequence(const DownloadKindTexts &texts, Collection &collection, bool (uclHvif::*fetch)(Collection *),
-                        Store store);
+    QElapsedTimer OpenSequence(const DownloadKindTexts &texts);
+    template <typename Collection>
+    bool RunLogSequence(const DownloadKindTexts &texts, Collection &collection, bool (uclHvif::*fetch)(Collection *));
     void ReportFailure(const DownloadKindTexts &texts, const QString &failLine, const QString &elapsed);
     void CloseSequence(const QString &closingText);
     void LogAnalogValues();

@@ -6,6 +6,7 @@
 
 #include "core/Settings.h"
 #include "core/VbError.h"
+#include "support/SimulatedInstrument.h"
 #include "ui/main/AutomaticMode.h"
 
 #include <QDir>
@@ -16,64 +17,7 @@ using namespace transfers;
 
 namespace {
 
-// An instrument with one log of every kind.
-const char *const kInstrument = R"(user USER01
-station ST-A
-serial SN0001
-gas 0 CH4 100 1 %LEL
-gas 1 O2 25.0 0.1 vol%
-latest 0 2024-04-01 09:00:00 0 50
-history 1 2024-01-10 10:00:00 0 50
-interval-trend 1
-  start 2024-03-01 08:00:00
-  every 60
-  sample 0 20.9 - -
-  sample 1 20.8 - -
-end
-alarm-trend 1
-  start 2024-03-02 10:00:00
-  every 10
-  sample 5 20.9 - -
-end
-alarm-event 1
-  start 2024-04-02 07:30:00
-  event 2 1
-end
-trouble-event 1
-  start 2024-04-03 18:00:00
-  event 5 8
-end
-power-event 1
-  on 2024-04-01 06:00:00
-  off 2024-04-01 18:00:00
-end
-)";
-
 const QColor kAutoModeDone{32, 128, 0};
-
-// The fixed start of a numbered serial-log text (up to its first argument).
-QString Prefix(int number) {
-    const QString text = LoadMessage(number, {QStringLiteral("\x01")});
-    const qsizetype cut = text.indexOf(QChar(1));
-    return (cut < 0 ? text : text.left(cut)).trimmed();
-}
-
-// The prefixes the lines start with, one entry per line, in the lines' order.
-QStringList Matching(const QStringList &lines, const QList<int> &numbers) {
-    QStringList found;
-    for (const QString &line : lines)
-        for (int number : numbers)
-            if (line.startsWith(Prefix(number)))
-                found << Prefix(number);
-    return found;
-}
-
-QStringList Prefixes(const QList<int> &numbers) {
-    QStringList prefixes;
-    for (int number : numbers)
-        prefixes << Prefix(number);
-    return prefixes;
-}
 
 // A pane text ending in a line break, as its line.
 PaneLine Line(int number, const QColor &color) { return {LoadMessage(number).chopped(2), color}; }
@@ -103,7 +47,7 @@ protected:
     }
 
     // The instrument attached, the settings and boxes as the start-up leaves them.
-    void attach(bool autoLoad, bool autoRemove, const char *description = kInstrument) {
+    void attach(bool autoLoad, bool autoRemove, const char *description = kEveryLogInstrument) {
         startInstrument(QString::fromLatin1(description));
         OperationState = 0;
         Settings().AutoLoadEnabled = autoLoad;
@@ -122,14 +66,7 @@ protected:
             onWaitTick();
     }
 
-    // The requests the instrument received, by head ("DR,R,"), acknowledgements left out.
-    QStringList requestHeads() const {
-        QStringList heads;
-        for (const QByteArray &text : sim.hostTexts())
-            if (text.size() >= 5 && !text.endsWith(char(0x06)) && !text.endsWith(char(0x15)))
-                heads << QString::fromLatin1(text.left(5));
-        return heads;
-    }
+    QStringList requestHeads() const { return testsupport::RequestHeads(sim); }
     // The heads given, in the order the instrument first received them.
     QStringList firstRequests(const QStringList &of) const {
         QStringList order;
@@ -158,8 +95,8 @@ protected:
             EXPECT_FALSE(requestHeads().contains(head)) << head;
         EXPECT_EQ(e2e::rowCount(QStringLiteral("Log_Head")), 0);
         EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
-        EXPECT_EQ(Matching(serialLines(), {5501, 5517, 5521, 5523, 5556, 5506, 5507, 5510, 5511}),
-                  Prefixes({5501, 5517, 5521, 5506, 5507, 5511}));
+        EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5501, 5517, 5521, 5523, 5556, 5506, 5507, 5510, 5511}),
+                  SerialPrefixes({5501, 5517, 5521, 5506, 5507, 5511}));
         expectWindowGivenBack();
     }
 
@@ -222,8 +159,9 @@ TEST_F(AutomaticModeTest, ACompleteRunDownloadsEveryKindClearsTheLoggerAndSwitch
               (QStringList{"DR,R,", "DJ,R,", "VE,R,", "TV,R,", "DO,R,", "XC,E,", "RO,W,"}));
     EXPECT_FALSE(sim.poweredOn());
     EXPECT_EQ(waitsStarted, 2);  // before the clear and before the power-off
-    EXPECT_EQ(Matching(serialLines(), {5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5506, 5507, 5510, 5511}),
-              Prefixes({5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5557, 5506, 5507, 5510}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(),
+                               {5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5506, 5507, 5510, 5511}),
+              SerialPrefixes({5501, 5517, 5523, 5530, 5571, 5577, 5583, 5556, 5557, 5557, 5506, 5507, 5510}));
     EXPECT_EQ(lastPaneLines(6), (std::vector<PaneLine>{Line(5434, kGreen), {}, Line(5407, kGreen), {},
                                                         Line(5410, kAutoModeDone), {}}));
     EXPECT_EQ(paneLines().front(), Line(5401, QColor(128, 32, 0)));
@@ -247,7 +185,7 @@ TEST_F(AutomaticModeTest, WithoutServiceModeAndRemovalThereAreNoPowerEventsAndNo
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
     EXPECT_EQ(waitsStarted, 1);
     EXPECT_EQ(lastPaneLines(4), (std::vector<PaneLine>{Line(5407, kGreen), {}, Line(5410, kAutoModeDone), {}}));
-    EXPECT_EQ(Matching(serialLines(), {5501, 5556, 5506, 5510, 5511}), Prefixes({5501, 5506, 5510}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5501, 5556, 5506, 5510, 5511}), SerialPrefixes({5501, 5506, 5510}));
     expectWindowGivenBack();
 }
 
@@ -284,7 +222,8 @@ TEST_F(AutomaticModeTest, CancelDuringTheIntervalDownloadStopsTheChainAndTheClea
     const QString canceled = LoadMessage(5462).remove(QStringLiteral("\r\n"));
     EXPECT_EQ(std::ranges::count(paneLines(), PaneLine{canceled, kRed}), 1);
     EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
-    EXPECT_TRUE(serialLines().filter(QRegularExpression(QStringLiteral("\\S"))).last().startsWith(Prefix(5511)));
+    EXPECT_TRUE(
+        SerialLogLines().filter(QRegularExpression(QStringLiteral("\\S"))).last().startsWith(SerialPrefix(5511)));
     expectWindowGivenBack();
 }
 
@@ -302,7 +241,7 @@ TEST_F(AutomaticModeTest, CancelDuringTheWaitBeforeTheClearKeepsTheLogger) {
     EXPECT_FALSE(requestHeads().contains("XC,E,"));
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
     EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
-    EXPECT_EQ(Matching(serialLines(), {5556, 5510, 5511}), Prefixes({5511}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5556, 5510, 5511}), SerialPrefixes({5511}));
     expectWindowGivenBack();
 }
 
@@ -324,8 +263,8 @@ TEST_F(AutomaticModeTest, AnErrorInsideARunIsAFailedStepAndGivesTheWindowBack) {
         EXPECT_FALSE(requestHeads().contains(head)) << head;
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
     EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
-    EXPECT_EQ(serialLines().filter(QStringLiteral("stopped by an error")).size(), 1);
-    EXPECT_EQ(Matching(serialLines(), {5506, 5510, 5511}), Prefixes({5506, 5511}));
+    EXPECT_EQ(SerialLogLines().filter(QStringLiteral("stopped by an error")).size(), 1);
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5506, 5510, 5511}), SerialPrefixes({5506, 5511}));
     expectWindowGivenBack();
 }
 
@@ -339,7 +278,7 @@ TEST_F(AutomaticModeTest, AConnectDuringARunIsIgnored) {
 
     automode->OnConnect();
 
-    EXPECT_EQ(Matching(serialLines(), {5501, 5510, 5511}), Prefixes({5501, 5510}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5501, 5510, 5511}), SerialPrefixes({5501, 5510}));
     EXPECT_EQ(requestHeads().count("DR,R,"), 1);
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
     expectWindowGivenBack();

@@ -3,6 +3,7 @@
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SimulatedInstrument.h"
 #include "support/TestSupport.h"
 #include "ui/main/MainLayout.h"
 #include "ui/main/frmMain.h"
@@ -72,4 +73,24 @@ protected:
 
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<frmMain> window;
+};
+
+// The main window with its first port on a simulated instrument through a pseudo-terminal.
+class MainWindowOnSimulatorTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testsupport::StartOnFirstPort(sim));
+    }
+
+    // The simulator serving the instrument of a description text; false when it does not read.
+    [[nodiscard]] bool describeInstrument(const char *description) {
+        instrument = testsupport::DescribedInstrument(sim, QString::fromLatin1(description));
+        return instrument != nullptr;
+    }
+
+    QStringList requestHeads() const { return testsupport::RequestHeads(sim); }
+
+    sim::Simulator sim;
+    std::unique_ptr<sim::Instrument> instrument;
 };

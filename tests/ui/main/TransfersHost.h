@@ -13,6 +13,8 @@
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SerialLogLines.h"
+#include "support/TestSupport.h"
 #include "ui/main/LinkEventHandlers.h"
 #include "ui/main/TransferLog.h"
 #include "ui/main/Transfers.h"
@@ -25,9 +27,45 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace transfers {
+
+using testsupport::MatchingPrefixes;
+using testsupport::SerialLogLines;
+using testsupport::SerialPrefix;
+using testsupport::SerialPrefixes;
+
+// An instrument with one log of every kind.
+inline const char *const kEveryLogInstrument = R"(user USER01
+station ST-A
+serial SN0001
+gas 0 CH4 100 1 %LEL
+gas 1 O2 25.0 0.1 vol%
+latest 0 2024-04-01 09:00:00 0 50
+history 1 2024-01-10 10:00:00 0 50
+interval-trend 1
+  start 2024-03-01 08:00:00
+  every 60
+  sample 0 20.9 - -
+  sample 1 20.8 - -
+end
+alarm-trend 1
+  start 2024-03-02 10:00:00
+  every 10
+  sample 5 20.9 - -
+end
+alarm-event 1
+  start 2024-04-02 07:30:00
+  event 2 1
+end
+trouble-event 1
+  start 2024-04-03 18:00:00
+  event 5 8
+end
+power-event 1
+  on 2024-04-01 06:00:00
+  off 2024-04-01 18:00:00
+end
+)";
 
 // One line of the pane: its text and colour.
 struct PaneLine {
@@ -83,9 +121,7 @@ protected:
         histories.setInstruments(connected);
         auto record = [this](const char *step) { return [this, step] { steps << QString::fromLatin1(step); }; };
         transfers = std::make_unique<Transfers>(
-            *link, connected,
-            DownloadCollections{intervals, alarms, alarmEvents, troubleEvents, powerEvents, histories}, *pane, *upload,
-            controls,
+            *link, connected, downloadCollections(), *pane, *upload, controls,
             Transfers::Hooks{record("refreshInstrumentViews"), record("showDownloadStatus"),
                              [this] { ++treeDirtyMarks; }, record("saveDisplaySettings"), record("resetDefaults"),
                              record("readSettingsFile"), record("applyDisplaySettings"), record("activateFirstShow"),
@@ -110,6 +146,9 @@ protected:
     }
 
     QPushButton *button(int index) const { return controls.cmdDown[index]; }
+    DownloadCollections downloadCollections() {
+        return {intervals, alarms, alarmEvents, troubleEvents, powerEvents, histories};
+    }
 
     // Runs `action` once, when the simulated instrument receives a request of the head given.
     void onRequest(const QByteArray &head, std::function<void()> action) {
@@ -133,16 +172,6 @@ protected:
                 block.begin().atEnd() ? QColor() : block.begin().fragment().charFormat().foreground().color();
             lines.push_back({block.text(), color});
         }
-        return lines;
-    }
-
-    // The serial log's lines without their time of day.
-    QStringList serialLines() const {
-        QStringList lines = serialLog().split(QStringLiteral("\r\n"));
-        for (QString &line : lines)
-            if (line.size() > 9 && line[2] == QLatin1Char(':') && line[5] == QLatin1Char(':') &&
-                line[8] == QLatin1Char(' '))
-                line = line.mid(9);
         return lines;
     }
 

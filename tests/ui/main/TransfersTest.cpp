@@ -10,41 +10,13 @@ using namespace transfers;
 
 namespace {
 
-// One instrument with a log of every kind.
-const char *const kFullInstrument = R"(user USER01
-station ST-A
-serial SN0001
-analog 1000 -250 3 4 5 6 7 8 9 10 12345
-clock 2024-05-01 12:00:00 stopped
-gas 0 CH4 100 1 %LEL
-gas 1 O2 25.0 0.1 vol%
-latest 0 2024-04-01 09:00:00 0 50
-history 1 2024-01-10 10:00:00 0 50
-history 2 2024-01-10 10:00:00 20.5 20.9
-interval-trend 1
-  start 2024-03-01 08:00:00
-  every 60
-  sample 0 20.9 - -
-  sample 1 20.8 - -
-end
-alarm-trend 1
-  start 2024-03-02 10:00:00
-  every 10
-  sample 5 20.9 - -
-end
-alarm-event 1
-  start 2024-04-02 07:30:00
-  event 2 1
-end
-trouble-event 1
-  start 2024-04-03 18:00:00
-  event 5 8
-end
-power-event 1
-  on 2024-04-01 06:00:00
-  off 2024-04-01 18:00:00
-end
-)";
+// The instrument with every log, its analog values, a stopped clock and a second calibrated
+// channel besides.
+QString FullInstrument() {
+    return QString::fromLatin1(kEveryLogInstrument) + QStringLiteral("analog 1000 -250 3 4 5 6 7 8 9 10 12345\n"
+                                                                     "clock 2024-05-01 12:00:00 stopped\n"
+                                                                     "history 2 2024-01-10 10:00:00 20.5 20.9\n");
+}
 
 // The same instrument with no logs at all.
 const char *const kEmptyInstrument = R"(user USER01
@@ -85,21 +57,6 @@ std::vector<PaneLine> WithoutProgress(const std::vector<PaneLine> &lines, const 
     return kept;
 }
 
-// The serial lines that start with one of the prefixes, in order.
-QStringList Matching(const QStringList &lines, const QStringList &prefixes) {
-    QStringList found;
-    for (const QString &line : lines)
-        for (const QString &prefix : prefixes)
-            if (line.startsWith(prefix))
-                found << prefix;
-    return found;
-}
-
-QString Prefix(int number) {
-    const QString text = LoadMessage(number, {QStringLiteral("\x01")});
-    return text.left(text.indexOf(QChar(1)) < 0 ? text.size() : text.indexOf(QChar(1))).trimmed();
-}
-
 qsizetype LastStartingWith(const QStringList &lines, const QString &prefix) {
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
         if (lines[i].startsWith(prefix))
@@ -112,7 +69,7 @@ qsizetype LastStartingWith(const QStringList &lines, const QString &prefix) {
 TEST_F(TransfersTest, EachSingleDownloadReportsStoresAndRestoresTheButtons) {
     ServiceMode = true;  // the power events' button
     DebugMode = true;    // the collections' progress texts and the traffic ratio
-    connectInstrument(QString::fromLatin1(kFullInstrument));
+    connectInstrument(FullInstrument());
     ASSERT_TRUE(link->GetInstrument(connected.get()));
     for (const SingleCase &c : kSingles) {
         SCOPED_TRACE(c.button);
@@ -141,8 +98,8 @@ TEST_F(TransfersTest, EachSingleDownloadReportsStoresAndRestoresTheButtons) {
         EXPECT_EQ(WithoutProgress(shown, kBlue), expected);
         ASSERT_GT(shown.size(), expected.size()) << "the link's progress lines stand between";
         EXPECT_EQ(shown[1].color, kBlue);
-        const QStringList serial = serialLines();
-        const qsizetype finished = LastStartingWith(serial, Prefix(c.finishedSerial));
+        const QStringList serial = SerialLogLines();
+        const qsizetype finished = LastStartingWith(serial, SerialPrefix(c.finishedSerial));
         ASSERT_GE(finished, 0);
         EXPECT_TRUE(serial.value(finished + 2).startsWith(QStringLiteral("Fail ratio = (0+0)/")))
             << serial.value(finished + 2).toStdString();
@@ -155,10 +112,8 @@ TEST_F(TransfersTest, EachSingleDownloadReportsStoresAndRestoresTheButtons) {
         QObject::disconnect(link.get(), &uclHvif::StsTransmit, &window, nullptr);
     }
     const QStringList serial =
-        Matching(serialLines(), {Prefix(5523), Prefix(5525), Prefix(5530), Prefix(5531), Prefix(5571), Prefix(5573),
-                                 Prefix(5577), Prefix(5579), Prefix(5583), Prefix(5585)});
-    EXPECT_EQ(serial, (QStringList{Prefix(5523), Prefix(5525), Prefix(5530), Prefix(5531), Prefix(5571), Prefix(5573),
-                                   Prefix(5577), Prefix(5579), Prefix(5583), Prefix(5585)}));
+        MatchingPrefixes(SerialLogLines(), {5523, 5525, 5530, 5531, 5571, 5573, 5577, 5579, 5583, 5585});
+    EXPECT_EQ(serial, SerialPrefixes({5523, 5525, 5530, 5531, 5571, 5573, 5577, 5579, 5583, 5585}));
 
     // A second run of the same logs stores nothing new and says so all the same.
     pane->clear();
@@ -185,7 +140,7 @@ TEST_F(TransfersTest, AnInstrumentWithoutLogsShowsNoDataForEveryKind) {
 
 TEST_F(TransfersTest, InstrumentDownloadStoresTheHistoryListsAnalogValuesAndReleasesAllCommands) {
     ServiceMode = true;
-    connectInstrument(QString::fromLatin1(kFullInstrument));
+    connectInstrument(FullInstrument());
     controls.chkAutoLoad[0]->setChecked(false);
     std::optional<bool> cancelOffered;
     QString progressTitle;
@@ -225,8 +180,8 @@ TEST_F(TransfersTest, InstrumentDownloadStoresTheHistoryListsAnalogValuesAndRele
     EXPECT_TRUE(controls.cmdInstSet->isEnabled());
     EXPECT_TRUE(controls.chkAutoLoad[0]->isEnabled());
     EXPECT_FALSE(controls.chkAutoLoad[1]->isEnabled());
-    const QStringList serial = Matching(serialLines(), {Prefix(5517), Prefix(5519)});
-    EXPECT_EQ(serial, (QStringList{Prefix(5517), Prefix(5519)}));
+    const QStringList serial = MatchingPrefixes(SerialLogLines(), {5517, 5519});
+    EXPECT_EQ(serial, SerialPrefixes({5517, 5519}));
 }
 
 TEST_F(TransfersTest, CompleteDownloadRunsEveryKindInOrderAndReleasesAllCommands) {
@@ -234,7 +189,7 @@ TEST_F(TransfersTest, CompleteDownloadRunsEveryKindInOrderAndReleasesAllCommands
         SCOPED_TRACE(service);
         ServiceMode = service;
         if (!service)
-            connectInstrument(QString::fromLatin1(kFullInstrument));
+            connectInstrument(FullInstrument());
         pane->clear();
         QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
         std::vector<int> states;
@@ -244,15 +199,14 @@ TEST_F(TransfersTest, CompleteDownloadRunsEveryKindInOrderAndReleasesAllCommands
 
         QObject::disconnect(link.get(), &uclHvif::StsTransmit, &window, nullptr);
         EXPECT_TRUE(std::all_of(states.begin(), states.end(), [](int s) { return s == 5; }));
-        QStringList expected{Prefix(5554), Prefix(5517), Prefix(5519), Prefix(5523), Prefix(5525), Prefix(5530),
-                             Prefix(5531), Prefix(5571), Prefix(5573), Prefix(5577), Prefix(5579)};
+        QStringList expected = SerialPrefixes({5554, 5517, 5519, 5523, 5525, 5530, 5531, 5571, 5573, 5577, 5579});
         if (service)
-            expected << Prefix(5583) << Prefix(5585);
-        expected << Prefix(5555);
+            expected << SerialPrefix(5583) << SerialPrefix(5585);
+        expected << SerialPrefix(5555);
         QStringList prefixes = expected;
         if (!service)
-            prefixes << Prefix(5583);
-        EXPECT_EQ(Matching(serialLines(), prefixes), expected);
+            prefixes << SerialPrefix(5583);
+        EXPECT_EQ(MatchingPrefixes(SerialLogLines(), prefixes), expected);
         for (int types : {1, 2, 3, 5, 6})
             EXPECT_EQ(headCount(types), 1) << types;
         EXPECT_EQ(headCount(7), service ? 1 : 0);
@@ -273,7 +227,7 @@ TEST_F(TransfersTest, AFailedDownloadShowsItsFailureInRedAndStopsTheCompleteDown
         SCOPED_TRACE(debug);
         DebugMode = debug;
         if (!debug)
-            connectInstrument(QString::fromLatin1(kFullInstrument));
+            connectInstrument(FullInstrument());
         pane->clear();
         QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
         for (int i = 2; i <= 10; ++i)
@@ -291,10 +245,10 @@ TEST_F(TransfersTest, AFailedDownloadShowsItsFailureInRedAndStopsTheCompleteDown
             {Text(5423), kGreen}, {Text(5426).chopped(2), kRed}, {QString(), QColor()}};
         EXPECT_EQ(tail, expected);
         SaveArtefact(&window, QStringLiteral("transfers-failed-alarm-trend"));
-        const QStringList wanted{Prefix(5554), Prefix(5530), Prefix(5532), Prefix(5533)};
-        const QStringList serial = serialLines();
-        EXPECT_EQ(Matching(serial, wanted + QStringList{Prefix(5571), Prefix(5555)}), wanted);
-        const qsizetype failed = LastStartingWith(serial, Prefix(5533));
+        const QStringList wanted = SerialPrefixes({5554, 5530, 5532, 5533});
+        const QStringList serial = SerialLogLines();
+        EXPECT_EQ(MatchingPrefixes(serial, wanted + SerialPrefixes({5571, 5555})), wanted);
+        const qsizetype failed = LastStartingWith(serial, SerialPrefix(5533));
         EXPECT_EQ(serial.value(failed + 2).startsWith(QStringLiteral("Fail ratio = (")), debug);
         EXPECT_EQ(headCount(5), 0);
         EXPECT_EQ(enabledStates(), before);
@@ -306,7 +260,7 @@ TEST_F(TransfersTest, AFailedDownloadShowsItsFailureInRedAndStopsTheCompleteDown
 // Cancel pressed in the progress window while the interval trends come in: nothing of them is
 // stored, nothing later runs, and the window and buttons come back.
 TEST_F(TransfersTest, CancelFromTheProgressWindowStoresNothingOfTheCancelledKind) {
-    connectInstrument(QString::fromLatin1(kFullInstrument));
+    connectInstrument(FullInstrument());
     onRequest("DR,R,", [this] { pressCancel(); });
     button(2)->setEnabled(true);
     const std::vector<bool> before = enabledStates();
@@ -314,8 +268,7 @@ TEST_F(TransfersTest, CancelFromTheProgressWindowStoresNothingOfTheCancelledKind
     transfers->cmdDown_Click(2);
 
     EXPECT_EQ(WithoutProgress(paneLines(), kBlue), (std::vector<PaneLine>{{Text(5418), kGreen}, {Text(5462), kRed}}));
-    EXPECT_EQ(Matching(serialLines(), {Prefix(5523), Prefix(5526), Prefix(5589), Prefix(5525)}),
-              (QStringList{Prefix(5523), Prefix(5589)}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5523, 5526, 5589, 5525}), SerialPrefixes({5523, 5589}));
     EXPECT_EQ(headCount(1), 0);
     EXPECT_EQ(enabledStates(), before);
     EXPECT_FALSE(upload->IsLoaded());
@@ -326,9 +279,8 @@ TEST_F(TransfersTest, CancelFromTheProgressWindowStoresNothingOfTheCancelledKind
     QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
     const int marks = treeDirtyMarks;
     transfers->cmdDown_Click(0);
-    EXPECT_EQ(
-        Matching(serialLines(), {Prefix(5554), Prefix(5517), Prefix(5523), Prefix(5589), Prefix(5530), Prefix(5555)}),
-        (QStringList{Prefix(5554), Prefix(5517), Prefix(5523), Prefix(5589), Prefix(5555)}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5554, 5517, 5523, 5589, 5530, 5555}),
+              SerialPrefixes({5554, 5517, 5523, 5589, 5555}));
     EXPECT_EQ(headCount(1), 0);
     EXPECT_EQ(headCount(2), 0);
     EXPECT_EQ(enabledStates(), before);
@@ -339,7 +291,7 @@ TEST_F(TransfersTest, CancelFromTheProgressWindowStoresNothingOfTheCancelledKind
 
 // Cancel while the calibration history comes in is not the instrument download's failure.
 TEST_F(TransfersTest, CancelDuringTheHistoryStillCompletesTheInstrumentDownload) {
-    connectInstrument(QString::fromLatin1(kFullInstrument));
+    connectInstrument(FullInstrument());
     onRequest("IH,R,", [this] { pressCancel(); });
 
     transfers->cmdDown_Click(1);
@@ -348,14 +300,13 @@ TEST_F(TransfersTest, CancelDuringTheHistoryStillCompletesTheInstrumentDownload)
     const std::vector<PaneLine> shown = WithoutProgress(paneLines(), kBlue);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[shown.size() - 2], (PaneLine{Text(5415).chopped(2), kGreen}));
-    EXPECT_EQ(Matching(serialLines(), {Prefix(5517), Prefix(5519), Prefix(5521), Prefix(5589)}),
-              (QStringList{Prefix(5517), Prefix(5519)}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5517, 5519, 5521, 5589}), SerialPrefixes({5517, 5519}));
     for (QPushButton *b : controls.cmdDown)
         EXPECT_TRUE(b->isEnabled());
 }
 
 TEST_F(TransfersTest, DataClearAsksFirstAndReportsByItsResult) {
-    connectInstrument(QString::fromLatin1(kFullInstrument));
+    connectInstrument(FullInstrument());
     button(7)->setEnabled(true);
     const std::vector<bool> before = enabledStates();
 
@@ -386,13 +337,13 @@ TEST_F(TransfersTest, DataClearAsksFirstAndReportsByItsResult) {
     transfers->cmdDown_Click(7);
     EXPECT_EQ(paneLines(),
               (std::vector<PaneLine>{{Text(5433).chopped(2), kGreen}, {}, {Text(5435).chopped(2), kRed}, {}}));
-    EXPECT_TRUE(serialLines().contains(Text(5559).chopped(2)));
+    EXPECT_TRUE(SerialLogLines().contains(Text(5559).chopped(2)));
     EXPECT_EQ(enabledStates(), before);
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(TransfersTest, PowerOffSwitchesTheInstrumentOffAndReturnsTheWindowToItsFirstShow) {
-    connectInstrument(QString::fromLatin1(kFullInstrument));
+    connectInstrument(FullInstrument());
     timer()->setInterval(10);  // the link's five-second pause in 10 ms ticks
     controls.cmdInstSet->setEnabled(false);
     const std::vector<bool> before = enabledStates();
@@ -422,13 +373,13 @@ TEST_F(TransfersTest, PowerOffSwitchesTheInstrumentOffAndReturnsTheWindowToItsFi
                                   "showDownloadStatus", "activateFirstShow", "onConnect"}));
     EXPECT_FALSE(controls.cmdInstSet->isEnabled());  // as before the command
     EXPECT_TRUE(controls.cmdInstExit->isEnabled());
-    EXPECT_EQ(Matching(serialLines(), {Prefix(5506), Prefix(5507)}), (QStringList{Prefix(5506), Prefix(5507)}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5506, 5507}), SerialPrefixes({5506, 5507}));
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // While the link runs an operation, no command starts and a power-off is not followed by a reset.
 TEST_F(TransfersTest, NothingStartsWhileTheLinkIsBusy) {
-    connectInstrument(QString::fromLatin1(kFullInstrument));
+    connectInstrument(FullInstrument());
     const std::vector<bool> before = enabledStates();
     std::optional<bool> poweredOff;
     onRequest("DR,R,", [&] {
@@ -453,11 +404,10 @@ TEST_F(TransfersTest, NothingStartsWhileTheLinkIsBusy) {
 
 // An error inside a command is reported and leaves the window usable.
 TEST_F(TransfersTest, AnErrorInsideACommandRestoresButtonsStateAndProgressWindow) {
-    connectInstrument(QString::fromLatin1(kFullInstrument));
+    connectInstrument(FullInstrument());
     transfers.reset();
     transfers = std::make_unique<Transfers>(
-        *link, connected, DownloadCollections{intervals, alarms, alarmEvents, troubleEvents, powerEvents, histories},
-        *pane, *upload, controls,
+        *link, connected, downloadCollections(), *pane, *upload, controls,
         Transfers::Hooks{[] { throw VbError(VbError::InvalidCall, QStringLiteral("page refresh failed")); },
                          {},
                          {},
@@ -479,5 +429,5 @@ TEST_F(TransfersTest, AnErrorInsideACommandRestoresButtonsStateAndProgressWindow
     EXPECT_EQ(OperationState, 0);
     EXPECT_FALSE(upload->IsLoaded());
     EXPECT_TRUE(controls.cmdInstExit->isEnabled());
-    EXPECT_TRUE(serialLines().filter(QStringLiteral("page refresh failed")).size() == 1);
+    EXPECT_TRUE(SerialLogLines().filter(QStringLiteral("page refresh failed")).size() == 1);
 }

@@ -8,8 +8,6 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "platform/Database.h"
-#include "sim/Description.h"
-#include "sim/Instrument.h"
 #include "ui/main/TransferLog.h"
 
 #include <QApplication>
@@ -45,16 +43,11 @@ int64_t StoredLogs() {
 
 }  // namespace
 
-class AutomaticStartWindowTest : public MainWindowTest {
+class AutomaticStartWindowTest : public MainWindowOnSimulatorTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
-        qputenv("TQ35X_COM1", sim.slavePath().toLocal8Bit());
-        sim::Memory memory = sim::Memory::standard();
-        QString error;
-        ASSERT_TRUE(sim::readDescription(QString::fromLatin1(kInstrument), memory, &error)) << error.toStdString();
-        instrument = std::make_unique<sim::Instrument>(sim, memory);
+        MainWindowOnSimulatorTest::SetUp();
+        ASSERT_TRUE(describeInstrument(kInstrument));
         // Automatic download and removal on; short time-outs for the silent instrument.
         WriteProgramFile(QStringLiteral("TQ-35X.ini"),
                          "Timeout\t1\r\nRetry\t1\r\nAuto Load Mode\tFalse\tTrue\tTrue\r\n");
@@ -80,14 +73,6 @@ protected:
             cancel->click();
     }
 
-    QStringList requestHeads() const {
-        QStringList heads;
-        for (const QByteArray &text : sim.hostTexts())
-            if (text.size() >= 5 && !text.endsWith(char(0x06)) && !text.endsWith(char(0x15)))
-                heads << QString::fromLatin1(text.left(5));
-        return heads;
-    }
-
     // The pane's last line with text, and its colour.
     std::pair<QString, QColor> lastPaneLine() const {
         QTextDocument *document = window->transferLog().document();
@@ -110,9 +95,6 @@ protected:
         EXPECT_EQ(visiblePage(), 2);
         window->cmdInst_Click(0);
     }
-
-    sim::Simulator sim;
-    std::unique_ptr<sim::Instrument> instrument;
 };
 
 TEST_F(AutomaticStartWindowTest, CancelDuringTheIntervalDownloadStopsTheRunBeforeTheClear) {

@@ -7,9 +7,6 @@
 #include "core/LogDatabase.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
-#include "sim/Description.h"
-#include "sim/Instrument.h"
-#include "sim/Simulator.h"
 #include "support/StoredLogsFixture.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/main/LogNavigator.h"
@@ -65,23 +62,15 @@ int64_t IntervalTrendsStored() {
 
 }  // namespace
 
-class MainWindowDownload : public MainWindowTest {
+class MainWindowDownload : public MainWindowOnSimulatorTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
-        qputenv("TQ35X_COM1", sim.slavePath().toLocal8Bit());
+        MainWindowOnSimulatorTest::SetUp();
+        ASSERT_TRUE(describeInstrument(kInstrument));
     }
-
-    sim::Simulator sim;
-    std::unique_ptr<sim::Instrument> instrument;
 };
 
 TEST_F(MainWindowDownload, CommandButtonsRunTheTransfersIntoTheDatabaseAndThePane) {
-    sim::Memory memory = sim::Memory::standard();
-    QString error;
-    ASSERT_TRUE(sim::readDescription(QString::fromLatin1(kInstrument), memory, &error)) << error.toStdString();
-    instrument = std::make_unique<sim::Instrument>(sim, memory);
     frmMain &w = LoadWindow();
     ASSERT_TRUE(w.link().PortOpen());
     w.show();
@@ -112,10 +101,6 @@ TEST_F(MainWindowDownload, CommandButtonsRunTheTransfersIntoTheDatabaseAndThePan
 }
 
 TEST_F(MainWindowDownload, PowerOffReturnsTheWindowToItsFirstShowWithTheUsersSettings) {
-    sim::Memory memory = sim::Memory::standard();
-    QString error;
-    ASSERT_TRUE(sim::readDescription(QString::fromLatin1(kInstrument), memory, &error)) << error.toStdString();
-    instrument = std::make_unique<sim::Instrument>(sim, memory);
     frmMain &w = LoadWindow();
     w.show();
     w.link().findChild<QTimer *>(QStringLiteral("tmrTimer"))->setInterval(10);  // the link's 5 s pause, shortened
