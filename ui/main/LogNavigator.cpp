@@ -117,6 +117,7 @@ LogNavigator::LogNavigator(QObject *parent)
     tvwLog_->setSelectionMode(QAbstractItemView::SingleSelection);
 
     lvwLog_->setObjectName(QStringLiteral("lvwLog"));
+    lvwLog_->setHeaderLabels({QString()});  // not the view's own "1" before the first listing
     lvwLog_->setRootIsDecorated(false);
     lvwLog_->setUniformRowHeights(true);
     lvwLog_->setSelectionMode(QAbstractItemView::SingleSelection);
