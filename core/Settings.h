@@ -104,7 +104,9 @@ struct ProgramSettings {
     bool AutoCalibrationEnabled = false;
     bool AutoLoadEnabled = false;
     bool AutoRemoveEnabled = false;
-    QFont UiFont;
+    // The windows were drawn for Arial's metrics; fontconfig gives Liberation Sans (same widths)
+    // for that name when it is installed, else the nearest sans font.
+    QFont UiFont{QStringLiteral("Arial"), 9};
     int16_t LimitDays = 0;
     std::array<float, 8> CalibrationRange{};
     std::array<bool, 8> GasLocked{};  // by channel

@@ -5,7 +5,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev libgmock-dev
-          libbenchmark-dev poppler-utils xvfb xdotool python3-xlib fonts-ipafont-gothic)
+          libbenchmark-dev poppler-utils xvfb xdotool python3-xlib fonts-ipafont-gothic
+          fonts-liberation)
 
 missing=()
 for p in "${packages[@]}"; do

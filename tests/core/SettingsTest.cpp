@@ -297,7 +297,7 @@ TEST_F(SettingsFile, ALineThatFailsIsSkippedWholeAndReadingGoesOn) {
                       "Conv Param\tCH4\tabc\r\n"
                       "Conv Param\tA\t1\tB\r\n" +
                       tooMany + "\r\n"
-                      "Font\t'Arial'\t0\r\n"
+                      "Font\t'Courier'\t0\r\n"
                       "TQ-35X\t$PBKDF2-SHA256$x$y$z\r\n"
                       "Delay\t0.5\r\n");
     ReadSettingsFile();
@@ -307,7 +307,7 @@ TEST_F(SettingsFile, ALineThatFailsIsSkippedWholeAndReadingGoesOn) {
     EXPECT_EQ(s.GasChangeTable[0][0].Name, "");
     ASSERT_EQ(s.ConversionTable.size(), 1);
     EXPECT_EQ(s.ConversionTable[0].GasName, "CH4");
-    EXPECT_NE(s.UiFont.family(), "Arial");
+    EXPECT_NE(s.UiFont.family(), "Courier");
     EXPECT_TRUE(CheckDeletePassword("KEEP"));
     EXPECT_EQ(s.LinkDelay, 0.5f);
 }

@@ -117,14 +117,13 @@ LogNavigator::LogNavigator(QObject *parent)
     tvwLog_->setSelectionMode(QAbstractItemView::SingleSelection);
 
     lvwLog_->setObjectName(QStringLiteral("lvwLog"));
+    lvwLog_->setHeaderLabels({QString()});  // not the view's own "1" before the first listing
     lvwLog_->setRootIsDecorated(false);
     lvwLog_->setUniformRowHeights(true);
     lvwLog_->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwLog_->setSortingEnabled(false);  // sorted by the first column only, by the column click
     lvwLog_->header()->setSectionsClickable(true);
     lvwLog_->header()->setSortIndicatorShown(false);
-    // Until a node is clicked the list is an empty folder listing.
-    lvwLog_->setHeaderLabels({QStringLiteral("DataName"), QStringLiteral("Type"), QStringLiteral("Date/Time")});
 
     mnuDeletes_->setObjectName(QStringLiteral("mnuDeletes"));
     QAction *mnuDelete = mnuDeletes_->addAction(QStringLiteral("Delete"));

@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "core/ProgramValues.h"
 #include "core/Twips.h"
+#include "platform/FlexGrid.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -90,11 +91,12 @@ void ApplyMainLayout(QWidget &window, const MainLayout &layout) {
             widget->setVisible(visible);
     }
     for (const auto &[name, widths] : layout.columnWidths) {
-        auto *grid = window.findChild<QTableView *>(name);
-        if (!grid)
-            continue;
-        for (const auto &[column, width] : widths)
-            grid->setColumnWidth(column, TwipsToPixels(width));
+        // Through the grid's own widths in twips: it lays its columns out again from them on
+        // every later resize, which would undo widths set on the view alone.
+        if (auto *grid = window.findChild<FlexGrid *>(name)) {
+            for (const auto &[column, width] : widths)
+                grid->setColWidth(column, width);
+        }
     }
     for (const QString &name : layout.redraw) {
         if (auto *grid = window.findChild<QTableView *>(name))

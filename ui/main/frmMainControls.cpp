@@ -4,6 +4,7 @@
 #include "link/uclHvif.h"
 #include "platform/FlexGrid.h"
 #include "ui/graph/uclZelGraph.h"
+#include "ui/main/CaptionLabel.h"
 #include "ui/main/CommandButton.h"
 #include "ui/main/LogNavigator.h"
 #include "ui/main/MainLayout.h"
@@ -141,7 +142,7 @@ void frmMain::CreateInstrumentPage(QWidget *page) {
         {8, 2460, 1905, false}, {9, 2700, 1575, true}};
     for (const auto &l : labels) {
         const QString name = Indexed("lblInst", l.index);
-        lblInst[l.index] = l.value ? ValueLabel(identity, name) : Make<QLabel>(identity, name);
+        lblInst[l.index] = l.value ? ValueLabel(identity, name) : Make<CaptionLabel>(identity, name);
         Placed(lblInst[l.index], 420, l.top, l.width, l.value ? 255 : 225);
     }
     vfgInst = Grid(page, QStringLiteral("vfgInst"), 5, 9);

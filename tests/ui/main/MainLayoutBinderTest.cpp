@@ -100,6 +100,18 @@ TEST_F(MainLayoutBinderTest, ResizingMovesEveryPageWithinAPixel) {
     }
 }
 
+// Widths laid out before the window shows survive the resizes the grids get when it does.
+TEST_F(MainLayoutBinderTest, ColumnWidthsHoldWhenTheWindowIsShown) {
+    auto window = MakeMainWindow();
+    ShowPage(*window, 1);
+    window->resize(1280, 1024);
+    const MainLayout layout = ComputeMainLayout(ReadMainLayoutInput(*window));
+    ApplyMainLayout(*window, layout);
+    window->show();
+    QCoreApplication::processEvents();
+    ExpectWithinAPixel(*window, layout);
+}
+
 TEST_F(MainLayoutBinderTest, AppliesVisibilityOfServiceMode) {
     auto window = MakeMainWindow();
     window->resize(900, 600);
