@@ -1,12 +1,6 @@
 #include "core/Twips.h"
 
-#include "core/Numbers.h"
-
 #include <QWidget>
-
-int TwipsToPixels(double twips) { return int(RoundHalfEven(twips / kTwipsPerPixel)); }
-
-double PixelsToTwipsF(double pixels) { return pixels * kTwipsPerPixel; }
 
 QRect TwipsRectToPixels(double left, double top, double width, double height) {
     const int x0 = TwipsToPixels(left);

@@ -5,13 +5,6 @@
 
 class QWidget;
 
-// Layout arithmetic keeps fractions of a twip (a control 3467.1 twips high); the widget gets
-// whole pixels only at the end.
-
-// The nearest whole pixel, halves to the even pixel.
-int TwipsToPixels(double twips);
-double PixelsToTwipsF(double pixels);
-
 // A rectangle in twips as pixels. Its edges are rounded, not its size, so controls laid
 // edge to edge in twips stay edge to edge on the screen.
 QRect TwipsRectToPixels(double left, double top, double width, double height);

@@ -8,7 +8,7 @@ TEST(Twips, FractionsBecomeTheNearestPixelHalvesToEven) {
         {0, 0}, {3467.1, 231}, {22.5, 2}, {37.5, 2}, {52.5, 4}, {7.4, 0}, {-22.5, -2}, {1459.76, 97},
     };
     for (const auto &c : cases) EXPECT_EQ(TwipsToPixels(c.twips), c.pixels) << c.twips;
-    EXPECT_EQ(TwipsToPixels(841), 56);  // whole twips keep their own overload
+    EXPECT_EQ(TwipsToPixels(841), 56);  // whole twips too
     EXPECT_DOUBLE_EQ(PixelsToTwipsF(2.5), 37.5);
 }
 
