@@ -128,21 +128,14 @@ void CommPort::setPortOpen(bool open) {
     const QString path = DevicePath(port_);
     devicePath_ = path;
     serial_.setPortName(path);
+    // Opened on eight data bits without parity, which every device keeps; applySettings then
+    // asks for the whole line, and a device that cannot keep a part of it (a pseudo-terminal
+    // keeps no parity) refuses only that part, which is noted while the port stays open.
     serial_.setBaudRate(s.baud);
-    serial_.setDataBits(s.dataBits);
-    serial_.setParity(s.parity);
+    serial_.setDataBits(QSerialPort::Data8);
+    serial_.setParity(QSerialPort::NoParity);
     serial_.setStopBits(s.stopBits);
-    bool opened = serial_.open(QIODevice::ReadWrite);
-    // The system refuses a change of line settings (EINVAL) only when no part of it took: a
-    // pseudo-terminal that an earlier program left set up as asked, save the parity or data
-    // bits it cannot keep. Open it on the line it keeps; the settings are asked for again
-    // below, where the refusal is noted and the port stays open.
-    if (!opened && serial_.error() == QSerialPort::UnsupportedOperationError) {
-        serial_.clearError();
-        serial_.setDataBits(QSerialPort::Data8);
-        serial_.setParity(QSerialPort::NoParity);
-        opened = serial_.open(QIODevice::ReadWrite);
-    }
+    const bool opened = serial_.open(QIODevice::ReadWrite);
     if (!opened) {
         const QSerialPort::SerialPortError error = serial_.error();
         QString text = QStringLiteral("Cannot open serial port COM%1 (%2): %3").arg(port_).arg(path, serial_.errorString());
