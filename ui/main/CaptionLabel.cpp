@@ -47,9 +47,11 @@ QFont CaptionLabel::shownFont() const {
     return shared;
 }
 
-QString CaptionLabel::shownText() const {
-    return QFontMetrics(shownFont()).elidedText(text(), Qt::ElideRight, room().width());
+QString CaptionLabel::textIn(const QFont &font) const {
+    return QFontMetrics(font).elidedText(text(), Qt::ElideRight, room().width());
 }
+
+QString CaptionLabel::shownText() const { return textIn(shownFont()); }
 
 bool CaptionLabel::event(QEvent *event) {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
@@ -71,5 +73,6 @@ void CaptionLabel::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.setFont(shown);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(room(), int(alignment()) | Qt::TextSingleLine, shownText());
+    // The shared size is worked out once per paint: it measures every caption beside this one.
+    painter.drawText(room(), int(alignment()) | Qt::TextSingleLine, textIn(shown));
 }

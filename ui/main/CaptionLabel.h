@@ -25,4 +25,6 @@ private:
     QRect room() const;
     // The largest point size, at most one point below the font's, at which the caption fits.
     double fittingSize() const;
+    // The caption as drawn in `font`: cut with "..." when it does not fit the room.
+    QString textIn(const QFont &font) const;
 };

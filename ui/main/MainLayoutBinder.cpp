@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QTableView>
 #include <QWidget>
 #include <QWindow>
@@ -82,24 +83,32 @@ void ApplyMainLayout(QWidget &window, const MainLayout &layout) {
         window.resize(Pixels(layout.outerSize->width) - frameExtra.width(),
                       Pixels(layout.outerSize->height) - frameExtra.height());
     }
+    // One walk over the children for every name the layout touches: this runs on each resize.
+    QHash<QString, QWidget *> named;
+    for (QWidget *child : window.findChildren<QWidget *>()) {
+        const QString name = child->objectName();
+        if (!name.isEmpty() && !named.contains(name))
+            named.insert(name, child);
+    }
+    const auto widget = [&named](const QString &name) { return named.value(name); };
     for (const auto &[name, rect] : layout.places) {
-        if (auto *widget = window.findChild<QWidget *>(name))
-            widget->setGeometry(Pixels(rect));
+        if (QWidget *placed = widget(name))
+            placed->setGeometry(Pixels(rect));
     }
     for (const auto &[name, visible] : layout.visibility) {
-        if (auto *widget = window.findChild<QWidget *>(name))
-            widget->setVisible(visible);
+        if (QWidget *shown = widget(name))
+            shown->setVisible(visible);
     }
     for (const auto &[name, widths] : layout.columnWidths) {
         // Through the grid's own widths in twips: it lays its columns out again from them on
         // every later resize, which would undo widths set on the view alone.
-        if (auto *grid = window.findChild<FlexGrid *>(name)) {
+        if (auto *grid = qobject_cast<FlexGrid *>(widget(name))) {
             for (const auto &[column, width] : widths)
                 grid->setColWidth(column, width);
         }
     }
     for (const QString &name : layout.redraw) {
-        if (auto *grid = window.findChild<QTableView *>(name))
+        if (auto *grid = qobject_cast<QTableView *>(widget(name)))
             grid->viewport()->update();
     }
 }
