@@ -250,7 +250,6 @@ void uclZelGraph::UpdateCursorReadout() {
     model_.FormatX = QStringLiteral("mm/dd hh:nn:ss");
     QString caption = u'[' + FormatDatePattern(model_.xTable[k].Date, model_.FormatX) + u']' +
                       QStringLiteral("\r\n");
-    lblMsg_->setText(caption);
     const int n = model_.n();
     for (int i = 0; i < n; ++i) {
         GraphSeries &s = model_.series[i];
