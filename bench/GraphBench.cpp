@@ -20,7 +20,8 @@ const QSize kSize(1200, 600);
 // A host's loading of a full log: samples ten seconds apart, a few no-data runs, every flag.
 void LoadFull(uclZelGraph &graph, int seriesWithFlags) {
     graph.Clear();
-    const RgbColor colours[] = {Rgb(0, 0, 255), Rgb(0, 160, 0), Rgb(200, 0, 0), Rgb(160, 0, 160)};
+    const RgbColor colours[] = {RgbValue(0, 0, 255), RgbValue(0, 160, 0), RgbValue(200, 0, 0),
+                                RgbValue(160, 0, 160)};
     for (int i = 0; i < kSeries; ++i)
         graph.AddSample(QString("Gas%1").arg(i), colours[i], "##0.0", 100);
     const OleDate start = 46082.0;  // 2026-03-01

@@ -46,6 +46,14 @@ protected:
     }
     static void ChangeStep(QWidget &prompt) { Button(prompt, 1)->click(); }
     static QString Step(QWidget &prompt) { return Button(prompt, 1)->text(); }
+    // Walks a change from its first step to the confirmation: the current password, then the new.
+    static void EnterCurrentAndNew(QWidget &prompt, const QString &current, const QString &next) {
+        ChangeStep(prompt);
+        Type(prompt, current);
+        ChangeStep(prompt);
+        Type(prompt, next);
+        ChangeStep(prompt);
+    }
 
     static void SaveArtefact(QWidget &window, const QString &name) {
         QDir().mkpath(QStringLiteral(TQ_ARTEFACT_DIR));
@@ -169,11 +177,7 @@ TEST_F(PasswordPrompt, AChangeStoresTheNewPasswordAtOnce) {
 
 TEST_F(PasswordPrompt, AConfirmationThatDiffersEvenInCaseChangesNothing) {
     auto prompt = Open();
-    ChangeStep(*prompt);
-    Type(*prompt, "Tasgo");
-    ChangeStep(*prompt);
-    Type(*prompt, "Secret");
-    ChangeStep(*prompt);
+    EnterCurrentAndNew(*prompt, "Tasgo", "Secret");
     dialogs.answer(MsgResult::OK);
     Type(*prompt, "secret");
     ChangeStep(*prompt);
@@ -192,11 +196,7 @@ TEST_F(PasswordPrompt, AConfirmationThatDiffersEvenInCaseChangesNothing) {
 TEST_F(PasswordPrompt, ASettingsFileThatCannotBeWrittenIsReportedAndTheChangeHolds) {
     ASSERT_TRUE(QDir().mkpath(SettingsFilePath()));  // a folder where the file should go
     auto prompt = Open();
-    ChangeStep(*prompt);
-    Type(*prompt, "Tasgo");
-    ChangeStep(*prompt);
-    Type(*prompt, "Neu");
-    ChangeStep(*prompt);
+    EnterCurrentAndNew(*prompt, "Tasgo", "Neu");
     dialogs.answer(MsgResult::OK);
     dialogs.answer(MsgResult::OK);
     Type(*prompt, "Neu");
@@ -218,11 +218,7 @@ TEST_F(PasswordPrompt, TheJapaneseStepsFollowTheJapaneseCaptions) {
     EXPECT_EQ(PromptLine(*prompt)->text(), "ﾊﾟｽﾜｰﾄﾞを入力してください。");
     SaveArtefact(*prompt, "password-ja.png");
 
-    ChangeStep(*prompt);
-    Type(*prompt, "tasgo");
-    ChangeStep(*prompt);
-    Type(*prompt, "Neu");
-    ChangeStep(*prompt);
+    EnterCurrentAndNew(*prompt, "tasgo", "Neu");
     EXPECT_EQ(Step(*prompt), "新しいﾊﾟｽﾜｰﾄﾞをもう1度入れてください。");
     SaveArtefact(*prompt, "password-ja-confirm.png");
     dialogs.answer(MsgResult::OK);

@@ -116,7 +116,7 @@ int32_t XLabelStride(const GraphModel &model) {
 }
 
 void DrawScales(GraphModel &model, GraphSurface &surface) {
-    const RgbColor background = surface.isPrinter() ? Rgb(255, 255, 255) : surface.backColor();
+    const RgbColor background = surface.isPrinter() ? RgbValue(255, 255, 255) : surface.backColor();
     surface.setDrawWidth(model.ScaleLineWidth);
     const float right = model.PlotLeft + model.PlotWidth;
     const float bottom = model.PlotTop + model.PlotHeight;

@@ -113,7 +113,7 @@ void DrawEventMarks(GraphModel &model, GraphSurface &surface) {
 
     if (model.GlobalEventVisible) {
         const float bottom = model.PlotTop + model.PlotHeight;
-        const RgbColor nearBlack = Rgb(1, 0, 0);
+        const RgbColor nearBlack = RgbValue(1, 0, 0);
         const int last = std::min<int>(model.sampleCount - 1, GraphModel::MaxEvents);
         for (int i = 0; i <= last; ++i) {
             const GraphXPoint &point = model.xTable[i];

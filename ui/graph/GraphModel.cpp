@@ -242,9 +242,9 @@ void GraphModel::setSampleCount(int count) {
 }
 
 void GraphModel::LoadDemoData() {
-    const int first = AddSample(QStringLiteral("Sample1"), Rgb(0, 0, 128), QStringLiteral("#0.0"), 10);
-    const int second = AddSample(QStringLiteral("Sample2"), Rgb(0, 128, 0), QStringLiteral("#0.0"), 10);
-    const int third = AddSample(QStringLiteral("Sample3"), Rgb(128, 0, 0), QStringLiteral("#0.0"), 10);
+    const int first = AddSample(QStringLiteral("Sample1"), RgbValue(0, 0, 128), QStringLiteral("#0.0"), 10);
+    const int second = AddSample(QStringLiteral("Sample2"), RgbValue(0, 128, 0), QStringLiteral("#0.0"), 10);
+    const int third = AddSample(QStringLiteral("Sample3"), RgbValue(128, 0, 0), QStringLiteral("#0.0"), 10);
     for (int i = 0; i <= 256; ++i) {
         const float a = float(5 * std::cos(i / 64.0 * 6.2831853));
         const float b = float(2 * std::sin(i / 12.8 * 6.2831853));

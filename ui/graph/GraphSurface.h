@@ -1,17 +1,14 @@
 #pragma once
-#include <QColor>
+#include "platform/RgbValue.h"
+
 #include <QFont>
 #include <QPointF>
 #include <QString>
 #include <cstdint>
 
-// A colour as the program stores it: red in bits 0 to 7, green in 8 to 15, blue in 16 to 23.
+// A colour as the program stores it (see RgbValue): red in bits 0 to 7, green in 8 to 15, blue
+// in 16 to 23.
 using RgbColor = int32_t;
-
-inline constexpr RgbColor Rgb(int red, int green, int blue) { return red | (green << 8) | (blue << 16); }
-inline QColor ToQColor(RgbColor colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 // What the graph draws on: its own kept picture, a painter on any device (printer, PDF, an
 // exported picture), or a recording for tests. Every coordinate and length is in twips, X to the

@@ -74,7 +74,7 @@ float PainterSurface::textHeight(const QString &) const {
 }
 
 void PainterSurface::usePen(RgbColor colour) {
-    QPen pen(ToQColor(colour));
+    QPen pen(ColorFromRgbValue(colour));
     pen.setCosmetic(true);
     pen.setWidthF(std::max(1.0f, drawWidth()));
     pen.setStyle(drawStyle() == LineStyle::DashDotDot ? Qt::DashDotDotLine : Qt::SolidLine);
@@ -114,7 +114,7 @@ void PainterSurface::printText(const QString &text) {
         painter_->resetTransform();
         if (painter_->font() != font())
             painter_->setFont(font());
-        painter_->setPen(ToQColor(foreColor()));
+        painter_->setPen(ColorFromRgbValue(foreColor()));
         painter_->drawStaticText(topLeft, laid);
         painter_->setTransform(twips);
     }
@@ -130,12 +130,12 @@ void PainterSurface::triangle(const QPoint (&points)[3]) {
     for (const QPoint &p : points)
         polygon << QPointF(double(p.x()) * unitX, double(p.y()) * unitY);
     usePen(foreColor());
-    painter_->setBrush(fillSolid() ? QBrush(ToQColor(fillColor())) : QBrush(Qt::NoBrush));
+    painter_->setBrush(fillSolid() ? QBrush(ColorFromRgbValue(fillColor())) : QBrush(Qt::NoBrush));
     painter_->drawPolygon(polygon);
     painter_->setBrush(Qt::NoBrush);
 }
 
-PictureSurface::PictureSurface() : PainterSurface(0, 0, Rgb(255, 255, 255)) {
+PictureSurface::PictureSurface() : PainterSurface(0, 0, RgbValue(255, 255, 255)) {
     attach(nullptr, &image_);
     resize(kTwipsPerPixel, kTwipsPerPixel);
 }
@@ -157,19 +157,19 @@ void PictureSurface::resize(float widthTwips, float heightTwips) {
     // 96 dots per inch: a point of font size is 20 twips, as on the screen.
     image_.setDotsPerMeterX(3780);
     image_.setDotsPerMeterY(3780);
-    image_.fill(ToQColor(backColor()));
+    image_.fill(ColorFromRgbValue(backColor()));
     if (drawing)
         begin();
 }
 
 void PictureSurface::clear() {
     if (!painter_) {
-        image_.fill(ToQColor(backColor()));
+        image_.fill(ColorFromRgbValue(backColor()));
         return;
     }
     painter_->save();
     painter_->resetTransform();
-    painter_->fillRect(image_.rect(), ToQColor(backColor()));
+    painter_->fillRect(image_.rect(), ColorFromRgbValue(backColor()));
     painter_->restore();
 }
 

@@ -18,7 +18,7 @@ class PainterSurface : public GraphSurface {
 public:
     // The painter must be active and keep its twips transform while the surface is used.
     PainterSurface(QPainter &painter, float scaleWidth, float scaleHeight, bool printer = false,
-                   RgbColor backColor = Rgb(255, 255, 255));
+                   RgbColor backColor = RgbValue(255, 255, 255));
 
     // Twips to device units of the device at its logical resolution.
     static QTransform TwipsTransform(const QPaintDevice &device);

@@ -31,7 +31,7 @@ public:
     bool printer = false;
     int unitX = 15;
     int unitY = 15;
-    RgbColor back = Rgb(255, 255, 255);
+    RgbColor back = RgbValue(255, 255, 255);
     float width;
     float height;
 

@@ -74,7 +74,7 @@ GraphPicture::GraphPicture(QWidget *parent) : QWidget(parent) {
 
 void GraphPicture::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(surface_.backColor()));
+    painter.fillRect(rect(), ColorFromRgbValue(surface_.backColor()));
     painter.drawImage(0, 0, surface_.image());
 }
 
@@ -123,7 +123,7 @@ void GraphCursorLine::setColour(RgbColor colour) {
 
 void GraphCursorLine::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    QPen pen(ToQColor(colour_));
+    QPen pen(ColorFromRgbValue(colour_));
     pen.setStyle(borderStyle_ == 1 ? Qt::SolidLine : Qt::DotLine);
     painter.setPen(pen);
     painter.drawLine(0, 0, width() - 1, height() - 1);
@@ -250,7 +250,6 @@ void uclZelGraph::UpdateCursorReadout() {
     model_.FormatX = QStringLiteral("mm/dd hh:nn:ss");
     QString caption = u'[' + FormatDatePattern(model_.xTable[k].Date, model_.FormatX) + u']' +
                       QStringLiteral("\r\n");
-    lblMsg_->setText(caption);
     const int n = model_.n();
     for (int i = 0; i < n; ++i) {
         GraphSeries &s = model_.series[i];

@@ -68,7 +68,7 @@ protected:
 private:
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     int borderStyle_ = 3;
-    RgbColor colour_ = Rgb(255, 0, 0);
+    RgbColor colour_ = RgbValue(255, 0, 0);
 };
 
 // The trend graph control: series over one time axis with flags, scales, a cursor read-out and

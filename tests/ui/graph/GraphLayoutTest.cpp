@@ -170,16 +170,16 @@ TEST(GraphLayout, TransformsGoBothWays) {
 }
 
 TEST(GraphLayout, BlendColorMixesEachComponent) {
-    EXPECT_EQ(BlendColor(Rgb(255, 255, 255), 0, 0.8f), 0xCCCCCC);
-    EXPECT_EQ(BlendColor(Rgb(255, 0, 0), 0, 0.8f), Rgb(204, 0, 0));
-    EXPECT_EQ(BlendColor(Rgb(12, 34, 56), Rgb(12, 34, 56), 0.8f), Rgb(12, 34, 56));
+    EXPECT_EQ(BlendColor(RgbValue(255, 255, 255), 0, 0.8f), 0xCCCCCC);
+    EXPECT_EQ(BlendColor(RgbValue(255, 0, 0), 0, 0.8f), RgbValue(204, 0, 0));
+    EXPECT_EQ(BlendColor(RgbValue(12, 34, 56), RgbValue(12, 34, 56), 0.8f), RgbValue(12, 34, 56));
 }
 
 TEST(GraphScales, FrameGridAndXLabelsThatDoNotOverlap) {
     GraphModel model;
     RecordingSurface surface;
     graphtest::Load(model, {"A", "B", "C", "D"}, 600);
-    model.ScaleColor = Rgb(0, 0, 128);
+    model.ScaleColor = RgbValue(0, 0, 128);
     LayoutPlotArea(model, surface, true, kFrame);
     DrawScales(model, surface);
     const float bottom = model.PlotTop + model.PlotHeight;
@@ -189,7 +189,7 @@ TEST(GraphScales, FrameGridAndXLabelsThatDoNotOverlap) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].points[0], QPointF(model.PlotLeft, model.PlotTop));
     EXPECT_EQ(boxes[0].points[1], QPointF(right, bottom));
-    EXPECT_EQ(boxes[0].colour, Rgb(0, 0, 128));
+    EXPECT_EQ(boxes[0].colour, RgbValue(0, 0, 128));
 
     // Labels are 1400 wide and 60 samples lie 1230 apart: every other one clears its neighbour.
     // (A first label whose left edge would lie left of the surface is left out.)
@@ -208,7 +208,7 @@ TEST(GraphScales, FrameGridAndXLabelsThatDoNotOverlap) {
         const bool grid = op.style == GraphSurface::LineStyle::DashDotDot;
         const bool vertical = op.points[0].x() == op.points[1].x();
         if (grid) {
-            EXPECT_EQ(op.colour, BlendColor(Rgb(255, 255, 255), Rgb(0, 0, 128), 0.8f));
+            EXPECT_EQ(op.colour, BlendColor(RgbValue(255, 255, 255), RgbValue(0, 0, 128), 0.8f));
         }
         if (vertical)
             ++(grid ? verticalGrid : ticks);
@@ -224,7 +224,7 @@ TEST(GraphScales, SeriesColumnsStand530Apart) {
     GraphModel model;
     RecordingSurface surface;
     graphtest::Load(model, {"AA", "BB", "CC"}, 60);
-    model.series[1].Color = Rgb(0, 128, 0);
+    model.series[1].Color = RgbValue(0, 128, 0);
     model.SetDrawTop = 77;
     LayoutPlotArea(model, surface, true, kFrame);
     DrawScales(model, surface);
@@ -236,7 +236,7 @@ TEST(GraphScales, SeriesColumnsStand530Apart) {
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->points[0], QPointF(530 - 200, 77 + 30));
     EXPECT_EQ(b->points[0], QPointF(1060 - 200, 77 + 30));
-    EXPECT_EQ(b->colour, Rgb(0, 128, 0));
+    EXPECT_EQ(b->colour, RgbValue(0, 128, 0));
     EXPECT_EQ(c->points[0].x(), right + 530 - 200);
     // Eleven labels per series, from MinY to MaxY (0 to 10), centred on their height.
     const QString ten = FormatNumberPattern(10, "##0.0");

@@ -59,7 +59,7 @@ TEST(GraphCurves, OnlySegmentsStartingInTheVisibleRangeAreDrawn) {
     RecordingSurface surface;
     graphtest::Load(model, {"A", "B"}, 40);
     model.series[1].Visible = false;
-    model.series[0].Color = Rgb(0, 0, 200);
+    model.series[0].Color = RgbValue(0, 0, 200);
     model.MinX = 10;
     model.MaxX = 20;
     model.DrawLineWidth = 2;
@@ -74,7 +74,7 @@ TEST(GraphCurves, OnlySegmentsStartingInTheVisibleRangeAreDrawn) {
     EXPECT_EQ(runs[0].front(), 10);
     EXPECT_EQ(runs[0].back(), 20);
     const auto op = surface.of(Kind::Polyline)[0];
-    EXPECT_EQ(op.colour, Rgb(0, 0, 200));
+    EXPECT_EQ(op.colour, RgbValue(0, 0, 200));
     EXPECT_EQ(op.width, 2);
 
     // A series never set (LastSample 0) draws nothing.
@@ -95,7 +95,7 @@ struct FlagFixture : testing::Test {
     void SetUp() override {
         graphtest::Load(model, {"A", "B", "C", "D"}, 100);
         for (int i = 0; i < 4; ++i) {
-            model.series[i].Color = Rgb(10 * (i + 1), 0, 0);
+            model.series[i].Color = RgbValue(10 * (i + 1), 0, 0);
             model.setEventX(i, 0, model.xTable[30].Date);
             model.setEventFlag(i, 0, QString("F%1").arg(i));
             model.setEventCount(i, 1);
@@ -129,7 +129,7 @@ TEST_F(FlagFixture, SeriesRowsStandNearTheTopAndTheBottom) {
     const auto *global = surface.findText("G");
     ASSERT_TRUE(global);
     EXPECT_FLOAT_EQ(global->points[0].y(), bottom - 180);
-    EXPECT_EQ(global->colour, Rgb(1, 0, 0));
+    EXPECT_EQ(global->colour, RgbValue(1, 0, 0));
     EXPECT_FLOAT_EQ(model.GlobalRowY, bottom - 300);
     const auto triangles = surface.of(Kind::Triangle);
     ASSERT_EQ(triangles.size(), 5u);
@@ -162,10 +162,10 @@ TEST_F(FlagFixture, OneSeriesHasItsRowAtTheBottomAndGlobalFlagsEndAt2048) {
 TEST(GraphTriangles, RoundedToTheDeviceGridOfTheSurface) {
     GraphModel model;
     RecordingSurface screen;
-    DrawEventTriangle(model, screen, 1500, 3000, 0, 50, Rgb(0, 0, 255));
+    DrawEventTriangle(model, screen, 1500, 3000, 0, 50, RgbValue(0, 0, 255));
     const auto down = screen.of(Kind::Triangle).at(0);
     EXPECT_EQ(down.points, (QList<QPointF>{{100, 199}, {97, 193}, {103, 193}}));
-    EXPECT_EQ(down.fillColour, Rgb(0, 0, 255));
+    EXPECT_EQ(down.fillColour, RgbValue(0, 0, 255));
     EXPECT_FALSE(screen.fillSolid());
 
     RecordingSurface printer;
@@ -188,7 +188,7 @@ TEST(GraphTriangles, OnAPainterDeviceTheyLandInTwips) {
         painter.setTransform(PainterSurface::TwipsTransform(image));
         PainterSurface surface(painter, 4320, 4320, true);
         GraphModel model;
-        DrawEventTriangle(model, surface, 1440, 1440, 0, 200, Rgb(255, 0, 0));
+        DrawEventTriangle(model, surface, 1440, 1440, 0, 200, RgbValue(255, 0, 0));
         painter.end();
         // Apex at one inch, base 440 twips higher and 332 wide.
         const double px = dpi / 1440.0;

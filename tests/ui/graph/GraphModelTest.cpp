@@ -33,7 +33,7 @@ TEST(GraphModel, SlotsGrowWithSeriesAndShrinkOnClear) {
     EXPECT_EQ(model.GlobalEventTexts[7], "G");
 
     EXPECT_EQ(model.AddSample("CH4"), 0);
-    EXPECT_EQ(model.AddSample("O2", Rgb(0, 128, 0), "#0.00", 25), 1);
+    EXPECT_EQ(model.AddSample("O2", RgbValue(0, 128, 0), "#0.00", 25), 1);
     EXPECT_EQ(model.n(), 2);
     EXPECT_EQ(model.AddSample("CO"), 2);
     EXPECT_EQ(model.ValueColor(0), 0);

@@ -29,7 +29,8 @@ const OleDate kStart = at(2026, 3, 1, 8, 0, 0);
 void Load(uclZelGraph &graph, int count, const QStringList &names = {"CH4", "O2"},
           int16_t zoom = 1) {
     graph.Clear();
-    const RgbColor colours[] = {Rgb(0, 0, 255), Rgb(0, 160, 0), Rgb(200, 0, 0), Rgb(160, 0, 160)};
+    const RgbColor colours[] = {RgbValue(0, 0, 255), RgbValue(0, 160, 0), RgbValue(200, 0, 0),
+                                RgbValue(160, 0, 160)};
     for (int i = 0; i < names.size(); ++i)
         graph.AddSample(names[i], colours[i % 4], "##0.0", 100);
     for (int j = 0; j < count; ++j)
@@ -183,9 +184,9 @@ TEST_F(GraphTest, ArrowKeysMoveTheCursorAndTheLabel) {
 
 TEST_F(GraphTest, TheReadOutShowsTheTimeAndEveryVisibleSeries) {
     graph.Clear();
-    graph.AddSample("A", Rgb(0, 0, 255));  // no pattern: the read-out gives it "##0.0"
-    graph.AddSample("B", Rgb(0, 160, 0), "#0.00");
-    graph.AddSample("C", Rgb(200, 0, 0), "#0.00");
+    graph.AddSample("A", RgbValue(0, 0, 255));  // no pattern: the read-out gives it "##0.0"
+    graph.AddSample("B", RgbValue(0, 160, 0), "#0.00");
+    graph.AddSample("C", RgbValue(200, 0, 0), "#0.00");
     for (int j = 0; j < 10; ++j) {
         graph.setValueX(j, kStart + j / 86400.0);
         graph.setValueY(0, j, 1.25f);
@@ -228,7 +229,7 @@ TEST_F(GraphTest, OnlyRefreshDrawsWhileAutoRedrawIsOff) {
 TEST_F(GraphTest, ALogOnOneSecondIsClearedButNotScaled) {
     Load(graph, 50);
     graph.Clear();
-    graph.AddSample("A", Rgb(0, 0, 255), "##0.0", 100);
+    graph.AddSample("A", RgbValue(0, 0, 255), "##0.0", 100);
     for (int j = 0; j < 3; ++j) {
         graph.setValueX(j, kStart);
         graph.setValueY(0, j, 5);
@@ -243,7 +244,7 @@ TEST_F(GraphTest, ALogOnOneSecondIsClearedButNotScaled) {
 }
 
 TEST_F(GraphTest, ThePictureShowsFrameGridAndCurves) {
-    graph.setScaleColor(Rgb(0, 0, 0));
+    graph.setScaleColor(RgbValue(0, 0, 0));
     Load(graph, 300);
     const auto &m = graph.model();
     const int left = int(std::lround(m.PlotLeft / 15));
@@ -382,7 +383,7 @@ TEST_F(GraphTest, InDesignModeAnEmptyGraphShowsTheDemoContent) {
     EXPECT_EQ(graph.SampleDataCount(), 3);
     EXPECT_EQ(graph.SampleCount(), 256);
     EXPECT_EQ(graph.ValueName(2), "Sample3");
-    EXPECT_EQ(graph.ValueColor(1), Rgb(0, 128, 0));
+    EXPECT_EQ(graph.ValueColor(1), RgbValue(0, 128, 0));
     EXPECT_FLOAT_EQ(graph.valueY(0, 64), 5.0f);
     EXPECT_FLOAT_EQ(graph.valueY(2, 3), graph.valueY(0, 3) * graph.valueY(1, 3));
     EXPECT_EQ(graph.model().series[0].LastSample, 0);
