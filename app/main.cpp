@@ -1,4 +1,4 @@
-#include "core/frmOpen.h"
+#include "ui/main/frmOpen.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
-#include "ui/main/MainWindowState.h"
+#include "ui/common/MainWindowState.h"
 
 #include <QGroupBox>
 #include <QVariant>

@@ -3,7 +3,7 @@
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "instrument/DefaultInstrument.h"
 #include "logs/clsAlarmEvents.h"
 #include "logs/clsAlarms.h"

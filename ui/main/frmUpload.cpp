@@ -4,7 +4,7 @@
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "link/uclHvif.h"
 #include "ui/main/UploadLayout.h"
 

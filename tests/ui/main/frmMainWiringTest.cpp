@@ -9,7 +9,7 @@
 #include "link/uclHvif.h"
 #include "support/StoredLogsFixture.h"
 #include "ui/graph/uclZelGraph.h"
-#include "ui/main/LogNavigator.h"
+#include "ui/views/LogNavigator.h"
 #include "ui/main/TransferLog.h"
 
 #include <QCheckBox>

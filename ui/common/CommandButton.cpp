@@ -1,4 +1,4 @@
-#include "ui/main/CommandButton.h"
+#include "ui/common/CommandButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
