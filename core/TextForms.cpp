@@ -38,6 +38,12 @@ QString GeneralDateText(OleDate value) {
     return date + u' ' + time;
 }
 
+QString FormatDateOrDash(OleDate value) {
+    if (!(value > kZeroDate) || OleDateToDateTime(value).date().year() < 2000)
+        return QStringLiteral("-----");
+    return GeneralDateText(value);
+}
+
 bool ParseUserNumber(const QString &text, double &value, const QLocale &locale) {
     bool ok = false;
     const double parsed = locale.toDouble(text.trimmed(), &ok);

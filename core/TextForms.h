@@ -12,6 +12,9 @@ QString SingleText(float value, const QLocale &locale = QLocale::system());
 // The general date form of the user's settings: short date, a blank and the long time; a date
 // without time shows only the date, a time on the zero date only the time.
 QString GeneralDateText(OleDate value);
+// A calibration date: the general date form when it is after the zero date and of the year
+// 2000 or later, else "-----".
+QString FormatDateOrDash(OleDate value);
 
 // A number as a person writes it, in the given locale (by default the user's). False when the
 // text is not a finite number.

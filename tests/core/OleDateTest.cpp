@@ -57,3 +57,11 @@ TEST(OleDate, IsoReadBackOfEveryStoredForm) {
     EXPECT_TRUE(OleDateFromIso(" 2024-01-01 06:00:00 ", value));
     EXPECT_EQ(value, DateSerial(2024, 1, 1) + 0.25);
 }
+
+TEST(OleDate, NowReadsTheClockSetForTestsThenThePcClockAgain) {
+    const OleDate fixed = DateSerial(2026, 12, 14) + TimeSerial(9, 30, 0);
+    SetOleClock([fixed] { return fixed; });
+    EXPECT_EQ(OleNow(), fixed);
+    SetOleClock({});
+    EXPECT_EQ(OleDateToIso(OleNow()).left(4), QString::number(QDate::currentDate().year()));
+}
