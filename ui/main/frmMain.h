@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
+#include "ui/common/GridRows.h"
 #include "ui/common/MainWindowState.h"
 
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <memory>
 
 class FlexGrid;
+class LogBrowseView;
 class LogNavigator;
 class QCheckBox;
 class QComboBox;
@@ -70,6 +72,7 @@ public:
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
     Transfers &transfers() { return *transfers_; }
     LogNavigator &logNavigator() { return *logNavigator_; }
+    LogBrowseView &logBrowseView() { return *browseView_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -161,9 +164,6 @@ private:
     bool layingOut_ = false;
     bool loaded_ = false;
 
-    // The Log Browse graph's colours (scale, back, cursor), kept for the graph control.
-    std::array<int32_t, 3> graphColors_{};
-
     // Frame
     std::array<QGroupBox *, 6> fraMenu{};
     std::array<QPushButton *, 6> cmdInst{};
@@ -174,6 +174,7 @@ private:
     Transfers *transfers_ = nullptr;
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
+    LogBrowseView *browseView_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};
@@ -225,8 +226,3 @@ private:
     QPushButton *cmdCompen = nullptr;
     FlexGrid *vfgOption = nullptr;
 };
-
-// Writes values as texts into a row of a grid from the start column on: values beyond the last
-// column are dropped; with `repeatLast` the last value also fills every further column. A Null
-// value writes an empty text.
-void WriteGridRow(FlexGrid &grid, int row, int startColumn, bool repeatLast, const QVariantList &values);

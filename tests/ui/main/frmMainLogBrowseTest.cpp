@@ -1,0 +1,151 @@
+// The Log Browse page in the real main window over the stored-logs fixture: the Data page's
+// Detail command and the list's double click open the selected log through the window's
+// layout; pictures of the page's views in both languages.
+#include "ArtefactsHelper.h"
+#include "MainWindowFixture.h"
+
+#include "core/LogDatabase.h"
+#include "platform/FlexGrid.h"
+#include "support/StoredLogsFixture.h"
+#include "ui/views/LogBrowseView.h"
+#include "ui/views/LogNavigator.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The SeqNo of the fixture's first log of a kind of the first instrument.
+int32_t FixtureLog(int32_t types) {
+    Database db = OpenLogDatabase(false);
+    return db
+        .query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE Types = ? AND SerialNo = ? ORDER BY Dates"),
+               {types, testsupport::StoredInstruments()[0].serial})
+        .front()
+        .value(QStringLiteral("SeqNo"))
+        .toInt();
+}
+
+void DoubleClick(QWidget *viewport, const QPoint &at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+class LogBrowsePage : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        testsupport::InstallStoredLogs();
+        SelectedLogType = SelectedSeqNo = 0;
+    }
+    void TearDown() override {
+        SelectedLogType = SelectedSeqNo = 0;
+        MainWindowTest::TearDown();
+    }
+
+    frmMain &showDataPage() {
+        frmMain &w = LoadWindow();
+        w.resize(1000, 700);
+        w.show();
+        control<QPushButton>("cmdInst(2)")->click();
+        return w;
+    }
+
+    void select(int32_t types) {
+        SelectedLogType = types;
+        SelectedSeqNo = FixtureLog(types);
+    }
+};
+
+TEST_F(LogBrowsePage, DetailOpensTheSelectedLogInPlaceOfTheDataPage) {
+    frmMain &w = showDataPage();
+    dialogs.answer(MsgResult::OK);
+    control<QPushButton>("cmdDetail")->click();  // nothing selected yet
+    EXPECT_EQ(visiblePage(), 2);
+
+    select(2);
+    control<QPushButton>("cmdDetail")->click();
+    EXPECT_EQ(visiblePage(), 3);
+    EXPECT_EQ(w.page(3)->findChild<QWidget *>("vfgBrowse")->parentWidget(), w.page(3));
+    EXPECT_EQ(static_cast<QGroupBox *>(w.page(3))->title(), "Data View(Alarm Trend)");
+    auto *table = control<FlexGrid>("vfgBrowse");
+    EXPECT_FALSE(table->isHidden());
+    EXPECT_TRUE(control("zelGraph")->isHidden());
+    // The alarm point's row is centred in the table as the layout left it.
+    EXPECT_GT(table->height(), 100);
+    EXPECT_LE(table->TopRow(), 361);
+    EXPECT_GE(table->BottomRow(), 361);
+    EXPECT_GT(table->TopRow(), 300);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+TEST_F(LogBrowsePage, DoubleClickOnAListedLogOpensIt) {
+    frmMain &w = showDataPage();
+    LogNavigator &navigator = w.logNavigator();
+    QString typeFolder;
+    for (QTreeWidgetItemIterator it(navigator.tvwLog()); *it; ++it) {
+        const QString key = (*it)->data(0, Qt::UserRole).toString();
+        if (key.endsWith(QStringLiteral(" B")))  // a trouble-event folder
+            typeFolder = key;
+    }
+    ASSERT_FALSE(typeFolder.isEmpty());
+    navigator.FillLogList(typeFolder);
+    QTreeWidget *list = navigator.lvwLog();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    DoubleClick(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_EQ(SelectedLogType, 6);
+    EXPECT_EQ(visiblePage(), 3);
+    EXPECT_EQ(static_cast<QGroupBox *>(w.page(3))->title(), "Data View(Trouble Events)");
+    EXPECT_EQ(control<FlexGrid>("vfgBrowse")->TextMatrix(0, 2), "Gas/Body");
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The settings' graph colours go to the graph and come back from it for the settings file.
+TEST_F(LogBrowsePage, GraphColoursComeFromTheSettingsAndGoBack) {
+    Settings().GraphScaleColor = 1;
+    Settings().GraphBackColor = 15790320;
+    Settings().GraphCursorColor = 16728128;
+    frmMain &w = LoadWindow();
+    w.ApplyWindowSettings();
+    EXPECT_EQ(w.logBrowseView().graphColors(), (std::array<int32_t, 3>{1, 15790320, 16728128}));
+    w.logBrowseView().setGraphColors({2, 3, 4});
+    w.CollectWindowSettings();
+    EXPECT_EQ(Settings().GraphScaleColor, 2);
+    EXPECT_EQ(Settings().GraphBackColor, 3);
+    EXPECT_EQ(Settings().GraphCursorColor, 4);
+}
+
+// Pictures of the table view of an interval trend with its events, of the same with the summary
+// above it, and of an alarm trend, in English and Japanese.
+TEST_F(LogBrowsePage, PicturesOfTheViews) {
+    for (MessageLanguage language : {MessageLanguage::English, MessageLanguage::Japanese}) {
+        SelectMessageLanguage(language);
+        frmMain &w = showDataPage();
+        const QString prefix = QStringLiteral("frmMain-%1-log-browse-").arg(LanguageCode());
+        select(1);
+        control<QPushButton>("cmdDetail")->click();
+        ASSERT_EQ(visiblePage(), 3);
+        SaveArtefact(&w, prefix + QStringLiteral("interval-table"));
+        control("vfgSummary")->show();  // as the Summary command shows it
+        w.Resize();
+        SaveArtefact(&w, prefix + QStringLiteral("interval-summary"));
+        control("vfgSummary")->hide();
+        select(2);
+        control<QPushButton>("cmdDetail")->click();
+        SaveArtefact(&w, prefix + QStringLiteral("alarm-table"));
+        select(3);
+        control<QPushButton>("cmdDetail")->click();
+        SaveArtefact(&w, prefix + QStringLiteral("history-table"));
+        window.reset();
+    }
+}
+
+}  // namespace
