@@ -70,6 +70,7 @@ void frmMain::Load() {
     s.LinkRetry = 3;
     s.LinkTimeout = 3;
     s.LinkDelay = 0.05f;
+    CollectGraphColors();  // the graph keeps its own colours unless the file names others
     Attempt([this] {
         ReadSettingsFile();
         ApplyWindowSettings();

@@ -15,6 +15,7 @@
 class FlexGrid;
 class LogBrowseView;
 class LogNavigator;
+class UnitMenu;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -60,6 +61,7 @@ public:
         std::function<void()> OnConnect;                 // the link's connect handler
         std::function<void(int index)> optHistoryClick;  // Calibration History page's option buttons
         std::function<void()> ShowCalibrationReadings;   // the readings into the calibration grid
+        std::function<void(const QString &key)> ShowLogSummary;  // the Data page's summary of a list entry
     };
 
     explicit frmMain(QWidget *parent = nullptr);
@@ -73,6 +75,7 @@ public:
     Transfers &transfers() { return *transfers_; }
     LogNavigator &logNavigator() { return *logNavigator_; }
     LogBrowseView &logBrowseView() { return *browseView_; }
+    UnitMenu &unitMenu() { return *unitMenu_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -96,6 +99,8 @@ public:
     // settings file, and taken back before every write.
     void ApplyWindowSettings();
     void CollectWindowSettings();
+    // The Log Browse graph's scale, back and cursor colours into the settings.
+    void CollectGraphColors();
 
     // Back colour of a colour button (an RGB value).
     static int32_t ButtonBackColor(const QPushButton &button);
@@ -175,6 +180,7 @@ private:
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
     LogBrowseView *browseView_ = nullptr;
+    UnitMenu *unitMenu_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};

@@ -9,6 +9,7 @@
 #include "ui/common/CommandButton.h"
 #include "ui/views/LogBrowseView.h"
 #include "ui/views/LogNavigator.h"
+#include "ui/views/UnitMenu.h"
 #include "ui/main/MainLayout.h"
 #include "ui/main/TransferLog.h"
 
@@ -199,6 +200,22 @@ void frmMain::CreateLogBrowsePage(QWidget *) {
         cmdBrowse[i] = browseView_->cmdBrowse(i);
     connect(cmdDetail, &QPushButton::clicked, browseView_, &LogBrowseView::cmdDetail_Click);
     connect(logNavigator_, &LogNavigator::DetailRequested, browseView_, &LogBrowseView::cmdDetail_Click);
+
+    // The first gas's unit popup, from the Data page's summary and from this page's grids.
+    unitMenu_ = new UnitMenu(this);
+    const auto unitPopup = [this](const QString &tag) {
+        return [this, tag](int button, int, float, float) { unitMenu_->GridMouseDown(tag, button); };
+    };
+    connect(vfgLog, &FlexGrid::MouseDown, this, unitPopup(QStringLiteral("0")));
+    connect(vfgSummary, &FlexGrid::MouseDown, this, unitPopup(QStringLiteral("1")));
+    connect(vfgBrowse, &FlexGrid::MouseDown, this, unitPopup(QStringLiteral("1")));
+    connect(unitMenu_, &UnitMenu::RefillLogBrowse, browseView_, &LogBrowseView::ReopenDataView);
+    connect(unitMenu_, &UnitMenu::RefillLogSummary, this, [this] {
+        // Without a selected list entry there is nothing to fill again.
+        const QList<QTreeWidgetItem *> selected = lvwLog->selectedItems();
+        if (!selected.isEmpty() && routines_.ShowLogSummary)
+            RunHandler([&] { routines_.ShowLogSummary(selected.front()->data(0, Qt::UserRole).toString()); });
+    });
 }
 
 void frmMain::CreateHistoryPage(QWidget *page) {

@@ -128,14 +128,19 @@ void frmMain::ApplyWindowSettings() {
     setWindowState(s.MainWindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-void frmMain::CollectWindowSettings() {
+void frmMain::CollectGraphColors() {
     ProgramSettings &s = Settings();
-    for (int i = 0; i < 3; ++i)
-        s.DataSelect[i] = chkLog[i]->isChecked();
     const std::array<int32_t, 3> graphColors = browseView_->graphColors();
     s.GraphScaleColor = graphColors[0];
     s.GraphBackColor = graphColors[1];
     s.GraphCursorColor = graphColors[2];
+}
+
+void frmMain::CollectWindowSettings() {
+    ProgramSettings &s = Settings();
+    for (int i = 0; i < 3; ++i)
+        s.DataSelect[i] = chkLog[i]->isChecked();
+    CollectGraphColors();
     s.MainWindowState = int16_t(isMinimized() ? 1 : isMaximized() ? 2 : 0);
     const QSize outer = size() + FrameExtent(*this);
     s.MainWindowWidth = float(PixelsToTwips(outer.width()));

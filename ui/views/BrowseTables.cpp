@@ -89,8 +89,8 @@ void TrendReadingTexts::take(const Log &log) {
     FirstGasName = log.GasListInfo(0, 0).toString().trimmed();
     for (int16_t g = 0; g < kTrendGases; ++g) {
         decimals_[g] = static_cast<int16_t>(log.GasListInfo(g, 3).toInt());
-        fullScale_[g] = log.GasListInfo(g, 1).toFloat();
-        limit_[g] = g == 0 ? ConvertedFullScale(fullScale_[g]) : fullScale_[g];
+        const float fullScale = log.GasListInfo(g, 1).toFloat();
+        limit_[g] = g == 0 ? ConvertedFullScale(fullScale) : fullScale;
     }
 }
 
@@ -99,6 +99,12 @@ QString TrendReadingTexts::reading(int gas, float value) const {
 }
 
 QString TrendReadingTexts::value(int gas, float value) const { return OverIfOutOfRange(reading(gas, value), limit_[gas]); }
+
+float TrendReadingTexts::shownValue(int gas, float value) const {
+    double shown = 0;
+    ParseUserNumber(reading(gas, value), shown);
+    return float(shown);
+}
 
 // ---- interval trend --------------------------------------------------------------------------
 

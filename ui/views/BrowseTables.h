@@ -28,15 +28,16 @@ public:
     // The reading, or "OVER" for a number below 0 or above the gas's limit: the full scale,
     // for gas 0 its converted full scale (2000 for "CH4", 5000 for "HC").
     QString value(int gas, float value) const;
+    // The number the reading's text shows: rounded to the gas's decimals, converted like it.
+    float shownValue(int gas, float value) const;
     int16_t decimals(int gas) const { return decimals_[gas]; }
-    float fullScale(int gas) const { return fullScale_[gas]; }
+    float limit(int gas) const { return limit_[gas]; }
 
 private:
     template <typename Log>
     void take(const Log &log);
 
     std::array<int16_t, 4> decimals_{};
-    std::array<float, 4> fullScale_{};
     std::array<float, 4> limit_{};
 };
 

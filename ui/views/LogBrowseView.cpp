@@ -121,11 +121,14 @@ LogBrowseView::LogBrowseView(Host host, QObject *parent) : QObject(parent), host
     }
     zelGraph_ = new uclZelGraph(page);
     zelGraph_->setObjectName(QStringLiteral("zelGraph"));
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
         chkBrowse_[i] = Named(new QCheckBox(page), Indexed("chkBrowse", i));
+        connect(chkBrowse_[i], &QCheckBox::clicked, this, [this, i] { chkBrowse_Click(i); });
+    }
     lblZoom_ = Named(new QLabel(page), Indexed("lblTitle", 1));
     cmbBrowse_ = new QComboBox(page);
     cmbBrowse_->setObjectName(QStringLiteral("cmbBrowse"));
+    connect(cmbBrowse_, &QComboBox::activated, this, [this] { cmbBrowse_Click(); });
     for (int i = 0; i < 5; ++i)
         cmdBrowse_[i] = Named(new CommandButton(page), Indexed("cmdBrowse", i));
 }
@@ -186,8 +189,7 @@ std::array<int32_t, 3> LogBrowseView::graphColors() const {
     return {zelGraph_->ScaleColor(), zelGraph_->BackColor(), zelGraph_->CursorColor()};
 }
 
-template <typename Handler>
-void LogBrowseView::guarded(Handler handler) {
+void LogBrowseView::guarded(const std::function<void()> &handler) {
     try {
         handler();
     } catch (const std::exception &error) {
@@ -380,6 +382,10 @@ void LogBrowseView::chkEvent_Click() {
     });
 }
 
+void LogBrowseView::ReopenDataView() {
+    guarded([this] { OpenDataView(); });
+}
+
 void LogBrowseView::chkOutline_Click() {
     guarded([this] {
         outlineView_ = chkOutline_->isChecked();
@@ -388,9 +394,3 @@ void LogBrowseView::chkOutline_Click() {
             host_.layOut();
     });
 }
-
-// ---- graph -----------------------------------------------------------------------------------
-
-bool LogBrowseView::graphOffered(int32_t) { return false; }
-
-void LogBrowseView::SetupBrowseGraph() {}

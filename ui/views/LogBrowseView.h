@@ -86,6 +86,12 @@ public:
     void optBrowse_Click();
     void chkEvent_Click();
     void chkOutline_Click();
+    // The graph's boxes: the series of gases 0 to 4, 5 the event flags, 6 the cursor.
+    void chkBrowse_Click(int index);
+    // The zoom list.
+    void cmbBrowse_Click();
+    // Opens the log on show again (the unit switch): its views fill in the unit now in force.
+    void ReopenDataView();
 
     // Routines; failures go to the caller.
     // Reloads the selected log into its record, sets the caption and what applies to its kind,
@@ -93,18 +99,23 @@ public:
     bool OpenDataView();
     // Fills the summary and, in the table view, the table of the log on show.
     void FillBrowseView();
-    // Loads the trend on show into the graph.
+    // Loads the trend on show into the graph and draws it.
     void SetupBrowseGraph();
+    // The largest number of readings of one enabled gas that the graph draws as readings (0 or
+    // more, or "OVER").
+    static int16_t CountPlottableSamples(const clsInterval &log);
 
 private:
     class PageHidden;
-    template <typename Handler>
-    void guarded(Handler handler);
+    // Runs a handler as an entry point: a failure is shown and noted in the serial log.
+    void guarded(const std::function<void()> &handler);
     // The record of an event-log kind (5, 6, 7).
     EventLogRecord &eventRecord(int32_t types);
     // Whether the log on show offers the graph view.
     bool graphOffered(int32_t types);
     void switchView();
+    // Draws the graph again and gives it the focus, while it is shown.
+    void redrawGraph();
     void fillSummary();
     void fillTable();
 

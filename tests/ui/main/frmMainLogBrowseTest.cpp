@@ -6,11 +6,16 @@
 
 #include "core/LogDatabase.h"
 #include "platform/FlexGrid.h"
+#include "platform/RgbValue.h"
 #include "support/StoredLogsFixture.h"
 #include "ui/views/LogBrowseView.h"
+#include "ui/graph/uclZelGraph.h"
 #include "ui/views/LogNavigator.h"
+#include "ui/views/UnitMenu.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -28,6 +33,13 @@ int32_t FixtureLog(int32_t types) {
         .front()
         .value(QStringLiteral("SeqNo"))
         .toInt();
+}
+
+void RightPress(FlexGrid *grid) {
+    const QPoint at = grid->viewport()->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
 }
 
 void DoubleClick(QWidget *viewport, const QPoint &at) {
@@ -108,12 +120,16 @@ TEST_F(LogBrowsePage, DoubleClickOnAListedLogOpensIt) {
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-// The settings' graph colours go to the graph and come back from it for the settings file.
+// Without a settings file the graph keeps its own colours; the settings' colours go to the graph
+// and come back from it for the settings file.
 TEST_F(LogBrowsePage, GraphColoursComeFromTheSettingsAndGoBack) {
+    frmMain &w = LoadWindow();
+    EXPECT_EQ(w.logBrowseView().graphColors(),
+              (std::array<int32_t, 3>{RgbValue(0, 0, 0), RgbValue(255, 255, 255), RgbValue(255, 0, 0)}));
+    EXPECT_EQ(Settings().GraphBackColor, RgbValue(255, 255, 255));
     Settings().GraphScaleColor = 1;
     Settings().GraphBackColor = 15790320;
     Settings().GraphCursorColor = 16728128;
-    frmMain &w = LoadWindow();
     w.ApplyWindowSettings();
     EXPECT_EQ(w.logBrowseView().graphColors(), (std::array<int32_t, 3>{1, 15790320, 16728128}));
     w.logBrowseView().setGraphColors({2, 3, 4});
@@ -123,8 +139,69 @@ TEST_F(LogBrowsePage, GraphColoursComeFromTheSettingsAndGoBack) {
     EXPECT_EQ(Settings().GraphCursorColor, 4);
 }
 
-// Pictures of the table view of an interval trend with its events, of the same with the summary
-// above it, and of an alarm trend, in English and Japanese.
+// The second unit chosen on the page converts its table, summary and graph at once; the Data
+// page's next list click brings the first unit back, and its summary's popup refills the summary
+// of the entry selected in the list.
+TEST_F(LogBrowsePage, UnitSwitchConvertsTheFirstGasEverywhereUntilTheNextSelection) {
+    frmMain &w = showDataPage();
+    Settings().ConvertedUnits = {QStringLiteral("%LEL"), QStringLiteral("VOL%")};
+    Settings().ConversionTable = {{QStringLiteral("CH4"), 0.5f}};
+    select(1);
+    control<QPushButton>("cmdDetail")->click();
+    auto *table = control<FlexGrid>("vfgBrowse");
+    auto *summary = control<FlexGrid>("vfgSummary");
+    const uclZelGraph &graph = *w.logBrowseView().zelGraph();
+    EXPECT_EQ(table->TextMatrix(0, 2), "CH4(2000%LEL)");
+    EXPECT_EQ(table->TextMatrix(3, 2), "2");
+    EXPECT_FLOAT_EQ(graph.valueY(0, 2), 2);
+
+    RightPress(table);
+    UnitMenu &units = w.unitMenu();
+    ASSERT_TRUE(units.mnuUnits()->isVisible());
+    EXPECT_TRUE(units.unitname(0)->isChecked());
+    units.unitname(1)->trigger();
+    EXPECT_EQ(table->TextMatrix(0, 2), "CH4(1000VOL%)");
+    EXPECT_EQ(table->TextMatrix(3, 2), "1");
+    EXPECT_EQ(summary->TextMatrix(8, 1), "CH4(1000VOL%)");
+    EXPECT_FLOAT_EQ(graph.valueY(0, 2), 1);
+    EXPECT_EQ(visiblePage(), 3);
+
+    // Back on the Data page a click on a listed log returns to the first unit.
+    control<QPushButton>("cmdInst(2)")->click();
+    LogNavigator &navigator = w.logNavigator();
+    QString typeFolder;
+    for (QTreeWidgetItemIterator it(navigator.tvwLog()); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString().endsWith(QStringLiteral(" I")))
+            typeFolder = (*it)->data(0, Qt::UserRole).toString();
+    navigator.FillLogList(typeFolder);
+    QTreeWidgetItem *item = navigator.lvwLog()->topLevelItem(0);
+    navigator.lvwLogItemClick(item);
+    EXPECT_FALSE(Settings().ShowConverted);
+    QStringList summarised;
+    w.routines().ShowLogSummary = [&summarised](const QString &key) { summarised << key; };
+    FirstGasName = QStringLiteral("CH4");
+    RightPress(control<FlexGrid>("vfgLog"));
+    ASSERT_TRUE(units.mnuUnits()->isVisible());
+    EXPECT_TRUE(units.unitname(0)->isChecked());
+    EXPECT_EQ(units.Tag(), "0");
+    navigator.lvwLog()->clearSelection();
+    units.unitname(1)->trigger();
+    EXPECT_TRUE(summarised.isEmpty());  // no entry selected in the list
+    item->setSelected(true);
+    units.unitname(1)->trigger();
+    EXPECT_EQ(summarised, QStringList{item->data(0, Qt::UserRole).toString()});
+    EXPECT_EQ(visiblePage(), 2);
+
+    // No popup for a calibration history.
+    units.mnuUnits()->hide();
+    select(3);
+    control<QPushButton>("cmdDetail")->click();
+    RightPress(table);
+    EXPECT_FALSE(units.mnuUnits()->isVisible());
+}
+
+// Pictures of the table and graph views of an interval trend with its events, of the table with
+// the summary above it, of an alarm trend and of a calibration history, in English and Japanese.
 TEST_F(LogBrowsePage, PicturesOfTheViews) {
     for (MessageLanguage language : {MessageLanguage::English, MessageLanguage::Japanese}) {
         SelectMessageLanguage(language);
@@ -134,6 +211,9 @@ TEST_F(LogBrowsePage, PicturesOfTheViews) {
         control<QPushButton>("cmdDetail")->click();
         ASSERT_EQ(visiblePage(), 3);
         SaveArtefact(&w, prefix + QStringLiteral("interval-table"));
+        control<QRadioButton>("optBrowse(1)")->click();
+        SaveArtefact(&w, prefix + QStringLiteral("interval-graph"));
+        control<QRadioButton>("optBrowse(0)")->click();
         control("vfgSummary")->show();  // as the Summary command shows it
         w.Resize();
         SaveArtefact(&w, prefix + QStringLiteral("interval-summary"));
