@@ -61,10 +61,23 @@ QVariantList TrendHeading(const GasColumnRecord &log) {
     return heading;
 }
 
-// The property/value rows of a trend summary from row 0 on, each value across columns 1 to 4.
-void WriteTrendHeader(FlexGrid &grid, const QVariantList &rows) {
-    for (int row = 0; row < rows.size(); ++row)
-        WriteGridRow(grid, row, 0, true, rows[row].toList());
+// The property/value rows 0 to 7 of a trend summary, each value across columns 1 to 4: the
+// log's header, with its time under the label `timeLabel` (a message number) and `count`.
+template <typename Log>
+void WriteTrendHeader(FlexGrid &grid, const Log &log, int timeLabel, int32_t count) {
+    const QVariantList rows[] = {
+        {LoadMessage(5604), LoadMessage(5605)},
+        {LoadMessage(5606), log.GasBaseInfo(0)},
+        {LoadMessage(timeLabel), GeneralDateOf(log.GasBaseInfo(1))},
+        {LoadMessage(5608), log.GasBaseInfo(4)},
+        {LoadMessage(5609), log.GasBaseInfo(3)},
+        {LoadMessage(5610), log.GasBaseInfo(2)},
+        {LoadMessage(5611), count},
+        {LoadMessage(5612), log.GasBaseInfo(6)},
+    };
+    int row = 0;
+    for (const QVariantList &values : rows)
+        WriteGridRow(grid, row++, 0, true, values);
 }
 
 // The look of a trend summary's property/value rows 0 to last: the heading row centred, the
@@ -113,14 +126,8 @@ void FillIntervalSummary(FlexGrid &grid, const clsInterval &log) {
     std::array<bool, kTrendGases> enabled{};
     for (int16_t g = 0; g < kTrendGases; ++g)
         enabled[g] = log.GasListInfo(g, 13).toBool();
-    WriteTrendHeader(grid, {QVariantList{LoadMessage(5604), LoadMessage(5605)},
-                            QVariantList{LoadMessage(5606), log.GasBaseInfo(0)},
-                            QVariantList{LoadMessage(5607), GeneralDateOf(log.GasBaseInfo(1))},
-                            QVariantList{LoadMessage(5608), log.GasBaseInfo(4)},
-                            QVariantList{LoadMessage(5609), log.GasBaseInfo(3)},
-                            QVariantList{LoadMessage(5610), log.GasBaseInfo(2)},
-                            QVariantList{LoadMessage(5611), log.DataCount() + log.EventCount()},
-                            QVariantList{LoadMessage(5612), log.GasBaseInfo(6)}});
+    // The count of an interval trend is that of its lines: samples and events.
+    WriteTrendHeader(grid, log, 5607, log.DataCount() + log.EventCount());
 
     const TrendReadingTexts texts(log);
     QVariantList titles{LoadMessage(5750)}, averages{LoadMessage(5613)}, maxima{LoadMessage(5614)},
@@ -225,14 +232,7 @@ void FillIntervalTable(FlexGrid &grid, clsInterval &log, bool eventsOnly) {
 
 void FillAlarmSummary(FlexGrid &grid, const clsAlarm &log) {
     Reset(grid, 5, 8);
-    WriteTrendHeader(grid, {QVariantList{LoadMessage(5604), LoadMessage(5605)},
-                            QVariantList{LoadMessage(5606), log.GasBaseInfo(0)},
-                            QVariantList{LoadMessage(5616), GeneralDateOf(log.GasBaseInfo(1))},
-                            QVariantList{LoadMessage(5608), log.GasBaseInfo(4)},
-                            QVariantList{LoadMessage(5609), log.GasBaseInfo(3)},
-                            QVariantList{LoadMessage(5610), log.GasBaseInfo(2)},
-                            QVariantList{LoadMessage(5611), log.DataCount()},
-                            QVariantList{LoadMessage(5612), log.GasBaseInfo(6)}});
+    WriteTrendHeader(grid, log, 5616, log.DataCount());
     FirstGasName = log.GasListInfo(0, 0).toString().trimmed();
     StyleTrendHeader(grid, 7);
 }

@@ -75,6 +75,13 @@ Widget *Named(Widget *widget, const QString &name) {
     return widget;
 }
 
+template <typename Record>
+Record &MadeOnFirstUse(std::unique_ptr<Record> &record) {
+    if (!record)
+        record = std::make_unique<Record>();
+    return *record;
+}
+
 QString Indexed(const char *name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 }  // namespace
@@ -135,41 +142,12 @@ LogBrowseView::LogBrowseView(Host host, QObject *parent) : QObject(parent), host
 
 LogBrowseView::~LogBrowseView() = default;
 
-clsInterval &LogBrowseView::BrowsedInterval() {
-    if (!browsedInterval_)
-        browsedInterval_ = std::make_unique<clsInterval>();
-    return *browsedInterval_;
-}
-
-clsAlarm &LogBrowseView::BrowsedAlarm() {
-    if (!browsedAlarm_)
-        browsedAlarm_ = std::make_unique<clsAlarm>();
-    return *browsedAlarm_;
-}
-
-clsHistory &LogBrowseView::BrowsedHistory() {
-    if (!browsedHistory_)
-        browsedHistory_ = std::make_unique<clsHistory>();
-    return *browsedHistory_;
-}
-
-clsAlarmEvent &LogBrowseView::BrowsedAlarmEvents() {
-    if (!browsedAlarmEvents_)
-        browsedAlarmEvents_ = std::make_unique<clsAlarmEvent>();
-    return *browsedAlarmEvents_;
-}
-
-clsTroubleEvent &LogBrowseView::BrowsedTroubleEvents() {
-    if (!browsedTroubleEvents_)
-        browsedTroubleEvents_ = std::make_unique<clsTroubleEvent>();
-    return *browsedTroubleEvents_;
-}
-
-clsPowerEvent &LogBrowseView::BrowsedPowerEvents() {
-    if (!browsedPowerEvents_)
-        browsedPowerEvents_ = std::make_unique<clsPowerEvent>();
-    return *browsedPowerEvents_;
-}
+clsInterval &LogBrowseView::BrowsedInterval() { return MadeOnFirstUse(browsedInterval_); }
+clsAlarm &LogBrowseView::BrowsedAlarm() { return MadeOnFirstUse(browsedAlarm_); }
+clsHistory &LogBrowseView::BrowsedHistory() { return MadeOnFirstUse(browsedHistory_); }
+clsAlarmEvent &LogBrowseView::BrowsedAlarmEvents() { return MadeOnFirstUse(browsedAlarmEvents_); }
+clsTroubleEvent &LogBrowseView::BrowsedTroubleEvents() { return MadeOnFirstUse(browsedTroubleEvents_); }
+clsPowerEvent &LogBrowseView::BrowsedPowerEvents() { return MadeOnFirstUse(browsedPowerEvents_); }
 
 EventLogRecord &LogBrowseView::eventRecord(int32_t types) {
     switch (types) {
