@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 
 namespace {
@@ -209,23 +210,17 @@ bool LogBrowseView::OpenDataView() {
     if (!kind)
         return true;  // no kind of log: the page keeps what it shows
 
+    // The trend and history records start empty; the event-log records hold only a head row.
+    const auto reload = [](auto &record) {
+        record.ClearDatas();
+        record.setSeqNo(SelectedSeqNo);
+        return record.ReLoad();
+    };
     bool found = true;
     switch (types) {
-    case 1:
-        BrowsedInterval().ClearDatas();
-        BrowsedInterval().setSeqNo(SelectedSeqNo);
-        found = BrowsedInterval().ReLoad();
-        break;
-    case 2:
-        BrowsedAlarm().ClearDatas();
-        BrowsedAlarm().setSeqNo(SelectedSeqNo);
-        found = BrowsedAlarm().ReLoad();
-        break;
-    case 3:
-        BrowsedHistory().ClearDatas();
-        BrowsedHistory().setSeqNo(SelectedSeqNo);
-        found = BrowsedHistory().ReLoad();
-        break;
+    case 1: found = reload(BrowsedInterval()); break;
+    case 2: found = reload(BrowsedAlarm()); break;
+    case 3: found = reload(BrowsedHistory()); break;
     case 5:
     case 6:
     case 7:
