@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
+#include "ui/common/GridRows.h"
 #include "ui/common/MainWindowState.h"
 
 #include <QGroupBox>
@@ -225,8 +226,3 @@ private:
     QPushButton *cmdCompen = nullptr;
     FlexGrid *vfgOption = nullptr;
 };
-
-// Writes values as texts into a row of a grid from the start column on: values beyond the last
-// column are dropped; with `repeatLast` the last value also fills every further column. A Null
-// value writes an empty text.
-void WriteGridRow(FlexGrid &grid, int row, int startColumn, bool repeatLast, const QVariantList &values);
