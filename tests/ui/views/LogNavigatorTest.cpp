@@ -21,7 +21,15 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+// The window system's mouse entry of Qt's GUI module (what its test library drives).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+QT_END_NAMESPACE
 
 using namespace testsupport;
 
@@ -57,17 +65,19 @@ QString pathOf(const QTreeWidgetItem *node) {
     return texts.join(QStringLiteral(" | "));
 }
 
-// A mouse press and release at a point of a view's viewport, as a person clicks.
+// A mouse press and release at a point of a view's viewport, handed to the window system as a
+// person's clicks are, so the application makes the double click of a second press in time.
 void click(QWidget *viewport, const QPoint &at, Qt::MouseButton button, bool twice = false) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QApplication::sendEvent(viewport, &release);
-    if (twice) {
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &dbl);
-        QApplication::sendEvent(viewport, &release);
+    static int timestamp = 0;
+    timestamp += 10000;  // far from the last click: no double click by accident
+    QWindow *window = viewport->window()->windowHandle();
+    const QPointF local = viewport->mapTo(viewport->window(), QPointF(at));
+    const QPointF global = viewport->mapToGlobal(QPointF(at));
+    for (int press = 0; press < (twice ? 2 : 1); ++press) {
+        qt_handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress, Qt::NoModifier,
+                            timestamp += 10);
+        qt_handleMouseEvent(window, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease,
+                            Qt::NoModifier, timestamp += 10);
     }
 }
 
@@ -400,6 +410,33 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     EXPECT_TRUE(other->isSelected());
 
     page.grab().save(QStringLiteral("artefacts/navigator.png"));
+}
+
+// A double click on a folder item lists the folder and summarises its first item; the release
+// that ends the double click clicks nothing of the new listing under the pointer.
+TEST_F(Navigator, DoubleClickedFolderSummarisesItsFirstItemOnly) {
+    InstallStoredLogs();
+    group(false, false, false);
+    auto summaries = recordKeys(nav, &LogNavigator::ShowLogSummary);
+    QTreeWidget *list = nav.lvwLog();
+    click(nav.tvwLog()->viewport(), centreOf(nav.tvwLog(), root()), Qt::LeftButton);
+    ASSERT_EQ(keyOf(list->topLevelItem(0)), QStringLiteral("----- M"));
+    summaries->clear();
+
+    click(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
+    EXPECT_EQ(listKeys(nav), (QStringList{"----- D", "----- E", "----- B"}));
+    EXPECT_EQ(*summaries, (QStringList{"----- M", "----- D"}));
+    summaries->clear();
+
+    // The alarm-events item is the second: its listing has a second log under the pointer.
+    click(list->viewport(), centreOf(list, list->topLevelItem(1)), Qt::LeftButton, true);
+    const QStringList logs = listKeys(nav);
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_EQ(*summaries, (QStringList{"----- E", logs[0]}));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem *>{list->topLevelItem(0)});
+    EXPECT_EQ(SelectedSeqNo, 0) << "no click selected a log";
+    EXPECT_EQ(nav.CurrentKey(), QStringLiteral("----- E"));
 }
 
 TEST_F(Navigator, ClickingATypeFolderSelectsItsFirstLog) {
