@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class DataPage;
 class FlexGrid;
 class LogNavigator;
 class QCheckBox;
@@ -71,6 +72,7 @@ public:
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
     Transfers &transfers() { return *transfers_; }
     LogNavigator &logNavigator() { return *logNavigator_; }
+    DataPage &dataPage() { return *dataPage_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -175,6 +177,7 @@ private:
     Transfers *transfers_ = nullptr;
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
+    DataPage *dataPage_ = nullptr;  // the summary pane and the Delete command
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};

@@ -6,6 +6,7 @@
 #include "ui/graph/uclZelGraph.h"
 #include "ui/common/CaptionLabel.h"
 #include "ui/common/CommandButton.h"
+#include "ui/views/DataPage.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayout.h"
 #include "ui/main/TransferLog.h"
@@ -168,6 +169,11 @@ void frmMain::CreateDataPage(QWidget *page) {
     cmdLogInst = Make<CommandButton>(page, QStringLiteral("cmdLogInst"));
     mnuDelete = logNavigator_->mnuDeletes();
     mnuDelete->setParent(this, mnuDelete->windowFlags());
+    dataPage_ = new DataPage(*logNavigator_, *vfgLog, *cmdDetail, *cmdLogInst, this);
+    connect(logNavigator_, &LogNavigator::ShowLogSummary, dataPage_, &DataPage::ShowLogSummary);
+    connect(logNavigator_, &LogNavigator::NoLogListed, dataPage_, &DataPage::ShowFolderSummary);
+    connect(logNavigator_, &LogNavigator::DeleteRequested, dataPage_, &DataPage::mnuDeleteClick);
+    connect(dataPage_, &DataPage::SummaryShown, this, &frmMain::Resize);
 }
 
 void frmMain::CreateLogBrowsePage(QWidget *page) {

@@ -8,6 +8,7 @@
 #include "core/TextHelpers.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
+#include "support/MouseClicks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoredLogsFixture.h"
 #include "support/TestSupport.h"
@@ -21,15 +22,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QWidget>
-#include <QWindow>
 #include <gtest/gtest.h>
-
-// The window system's mouse entry of Qt's GUI module (what its test library drives).
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
-                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                      Qt::KeyboardModifiers mods, int timestamp);
-QT_END_NAMESPACE
 
 using namespace testsupport;
 
@@ -63,22 +56,6 @@ QString pathOf(const QTreeWidgetItem *node) {
     for (; node && node->parent(); node = node->parent())
         texts.prepend(node->text(0));
     return texts.join(QStringLiteral(" | "));
-}
-
-// A mouse press and release at a point of a view's viewport, handed to the window system as a
-// person's clicks are, so the application makes the double click of a second press in time.
-void click(QWidget *viewport, const QPoint &at, Qt::MouseButton button, bool twice = false) {
-    static int timestamp = 0;
-    timestamp += 10000;  // far from the last click: no double click by accident
-    QWindow *window = viewport->window()->windowHandle();
-    const QPointF local = viewport->mapTo(viewport->window(), QPointF(at));
-    const QPointF global = viewport->mapToGlobal(QPointF(at));
-    for (int press = 0; press < (twice ? 2 : 1); ++press) {
-        qt_handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress, Qt::NoModifier,
-                            timestamp += 10);
-        qt_handleMouseEvent(window, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease,
-                            Qt::NoModifier, timestamp += 10);
-    }
 }
 
 QPoint centreOf(QTreeWidget *view, QTreeWidgetItem *item) { return view->visualItemRect(item).center(); }
@@ -334,7 +311,7 @@ TEST_F(Navigator, ListsOfFoldersAndOfLogs) {
     const QStringList orders[] = {{"Interval Trend", "Trouble Events"}, {"Trouble Events", "Interval Trend"},
                                   {"Interval Trend", "Trouble Events"}};
     for (const QStringList &order : orders) {
-        click(heads->viewport(), QPoint(heads->sectionPosition(1) + 5, heads->height() / 2), Qt::LeftButton);
+        ClickAt(heads->viewport(), QPoint(heads->sectionPosition(1) + 5, heads->height() / 2), Qt::LeftButton);
         EXPECT_EQ(listTexts(nav), order);
     }
 
@@ -362,7 +339,7 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     // A left click on a serial folder summarises its first child, a folder: no log selected.
     Settings().ShowConverted = true;
     QTreeWidgetItem *serial = node("SN-0001 S");
-    click(tree->viewport(), centreOf(tree, serial), Qt::LeftButton);
+    ClickAt(tree->viewport(), centreOf(tree, serial), Qt::LeftButton);
     EXPECT_FALSE(Settings().ShowConverted);
     EXPECT_EQ(nav.CurrentKey(), QStringLiteral("SN-0001 S"));
     EXPECT_EQ(*summaries, QStringList{"SN-0001----- M"});
@@ -371,7 +348,7 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     // Double-clicking the month folder item opens it and expands the serial folder.
     QTreeWidgetItem *month = list->topLevelItem(1);
     ASSERT_EQ(keyOf(month), QStringLiteral("SN-000101/24 M"));
-    click(list->viewport(), centreOf(list, month), Qt::LeftButton, true);
+    ClickAt(list->viewport(), centreOf(list, month), Qt::LeftButton, true);
     EXPECT_TRUE(serial->isExpanded());
     EXPECT_EQ(listKeys(nav), QStringList{"SN-000101/24 I"});
     EXPECT_EQ(tree->currentItem(), serial) << "the tree's selection stays";
@@ -379,12 +356,12 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
 
     // Double-clicking the interval-trend folder item lists its log; clicking the log selects it
     // and a double click opens it.
-    click(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
+    ClickAt(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
     ASSERT_EQ(list->topLevelItemCount(), 1);
     const QString logKey = keyOf(list->topLevelItem(0));
     QDir().mkpath(QStringLiteral("artefacts"));
     page.grab().save(QStringLiteral("artefacts/navigator-logs.png"));
-    click(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
+    ClickAt(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
     EXPECT_EQ(SelectedLogType, 1);
     EXPECT_EQ(SelectedSeqNo, KeyLeadingNumber(logKey));
     EXPECT_EQ(details, 1);
@@ -392,7 +369,7 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     // A right click on a tree node selects and lists it for the Delete command, without a summary.
     summaries->clear();
     QTreeWidgetItem *other = node("SN0003 S");
-    click(tree->viewport(), centreOf(tree, other), Qt::RightButton);
+    ClickAt(tree->viewport(), centreOf(tree, other), Qt::RightButton);
     EXPECT_EQ(tree->currentItem(), other);
     EXPECT_EQ(nav.mnuDeleteTag(), QStringLiteral("SN0003 S"));
     EXPECT_TRUE(summaries->isEmpty());
@@ -404,7 +381,7 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     EXPECT_EQ(*deletes, QStringList{"SN0003 S"});
 
     // A press on empty space changes nothing.
-    click(tree->viewport(), QPoint(tree->viewport()->width() - 2, tree->viewport()->height() - 2), Qt::LeftButton);
+    ClickAt(tree->viewport(), QPoint(tree->viewport()->width() - 2, tree->viewport()->height() - 2), Qt::LeftButton);
     EXPECT_EQ(nav.CurrentKey(), logKey);
     EXPECT_EQ(tree->currentItem(), other);
     EXPECT_TRUE(other->isSelected());
@@ -419,17 +396,17 @@ TEST_F(Navigator, DoubleClickedFolderSummarisesItsFirstItemOnly) {
     group(false, false, false);
     auto summaries = recordKeys(nav, &LogNavigator::ShowLogSummary);
     QTreeWidget *list = nav.lvwLog();
-    click(nav.tvwLog()->viewport(), centreOf(nav.tvwLog(), root()), Qt::LeftButton);
+    ClickAt(nav.tvwLog()->viewport(), centreOf(nav.tvwLog(), root()), Qt::LeftButton);
     ASSERT_EQ(keyOf(list->topLevelItem(0)), QStringLiteral("----- M"));
     summaries->clear();
 
-    click(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
+    ClickAt(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
     EXPECT_EQ(listKeys(nav), (QStringList{"----- D", "----- E", "----- B"}));
     EXPECT_EQ(*summaries, (QStringList{"----- M", "----- D"}));
     summaries->clear();
 
     // The alarm-events item is the second: its listing has a second log under the pointer.
-    click(list->viewport(), centreOf(list, list->topLevelItem(1)), Qt::LeftButton, true);
+    ClickAt(list->viewport(), centreOf(list, list->topLevelItem(1)), Qt::LeftButton, true);
     const QStringList logs = listKeys(nav);
     ASSERT_EQ(logs.size(), 2);
     EXPECT_EQ(*summaries, (QStringList{"----- E", logs[0]}));
