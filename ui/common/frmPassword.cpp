@@ -34,6 +34,7 @@ PasswordLayout LayOutPassword(int innerWidth, int labelHeight, int textHeight, i
 namespace {
 
 constexpr int kLeastInnerWidth = 4800;  // twips
+constexpr int kMargin = 120;            // twips around the controls
 constexpr int kButtonTextMargin = 24;   // pixels around a button's caption
 
 // The captions the change button shows through the steps.
@@ -99,11 +100,14 @@ void frmPassword::ApplyLayout() {
     const PasswordLayout l = LayOutPassword(innerWidth, labelHeight, textHeight, buttonHeight);
 
     const auto px = [](int twips) { return TwipsToPixels(twips); };
-    lblPass_->setGeometry(0, px(l.labelTop), px(l.labelWidth), px(labelHeight));
-    txtPass_->setGeometry(0, px(l.textTop), px(l.textWidth), px(textHeight));
-    cmdPass_[0]->setGeometry(px(l.continueLeft), px(l.buttonTop), px(l.continueWidth), px(buttonHeight));
-    cmdPass_[1]->setGeometry(px(l.changeLeft), px(l.buttonTop), px(l.changeWidth), px(buttonHeight));
-    setFixedSize(px(innerWidth), px(l.height));
+    const auto place = [&](QWidget *control, int left, int top, int width, int height) {
+        control->setGeometry(px(kMargin + left), px(kMargin + top), px(width), px(height));
+    };
+    place(lblPass_, 0, l.labelTop, l.labelWidth, labelHeight);
+    place(txtPass_, 0, l.textTop, l.textWidth, textHeight);
+    place(cmdPass_[0], l.continueLeft, l.buttonTop, l.continueWidth, buttonHeight);
+    place(cmdPass_[1], l.changeLeft, l.buttonTop, l.changeWidth, buttonHeight);
+    setFixedSize(px(innerWidth + 2 * kMargin), px(l.height + kMargin));
 }
 
 void frmPassword::Continue() {

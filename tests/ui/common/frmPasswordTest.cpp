@@ -231,6 +231,20 @@ TEST_F(PasswordPrompt, TheJapaneseStepsFollowTheJapaneseCaptions) {
     EXPECT_TRUE(CheckDeletePassword("NEU"));
 }
 
+// The controls keep a margin of 120 twips from the window's edges, in both languages.
+TEST_F(PasswordPrompt, TheControlsKeepAMarginFromTheEdges) {
+    for (MessageLanguage language : {MessageLanguage::English, MessageLanguage::Japanese}) {
+        SelectMessageLanguage(language);
+        auto prompt = Open();
+        const QRect inner = prompt->rect().adjusted(8, 8, -8, -8);
+        for (QWidget *control : {static_cast<QWidget *>(PromptLine(*prompt)), static_cast<QWidget *>(Entry(*prompt)),
+                                 static_cast<QWidget *>(Button(*prompt, 0)), static_cast<QWidget *>(Button(*prompt, 1))})
+            EXPECT_TRUE(inner.contains(control->geometry())) << control->objectName().toStdString();
+        EXPECT_EQ(PromptLine(*prompt)->x(), 8);
+        EXPECT_EQ(Button(*prompt, 1)->geometry().right(), prompt->width() - 9);
+    }
+}
+
 // The delete commands show the prompt through the dialog seam's modal-window step; a script
 // answers it as a person would, and a prompt nobody expected fails the test.
 TEST_F(PasswordPrompt, TheModalStepAnswersThePromptAsAPersonWould) {
