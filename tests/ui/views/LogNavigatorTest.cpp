@@ -3,6 +3,9 @@
 // the handler depends on them.
 #include "ui/views/LogNavigator.h"
 
+#include "platform/FlexGrid.h"
+#include "ui/views/DataPage.h"
+
 #include "core/LogDatabase.h"
 #include "core/Messages.h"
 #include "core/TextHelpers.h"
@@ -20,6 +23,7 @@
 #include <QMap>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -91,6 +95,37 @@ protected:
         TreeDirty = true;
         nav.BuildLogTree();
     }
+    // The Data page's summary pane beside the navigator, wired as the main window wires it: what
+    // the window shows for the navigator's summaries.
+    FlexGrid &summaryPane() {
+        if (!data) {
+            vfgLog = new FlexGrid(&page);
+            cmdDetail = new QPushButton(&page);
+            cmdLogInst = new QPushButton(&page);
+            static_cast<QHBoxLayout *>(page.layout())->addWidget(vfgLog, 2);
+            vfgLog->show();
+            page.resize(1300, 500);
+            page.layout()->activate();
+            data = std::make_unique<DataPage>(nav, *vfgLog, *cmdDetail, *cmdLogInst);
+            QObject::connect(&nav, &LogNavigator::ShowLogSummary, data.get(), &DataPage::ShowLogSummary);
+            QObject::connect(&nav, &LogNavigator::NoLogListed, data.get(), &DataPage::ShowFolderSummary);
+        }
+        return *vfgLog;
+    }
+    static QList<QStringList> textsOf(const FlexGrid &grid) {
+        QList<QStringList> rows;
+        for (int row = 0; row < grid.Rows(); ++row) {
+            rows << QStringList();
+            for (int column = 0; column < grid.Cols(); ++column)
+                rows.back() << grid.TextMatrix(row, column);
+        }
+        return rows;
+    }
+    static void save(QWidget &widget, const QString &name) {
+        QDir().mkpath(QStringLiteral(TQ_ARTEFACT_DIR));
+        widget.grab().save(QStringLiteral(TQ_ARTEFACT_DIR "/") + name);
+    }
+
     QTreeWidgetItem *root() const { return nav.tvwLog()->topLevelItem(0); }
     QTreeWidgetItem *node(const QString &key) const {
         QTreeWidgetItem *found = nav.nodeOf(key);
@@ -116,6 +151,10 @@ protected:
 
     QWidget page;
     LogNavigator nav;
+    FlexGrid *vfgLog = nullptr;
+    QPushButton *cmdDetail = nullptr;
+    QPushButton *cmdLogInst = nullptr;
+    std::unique_ptr<DataPage> data;
 };
 
 // For each grouping: every type folder of the tree lists exactly the fixture's logs of its path,
@@ -315,21 +354,24 @@ TEST_F(Navigator, ListsOfFoldersAndOfLogs) {
         EXPECT_EQ(listTexts(nav), order);
     }
 
-    // A type folder whose logs are gone lists nothing and keeps the selection.
-    SelectedLogType = 1;
-    SelectedSeqNo = 3;
+    // A type folder whose logs are gone lists nothing, shows the folder placeholder with Detail
+    // disabled and keeps the selection.
+    const FlexGrid &grid = summaryPane();
+    data->ShowLogSummary(QStringLiteral("3 G"));
+    ASSERT_EQ(grid.Cols(), 5);
     OpenLogDatabase(false).exec(QStringLiteral("DELETE FROM Log_Head WHERE Types=1"));
-    int empty = 0;
-    QObject::connect(&nav, &LogNavigator::NoLogListed, [&] { ++empty; });
     nav.FillLogList(QStringLiteral("SN03/24 I"));
     EXPECT_EQ(nav.lvwLog()->topLevelItemCount(), 0);
-    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(textsOf(grid), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
+    EXPECT_FALSE(cmdDetail->isEnabled());
+    EXPECT_EQ(SelectedLogType, 1);
     EXPECT_EQ(SelectedSeqNo, 3);
 }
 
 TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     InstallStoredLogs();
     group(true, false, false);
+    const FlexGrid &grid = summaryPane();
     auto summaries = recordKeys(nav, &LogNavigator::ShowLogSummary);
     int details = 0;
     QObject::connect(&nav, &LogNavigator::DetailRequested, [&] { ++details; });
@@ -352,6 +394,8 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     EXPECT_TRUE(serial->isExpanded());
     EXPECT_EQ(listKeys(nav), QStringList{"SN-000101/24 I"});
     EXPECT_EQ(tree->currentItem(), serial) << "the tree's selection stays";
+    EXPECT_EQ(*summaries, (QStringList{"SN-0001----- M", "SN-000101/24 M", "SN-000101/24 I"}));
+    EXPECT_EQ(textsOf(grid), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
     summaries->clear();
 
     // Double-clicking the interval-trend folder item lists its log; clicking the log selects it
@@ -359,12 +403,16 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     ClickAt(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
     ASSERT_EQ(list->topLevelItemCount(), 1);
     const QString logKey = keyOf(list->topLevelItem(0));
-    QDir().mkpath(QStringLiteral("artefacts"));
-    page.grab().save(QStringLiteral("artefacts/navigator-logs.png"));
+    EXPECT_EQ(*summaries, (QStringList{"SN-000101/24 I", logKey}));
+    EXPECT_EQ(grid.TextMatrix(1, 1), list->topLevelItem(0)->text(0)) << "the log's name";
+    EXPECT_EQ(grid.TextMatrix(3, 1), QStringLiteral("SN-0001"));
+    EXPECT_TRUE(cmdDetail->isEnabled());
+    save(page, QStringLiteral("navigator-logs.png"));
     ClickAt(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
     EXPECT_EQ(SelectedLogType, 1);
     EXPECT_EQ(SelectedSeqNo, KeyLeadingNumber(logKey));
     EXPECT_EQ(details, 1);
+    EXPECT_EQ(*summaries, (QStringList{"SN-000101/24 I", logKey, logKey}));
 
     // A right click on a tree node selects and lists it for the Delete command, without a summary.
     summaries->clear();
@@ -386,7 +434,7 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     EXPECT_EQ(tree->currentItem(), other);
     EXPECT_TRUE(other->isSelected());
 
-    page.grab().save(QStringLiteral("artefacts/navigator.png"));
+    save(page, QStringLiteral("navigator.png"));
 }
 
 // A double click on a folder item lists the folder and summarises its first item; the release
