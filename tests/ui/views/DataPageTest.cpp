@@ -13,15 +13,15 @@
 #include "core/TextForms.h"
 #include "core/TextHelpers.h"
 #include "platform/FlexGrid.h"
+#include "support/GridTexts.h"
 #include "support/MouseClicks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoredLogsFixture.h"
 #include "support/TestSupport.h"
 #include "ui/views/LogNavigator.h"
+#include "ui/main/ArtefactsHelper.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -73,17 +73,6 @@ QMap<QString, QList<qlonglong>> StoredRows() {
     Database db = OpenLogDatabase(false);
     for (const QString &table : AllDetailTables() + QStringList{"Log_Head", "cLatestHist"})
         rows[table] = SeqNosOf(db, QStringLiteral("SELECT SeqNo FROM %1 ORDER BY SeqNo").arg(table));
-    return rows;
-}
-
-QList<QStringList> TextsOf(const FlexGrid &grid) {
-    QList<QStringList> rows;
-    for (int row = 0; row < grid.Rows(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < grid.Cols(); ++column)
-            cells << grid.TextMatrix(row, column);
-        rows << cells;
-    }
     return rows;
 }
 
@@ -148,11 +137,6 @@ protected:
     }
 
     void summarise(int32_t seqNo, char letter) { data->ShowLogSummary(QStringLiteral("%1 %2").arg(seqNo).arg(letter)); }
-    void save(const QString &name) {
-        QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts"));
-        folder.mkpath(QStringLiteral("."));
-        page.grab().save(folder.filePath(name + QStringLiteral(".png")));
-    }
     QTreeWidgetItem *node(const QString &key) const {
         QTreeWidgetItem *found = nav.nodeOf(key);
         EXPECT_TRUE(found) << key.toStdString();
@@ -231,7 +215,7 @@ TEST_F(DataPageTest, EventSummariesShowTheNewestEventsAndTheirTotal) {
             if (count > 10)
                 expected << blank
                          << (power ? QStringList{"...", "Total 11 Datas"} : QStringList{"...", "Total", "11 Datas"});
-            EXPECT_EQ(TextsOf(*vfgLog), expected);
+            EXPECT_EQ(GridTexts(*vfgLog), expected);
             if (count == 10 && !power) {
                 EXPECT_EQ(vfgLog->TextMatrix(9, 2), QStringLiteral("WARNING"));
             }
@@ -242,7 +226,7 @@ TEST_F(DataPageTest, EventSummariesShowTheNewestEventsAndTheirTotal) {
             for (int row = 0; row < vfgLog->Rows(); ++row)
                 EXPECT_FALSE(vfgLog->MergeRow(row)) << row;
             if (count == 11)
-                save(QStringLiteral("data-summary-events-%1").arg(letter));
+                SaveArtefact(&page, QStringLiteral("data-summary-events-%1").arg(letter));
         }
 }
 
@@ -254,11 +238,11 @@ TEST_F(DataPageTest, FoldersAndVanishedLogsShowTheirFrames) {
     EXPECT_EQ(SelectedLogType, 6);
     EXPECT_EQ(SelectedSeqNo, 37);
     EXPECT_TRUE(cmdDetail->isEnabled());
-    EXPECT_EQ(TextsOf(*vfgLog), (QList<QStringList>{{"DateTime", "Gas/Body", "Event"}, {"", "", ""}}));
+    EXPECT_EQ(GridTexts(*vfgLog), (QList<QStringList>{{"DateTime", "Gas/Body", "Event"}, {"", "", ""}}));
 
     const QList<QStringList> placeholder{{"Property", "Value"}, {"Type", "Folder"}};
     data->ShowLogSummary(QStringLiteral("SN-0001 S"));
-    EXPECT_EQ(TextsOf(*vfgLog), placeholder);
+    EXPECT_EQ(GridTexts(*vfgLog), placeholder);
     EXPECT_FALSE(cmdDetail->isEnabled());
     EXPECT_FALSE(cmdLogInst->isEnabled());
     EXPECT_EQ(SelectedSeqNo, 37);
@@ -273,7 +257,7 @@ TEST_F(DataPageTest, FoldersAndVanishedLogsShowTheirFrames) {
     OpenLogDatabase(false).exec(QStringLiteral("DELETE FROM Log_Head WHERE Types=5"));
     clickItem(nav.tvwLog(), node("SN-0001----- E"), Qt::LeftButton);
     EXPECT_EQ(nav.lvwLog()->topLevelItemCount(), 0);
-    EXPECT_EQ(TextsOf(*vfgLog), placeholder);
+    EXPECT_EQ(GridTexts(*vfgLog), placeholder);
     EXPECT_FALSE(cmdDetail->isEnabled());
 }
 
@@ -310,12 +294,12 @@ TEST_F(DataPageTest, HistorySummaryShowsTheNewestRecordByTheHeadsGases) {
 
     const int32_t none = Insert(QStringLiteral("Log_Head"), head);
     summarise(none, 'H');
-    EXPECT_EQ(TextsOf(*vfgLog), (QList<QStringList>{titles, {"", "", "", ""}}));
+    EXPECT_EQ(GridTexts(*vfgLog), (QList<QStringList>{titles, {"", "", "", ""}}));
 
     const int32_t one = Insert(QStringLiteral("Log_Head"), head);
     Insert(QStringLiteral("cHistory"), record(one, newest, 50));
     summarise(one, 'H');
-    EXPECT_EQ(TextsOf(*vfgLog), QList<QStringList>{titles} + newestRows(FormatReading(50, 2, false)));
+    EXPECT_EQ(GridTexts(*vfgLog), QList<QStringList>{titles} + newestRows(FormatReading(50, 2, false)));
 
     const int32_t five = Insert(QStringLiteral("Log_Head"), head);
     Insert(QStringLiteral("cHistory"), {record(five, newest.addDays(-40), 1), record(five, newest.addDays(-2), 2),
@@ -323,7 +307,7 @@ TEST_F(DataPageTest, HistorySummaryShowsTheNewestRecordByTheHeadsGases) {
                                         record(five, newest.addDays(-1), 4)});
     summarise(five, 'H');
     const QStringList blank(4, QString());
-    EXPECT_EQ(TextsOf(*vfgLog), (QList<QStringList>{titles} + newestRows(FormatReading(60, 2, false)) +
+    EXPECT_EQ(GridTexts(*vfgLog), (QList<QStringList>{titles} + newestRows(FormatReading(60, 2, false)) +
                                  QList<QStringList>{blank, blank, {"...", "Total", "5", "Datas"}}));
     EXPECT_EQ(SelectedLogType, 3);
     EXPECT_EQ(SelectedSeqNo, five);
@@ -333,7 +317,7 @@ TEST_F(DataPageTest, HistorySummaryShowsTheNewestRecordByTheHeadsGases) {
     EXPECT_EQ(vfgLog->CellAlignment(0, 1), FlexGrid::AlignCenterCenter);
     for (int row = 0; row < vfgLog->Rows(); ++row)
         EXPECT_FALSE(vfgLog->MergeRow(row)) << row;
-    save(QStringLiteral("data-summary-history"));
+    SaveArtefact(&page, QStringLiteral("data-summary-history"));
 }
 
 // Alarm trends of 360, 361 and 720 samples: the readings of the 361st, "-----" without one (never
@@ -377,7 +361,7 @@ TEST_F(DataPageTest, AlarmTrendSummaryShowsTheAlarmPoint) {
         Settings().ShowConverted = c.converted;
         summarise(c.seqNo, 'K');
         const QString count = QString::number(c.seqNo == exact ? 361 : c.seqNo == short_ ? 360 : 720);
-        EXPECT_EQ(TextsOf(*vfgLog),
+        EXPECT_EQ(GridTexts(*vfgLog),
                   (QList<QStringList>{Property(5604, "Value"), Property(5606, "trend"),
                                       Property(5616, generalDate(QDateTime(QDate(2024, 5, 2), QTime(10, 20, 30)))),
                                       Property(5608, "*"), Property(5609, "ST 9"), Property(5610, "*"),
@@ -399,7 +383,7 @@ TEST_F(DataPageTest, AlarmTrendSummaryShowsTheAlarmPoint) {
     EXPECT_EQ(vfgLog->CellAlignment(3, 1), FlexGrid::AlignLeftCenter);
     Settings().ShowConverted = false;
     summarise(full, 'K');
-    save(QStringLiteral("data-summary-alarm-trend"));
+    SaveArtefact(&page, QStringLiteral("data-summary-alarm-trend"));
 }
 
 // An interval trend's averages, maxima and their times, and the minimum of gas 2: a reading on
@@ -417,7 +401,7 @@ TEST_F(DataPageTest, IntervalTrendSummaryShowsAveragesMaximaAndTheMinimumOfGas2)
                  {"Gas4Max", 4},                {"Gas4MaxDate", iso(max1)}});
     const int32_t seqNo = Insert(QStringLiteral("Log_Head"), head);
     summarise(seqNo, 'G');
-    EXPECT_EQ(TextsOf(*vfgLog),
+    EXPECT_EQ(GridTexts(*vfgLog),
               (QList<QStringList>{Property(5604, "Value"), Property(5606, ""),
                                   Property(5607, generalDate(QDateTime(QDate(2024, 5, 2), QTime(10, 20, 30)))),
                                   Property(5608, "*"), Property(5609, "ST 9"), Property(5610, "*"),
@@ -438,7 +422,7 @@ TEST_F(DataPageTest, IntervalTrendSummaryShowsAveragesMaximaAndTheMinimumOfGas2)
     EXPECT_EQ(vfgLog->CellBackColor(8, 4), RgbValue(224, 224, 224));
     EXPECT_EQ(vfgLog->MergedRange(6, 1), QRect(1, 6, 4, 1));
     EXPECT_EQ(vfgLog->MergedRange(12, 3), QRect(3, 12, 1, 1));
-    save(QStringLiteral("data-summary-interval-trend"));
+    SaveArtefact(&page, QStringLiteral("data-summary-interval-trend"));
 }
 
 // The prompt comes before the confirmation; a closed prompt or No deletes nothing.
@@ -600,7 +584,7 @@ TEST_F(DataPageTest, DeletingOneLogRemovesItsItem) {
     EXPECT_EQ(SelectedSeqNo, 0);
     EXPECT_TRUE(TreeDirty);
     EXPECT_FALSE(cmdDetail->isEnabled());
-    EXPECT_EQ(TextsOf(*vfgLog), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
+    EXPECT_EQ(GridTexts(*vfgLog), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
     EXPECT_TRUE(db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE SeqNo=?"), {selected}).empty());
 }
 

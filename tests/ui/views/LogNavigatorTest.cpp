@@ -11,13 +11,14 @@
 #include "core/TextHelpers.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
+#include "support/GridTexts.h"
+#include "ui/main/ArtefactsHelper.h"
 #include "support/MouseClicks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoredLogsFixture.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMap>
@@ -112,20 +113,6 @@ protected:
         }
         return *vfgLog;
     }
-    static QList<QStringList> textsOf(const FlexGrid &grid) {
-        QList<QStringList> rows;
-        for (int row = 0; row < grid.Rows(); ++row) {
-            rows << QStringList();
-            for (int column = 0; column < grid.Cols(); ++column)
-                rows.back() << grid.TextMatrix(row, column);
-        }
-        return rows;
-    }
-    static void save(QWidget &widget, const QString &name) {
-        QDir().mkpath(QStringLiteral(TQ_ARTEFACT_DIR));
-        widget.grab().save(QStringLiteral(TQ_ARTEFACT_DIR "/") + name);
-    }
-
     QTreeWidgetItem *root() const { return nav.tvwLog()->topLevelItem(0); }
     QTreeWidgetItem *node(const QString &key) const {
         QTreeWidgetItem *found = nav.nodeOf(key);
@@ -362,7 +349,7 @@ TEST_F(Navigator, ListsOfFoldersAndOfLogs) {
     OpenLogDatabase(false).exec(QStringLiteral("DELETE FROM Log_Head WHERE Types=1"));
     nav.FillLogList(QStringLiteral("SN03/24 I"));
     EXPECT_EQ(nav.lvwLog()->topLevelItemCount(), 0);
-    EXPECT_EQ(textsOf(grid), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
+    EXPECT_EQ(GridTexts(grid), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
     EXPECT_FALSE(cmdDetail->isEnabled());
     EXPECT_EQ(SelectedLogType, 1);
     EXPECT_EQ(SelectedSeqNo, 3);
@@ -395,7 +382,7 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     EXPECT_EQ(listKeys(nav), QStringList{"SN-000101/24 I"});
     EXPECT_EQ(tree->currentItem(), serial) << "the tree's selection stays";
     EXPECT_EQ(*summaries, (QStringList{"SN-0001----- M", "SN-000101/24 M", "SN-000101/24 I"}));
-    EXPECT_EQ(textsOf(grid), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
+    EXPECT_EQ(GridTexts(grid), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
     summaries->clear();
 
     // Double-clicking the interval-trend folder item lists its log; clicking the log selects it
@@ -407,7 +394,7 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     EXPECT_EQ(grid.TextMatrix(1, 1), list->topLevelItem(0)->text(0)) << "the log's name";
     EXPECT_EQ(grid.TextMatrix(3, 1), QStringLiteral("SN-0001"));
     EXPECT_TRUE(cmdDetail->isEnabled());
-    save(page, QStringLiteral("navigator-logs.png"));
+    SaveArtefact(&page, QStringLiteral("navigator-logs"));
     ClickAt(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
     EXPECT_EQ(SelectedLogType, 1);
     EXPECT_EQ(SelectedSeqNo, KeyLeadingNumber(logKey));
@@ -434,7 +421,7 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     EXPECT_EQ(tree->currentItem(), other);
     EXPECT_TRUE(other->isSelected());
 
-    save(page, QStringLiteral("navigator.png"));
+    SaveArtefact(&page, QStringLiteral("navigator"));
 }
 
 // A double click on a folder item lists the folder and summarises its first item; the release
