@@ -9,7 +9,7 @@
 #include "ui/views/DataPage.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayout.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
