@@ -50,6 +50,7 @@ frmMain::frmMain(QWidget *parent)
     ConnectLink();
     ConnectTransfers();
     ConnectOptionDisplayCommands();
+    ConnectCompensationFrame();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
 }

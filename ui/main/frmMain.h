@@ -16,8 +16,10 @@ class DataPage;
 class FlexGrid;
 class LogNavigator;
 class OptionDisplayCommands;
+class CompensationFrame;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -125,8 +127,10 @@ private:
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
     void ConnectTransfers();
-    // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons.
+    // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons, and the
+    // compensation frame.
     void ConnectOptionDisplayCommands();
+    void ConnectCompensationFrame();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -178,6 +182,7 @@ private:
     LogNavigator *logNavigator_ = nullptr;
     DataPage *dataPage_ = nullptr;  // the summary pane and the Delete command
     OptionDisplayCommands *optionDisplayCommands_ = nullptr;
+    CompensationFrame *compensationFrame_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};
@@ -227,5 +232,6 @@ private:
     FlexGrid *vfgCompens = nullptr;
     std::array<QPushButton *, 2> cmdCoefficient{};
     QPushButton *cmdCompen = nullptr;
+    std::array<QFrame *, 10> lblcompens{};
     FlexGrid *vfgOption = nullptr;
 };
