@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr const char *kUnsetField = "-----";
@@ -31,6 +33,12 @@ QString ExportDateTime(OleDate value) {
     const QString time = PatternSeparator(locale.timeFormat(QLocale::LongFormat), QStringLiteral(":"));
     const QDateTime moment = OleDateToDateTime(value);
     return moment.toString(QStringLiteral("yyyy'%1'MM'%1'dd HH'%2'mm'%2'ss").arg(date, time));
+}
+
+// The program number in at least five digits, zero-filled, the minus sign before them.
+QString ProgramNumberText(int32_t number) {
+    const QString digits = QStringLiteral("%1").arg(qlonglong(std::abs(int64_t(number))), 5, 10, QLatin1Char('0'));
+    return number < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 QString CsvField(const QString &value) {
@@ -129,7 +137,7 @@ QString SettingsExportLine(const clsInstrument &record, OleDate now) {
                        MeasTypeName(record.MeasType()),
                        record.HCType() == 1 ? QStringLiteral("Manual") : QStringLiteral("Auto"),
                        record.DispMode() == 1 ? QStringLiteral("2 Elem") : QStringLiteral("4 Elem"),
-                       QStringLiteral("%1").arg(record.RomNumber(), 5, 10, QLatin1Char('0')),
+                       ProgramNumberText(record.RomNumber()),
                        record.SUM(),
                        QString::number(record.FlowAdjust())};
     for (bool asSpan : {false, true})
