@@ -147,6 +147,9 @@ private:
     void RunHandler(const std::function<void()> &handler);
     void ShowOnly(int page);
     void PlaceFirstRun();
+    // The font and colour buttons' values and the window's own into the settings, as every
+    // write of the settings file needs them.
+    void CollectDisplaySettings();
 
     Routines routines_;
     MainWindowState state_;

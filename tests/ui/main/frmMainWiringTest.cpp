@@ -8,13 +8,16 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "support/StoredLogsFixture.h"
+#include "ui/common/frmPassword.h"
 #include "ui/graph/uclZelGraph.h"
+#include "ui/main/MainLayoutBinder.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/TransferLog.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
@@ -186,4 +189,32 @@ TEST_F(MainWindowTest, GraphControlTakesTheGraphPlaceOnTheLogBrowsePage) {
     EXPECT_GT(graph->width(), 100);
     EXPECT_GT(graph->height(), 100);
     SaveArtefact(window.get(), QStringLiteral("frmMain-log-browse-page-graph"));
+}
+
+// A password changed in the prompt is written at once, and the file keeps the window's values as
+// they are then, as every other write of the settings file does.
+TEST_F(MainWindowTest, APasswordChangeWritesTheWindowsOwnValuesToo) {
+    frmMain &w = LoadWindow();
+    w.show();
+    w.resize(1000, 700);
+    frmMain::setButtonBackColor(*control<QPushButton>("cmdOptionDisp(2)"), RgbValue(1, 2, 3));
+
+    frmPassword prompt;
+    prompt.show();
+    auto *entry = prompt.findChild<QLineEdit *>("txtPass");
+    auto *change = prompt.findChild<QPushButton *>("cmdPass(1)");
+    dialogs.answer(MsgResult::OK);
+    for (const char *typed : {"", "Tasgo", "Neu", "Neu"}) {
+        entry->setText(QString::fromLatin1(typed));
+        change->click();
+    }
+    ASSERT_TRUE(CheckDeletePassword("neu"));
+
+    ResetProgramSettings();
+    ReadSettingsFile();
+    const QSize outer = w.size() + FrameExtent(w);
+    EXPECT_EQ(Settings().MainWindowWidth, outer.width() * 15);
+    EXPECT_EQ(Settings().MainWindowHeight, outer.height() * 15);
+    EXPECT_EQ(Settings().GasGraphColor[1], RgbValue(1, 2, 3));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
