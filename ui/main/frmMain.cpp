@@ -74,8 +74,10 @@ void frmMain::Load() {
     s.LinkTimeout = 3;
     s.LinkDelay = 0.05f;
     Attempt([this] {
+        CollectWindowSettings();
         ReadSettingsFile();
         ApplyWindowSettings();
+        RestoreWindowPlacement();
     });
     // The automatic-mode boxes show what the settings file says.
     state_.AutoLoadClicksEnabled = false;

@@ -90,7 +90,8 @@ public:
     void tmrInter_Timer();
 
     // The window's values the settings object keeps: put into the window after every read of the
-    // settings file, and taken back before every write.
+    // settings file, and taken back before every write (and before the first read, so what the
+    // file does not hold stays as the window has it).
     void ApplyWindowSettings();
     void CollectWindowSettings();
 
@@ -121,6 +122,9 @@ private:
     void ShowFontAndColorButtons();
     void ApplyUiFont();
     void ClearGasChangeAlternatives();
+    // The size and state the settings keep, put back only where the window is first shown: a
+    // re-read after a power-off leaves the window as the user has it.
+    void RestoreWindowPlacement();
     // frmMainLink.cpp
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.

@@ -121,6 +121,9 @@ TEST_F(MainWindowDownload, PowerOffReturnsTheWindowToItsFirstShowWithTheUsersSet
     control<QPushButton>("cmdInst(2)")->click();
     control<QCheckBox>("chkLog(1)")->click();  // a setting of the user's, kept through the reset
     TreeDirty = false;
+    // An unattended station keeps its window down through the power-off.
+    w.resize(1000, 700);
+    w.showMinimized();
 
     dialogs.answer(MsgResult::Yes);
     control<QPushButton>("cmdDown(8)")->click();
@@ -129,6 +132,8 @@ TEST_F(MainWindowDownload, PowerOffReturnsTheWindowToItsFirstShowWithTheUsersSet
     EXPECT_TRUE(QFile::exists(SettingsFilePath()));
     EXPECT_TRUE(Settings().DataSelect[1]) << "written before the reset and read back after it";
     EXPECT_TRUE(control<QCheckBox>("chkLog(1)")->isChecked());
+    EXPECT_TRUE(w.isMinimized());
+    EXPECT_EQ(w.size(), QSize(1000, 700));
     EXPECT_TRUE(w.transferLog().toPlainText().isEmpty());
     EXPECT_EQ(visiblePage(), 0);
     EXPECT_FALSE(w.state().ResetPagesPending);
@@ -150,18 +155,10 @@ TEST_F(MainWindowTest, DataPageShowsTheStoredLogTreeAndTheGroupingBoxesRegroupIt
     EXPECT_EQ(tree->parentWidget(), w.page(2));
     EXPECT_EQ(tree->topLevelItemCount(), 0) << "nothing is read before the page is shown";
 
+    // No settings file: the boxes as the window has them, grouped by serial number.
     control<QPushButton>("cmdInst(2)")->click();
     EXPECT_EQ(visiblePage(), 2);
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(ChildTexts(tree->topLevelItem(0)), (QStringList{"-----", "01/24", "02/24", "03/24", "04/24"}));
-    EXPECT_FALSE(TreeDirty);
-    EXPECT_GT(tree->width(), 0) << "the layout places the navigator's tree";
-
-    // A second visit keeps the tree; a click on the serial-number box regroups it at once.
-    QTreeWidgetItem *root = tree->topLevelItem(0);
-    control<QPushButton>("cmdInst(2)")->click();
-    EXPECT_EQ(tree->topLevelItem(0), root);
-    control<QCheckBox>("chkLog(0)")->click();
+    EXPECT_TRUE(control<QCheckBox>("chkLog(0)")->isChecked());
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     QStringList serials;
     for (const testsupport::StoredIdentity &id : testsupport::StoredInstruments())
@@ -170,9 +167,19 @@ TEST_F(MainWindowTest, DataPageShowsTheStoredLogTreeAndTheGroupingBoxesRegroupIt
     shown.sort();
     serials.sort();
     EXPECT_EQ(shown, serials);
-    EXPECT_TRUE(Settings().DataSelect[0]);
-    EXPECT_EQ(dialogs.messages().size(), 0u);
+    EXPECT_FALSE(TreeDirty);
+    EXPECT_GT(tree->width(), 0) << "the layout places the navigator's tree";
     SaveArtefact(window.get(), QStringLiteral("frmMain-data-page-stored-logs"));
+
+    // A second visit keeps the tree; a click on the serial-number box regroups it at once, by month.
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    control<QPushButton>("cmdInst(2)")->click();
+    EXPECT_EQ(tree->topLevelItem(0), root);
+    control<QCheckBox>("chkLog(0)")->click();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(ChildTexts(tree->topLevelItem(0)), (QStringList{"-----", "01/24", "02/24", "03/24", "04/24"}));
+    EXPECT_FALSE(Settings().DataSelect[0]);
+    EXPECT_EQ(dialogs.messages().size(), 0u);
 }
 
 TEST_F(MainWindowTest, GraphControlTakesTheGraphPlaceOnTheLogBrowsePage) {
