@@ -71,6 +71,11 @@ QString ValueText(const QVariant &value, const QLocale &locale) {
     }
 }
 
+QString ZeroPaddedText(int64_t value, int digits) {
+    const QString magnitude = QString::number(value < 0 ? -value : value).rightJustified(digits, QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + magnitude : magnitude;
+}
+
 bool ParseUserNumber(const QString &text, double &value, const QLocale &locale) {
     bool ok = false;
     const double parsed = locale.toDouble(text.trimmed(), &ok);

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 
 // The general text form of a Single: at most seven significant digits, no trailing zeros, no
 // group separators, exponent form ("1.234568E+07") for very large or very small values. The
@@ -23,6 +24,10 @@ QString FormatDateOrDash(OleDate value);
 // "False", a date, time or date and time in the general date form, Null the empty text; whole
 // numbers and texts as they are.
 QString ValueText(const QVariant &value, const QLocale &locale = QLocale::system());
+
+// A whole number with at least `digits` digits, the leading zeros after the sign ("00120",
+// "-00005"): the program number's form.
+QString ZeroPaddedText(int64_t value, int digits);
 
 // A number as a person writes it, in the given locale (by default the user's). False when the
 // text is not a finite number.

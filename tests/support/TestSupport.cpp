@@ -1,7 +1,12 @@
 #include "support/TestSupport.h"
 
-#include <QCoreApplication>
+#include "platform/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -30,6 +35,26 @@ bool RunsInLocale(const char *locale) {
     EXPECT_TRUE(child.waitForFinished(60000)) << "the child in " << locale << " did not end";
     EXPECT_EQ(child.exitCode(), 0) << QString::fromLocal8Bit(child.readAll()).toStdString();
     return false;
+}
+
+void Key(QWidget *target, int key, const QString &text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
+bool EditCell(FlexGrid &grid, int row, int col, const QString &text) {
+    grid.setRow(row);
+    grid.setCol(col);
+    Key(&grid, Qt::Key_F2);
+    QWidget *editor = grid.findChild<QComboBox *>();
+    if (!editor) editor = grid.findChild<QLineEdit *>();
+    if (!editor) return false;
+    grid.setEditText(text);
+    Key(editor, Qt::Key_Return);
+    return true;
 }
 
 }  // namespace testsupport

@@ -4,14 +4,13 @@
 #include "core/ProgramFolder.h"
 #include "core/Readings.h"
 #include "core/Settings.h"
+#include "core/TextForms.h"
 #include "core/VbError.h"
 #include "instrument/clsInstrument.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QStringList>
-
-#include <cstdlib>
 
 namespace {
 
@@ -33,12 +32,6 @@ QString ExportDateTime(OleDate value) {
     const QString time = PatternSeparator(locale.timeFormat(QLocale::LongFormat), QStringLiteral(":"));
     const QDateTime moment = OleDateToDateTime(value);
     return moment.toString(QStringLiteral("yyyy'%1'MM'%1'dd HH'%2'mm'%2'ss").arg(date, time));
-}
-
-// The program number in at least five digits, zero-filled, the minus sign before them.
-QString ProgramNumberText(int32_t number) {
-    const QString digits = QStringLiteral("%1").arg(qlonglong(std::abs(int64_t(number))), 5, 10, QLatin1Char('0'));
-    return number < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 QString CsvField(const QString &value) {
@@ -137,7 +130,7 @@ QString SettingsExportLine(const clsInstrument &record, OleDate now) {
                        MeasTypeName(record.MeasType()),
                        record.HCType() == 1 ? QStringLiteral("Manual") : QStringLiteral("Auto"),
                        record.DispMode() == 1 ? QStringLiteral("2 Elem") : QStringLiteral("4 Elem"),
-                       ProgramNumberText(record.RomNumber()),
+                       ZeroPaddedText(record.RomNumber(), 5),
                        record.SUM(),
                        QString::number(record.FlowAdjust())};
     for (bool asSpan : {false, true})

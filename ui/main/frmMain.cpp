@@ -17,12 +17,13 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "ui/common/CommandButton.h"
 #include "ui/common/frmPassword.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
-#include "ui/main/TransferLog.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/TransferLog.h"
+#include "ui/common/frmUpload.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -49,6 +50,7 @@ frmMain::frmMain(QWidget *parent)
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
     ConnectTransfers();
+    ConnectOptionDisplayCommands();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
     // A password changed in the prompt is written at once, with this window's values as they are.

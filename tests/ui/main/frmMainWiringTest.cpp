@@ -12,7 +12,7 @@
 #include "ui/graph/uclZelGraph.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/views/LogNavigator.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QFile>
