@@ -8,6 +8,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "support/StoredLogsFixture.h"
+#include "ui/common/CommandButton.h"
 #include "ui/common/frmPassword.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/main/MainLayoutBinder.h"
@@ -204,7 +205,7 @@ TEST_F(MainWindowTest, APasswordChangeWritesTheWindowsOwnValuesToo) {
     frmMain &w = LoadWindow();
     w.show();
     w.resize(1000, 700);
-    frmMain::setButtonBackColor(*control<QPushButton>("cmdOptionDisp(2)"), RgbValue(1, 2, 3));
+    setButtonBackColor(*control<QPushButton>("cmdOptionDisp(2)"), RgbValue(1, 2, 3));
 
     frmPassword prompt;
     prompt.show();
