@@ -40,7 +40,16 @@ constexpr int kButtonTextMargin = 24;   // pixels around a button's caption
 // The captions the change button shows through the steps.
 constexpr int kChangeCaptions[] = {7002, 7007, 7003, 7004};
 
+std::function<void()> &BeforeSettingsWrite() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 }  // namespace
+
+void frmPassword::setBeforeSettingsWrite(std::function<void()> collectWindowValues) {
+    BeforeSettingsWrite() = std::move(collectWindowValues);
+}
 
 frmPassword::frmPassword(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmPassword"));
@@ -155,6 +164,8 @@ void frmPassword::ChangeStep() {
             // Kept at once, not only when the main window closes: a changed password must
             // survive whatever ends the program.
             try {
+                if (BeforeSettingsWrite())
+                    BeforeSettingsWrite()();
                 WriteSettingsFile();
             } catch (const VbError &error) {
                 MsgBox(error.text(), MsgButtons::OK, MsgIcon::Critical, LoadMessage(7104));

@@ -96,7 +96,8 @@ public:
     void tmrInter_Timer();
 
     // The window's values the settings object keeps: put into the window after every read of the
-    // settings file, and taken back before every write.
+    // settings file, and taken back before every write (and before the first read, so what the
+    // file does not hold stays as the window has it).
     void ApplyWindowSettings();
     void CollectWindowSettings();
 
@@ -123,6 +124,9 @@ private:
     void ShowFontAndColorButtons();
     void ApplyUiFont();
     void ClearGasChangeAlternatives();
+    // The size and state the settings keep, put back only where the window is first shown: a
+    // re-read after a power-off leaves the window as the user has it.
+    void RestoreWindowPlacement();
     // frmMainLink.cpp
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
@@ -153,6 +157,9 @@ private:
     void RunHandler(const std::function<void()> &handler);
     void ShowOnly(int page);
     void PlaceFirstRun();
+    // The font and colour buttons' values and the window's own into the settings, as every
+    // write of the settings file needs them.
+    void CollectDisplaySettings();
 
     Routines routines_;
     MainWindowState state_;

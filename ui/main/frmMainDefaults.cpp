@@ -111,6 +111,10 @@ void frmMain::ApplyWindowSettings() {
     for (int i = 0; i < 3; ++i)
         chkLog[i]->setChecked(s.DataSelect[i]);
     graphColors_ = {s.GraphScaleColor, s.GraphBackColor, s.GraphCursorColor};
+}
+
+void frmMain::RestoreWindowPlacement() {
+    const ProgramSettings &s = Settings();
     if (s.MainWindowWidth > 0 && s.MainWindowHeight > 0) {
         const QSize frameExtra = FrameExtent(*this);
         resize(TwipsToPixels(s.MainWindowWidth) - frameExtra.width(),
