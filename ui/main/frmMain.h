@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
+#include "ui/common/GridRows.h"
 #include "ui/common/MainWindowState.h"
 
 #include <QGroupBox>
@@ -23,6 +24,8 @@ class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class AutomaticMode;
+class InstrumentPage;
+class OptionCommands;
 class TransferLog;
 class Transfers;
 class clsAlarmEvents;
@@ -44,8 +47,9 @@ class uclZelGraph;
 //
 // Its members live in several files: frmMain.cpp (start-up, shutdown, activation, navigation,
 // timer), frmMainControls.cpp (the controls of every page), frmMainDefaults.cpp (start-up
-// defaults and the window's settings values), frmMainTexts.cpp (captions) and frmMainLink.cpp
-// (the link, its events and the lamps).
+// defaults and the window's settings values), frmMainTexts.cpp (captions), frmMainLink.cpp
+// (the link, its events and the lamps), frmMainTransfers.cpp (the Download page's commands) and
+// frmMainInstrument.cpp (the instrument pages).
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -125,6 +129,8 @@ private:
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
     void ConnectTransfers();
+    // frmMainInstrument.cpp: the Instrument Information page and the Option page's settings commands.
+    void ConnectInstrumentPages();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -174,6 +180,8 @@ private:
     Transfers *transfers_ = nullptr;
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
+    InstrumentPage *instrumentPage_ = nullptr;
+    OptionCommands *optionCommands_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};
@@ -225,8 +233,3 @@ private:
     QPushButton *cmdCompen = nullptr;
     FlexGrid *vfgOption = nullptr;
 };
-
-// Writes values as texts into a row of a grid from the start column on: values beyond the last
-// column are dropped; with `repeatLast` the last value also fills every further column. A Null
-// value writes an empty text.
-void WriteGridRow(FlexGrid &grid, int row, int startColumn, bool repeatLast, const QVariantList &values);
