@@ -55,10 +55,9 @@ protected:
 
     clsInstrument &record() { return window->ConnectedInstrument(); }
     void click(int button) { control<QPushButton>(Indexed("cmdOption", button))->click(); }
-    std::vector<PaneLine> pane() const { return PaneLines(window->transferLog()); }
     // The pane's lines from the command's start line on.
     std::vector<PaneLine> commandLines() const {
-        const std::vector<PaneLine> lines = pane();
+        const std::vector<PaneLine> lines = PaneLines(window->transferLog());
         auto start = std::find_if(lines.begin(), lines.end(),
                                   [](const PaneLine &line) { return line.text == Trimmed(5428); });
         return {start, lines.end()};
@@ -271,4 +270,29 @@ TEST_F(OptionCommandsTest, DateTimeSetRefusedOrUnansweredKeepsTheOffset) {
     EXPECT_EQ(commandLines().at(1), (PaneLine{Trimmed(5430), kRed}));
     EXPECT_EQ(dialogs.sequence(), QStringList({"Update Ready?", "Update Ready?", "Upload Fail."}));
     EXPECT_FALSE(progressShown());
+}
+
+// While a span calibration holds the progress window, both commands write at once: no checks, no
+// question, no box.
+TEST_F(OptionCommandsTest, DuringASpanBothCommandsWriteWithoutChecksQuestionOrBox) {
+    OperationState = 4;
+    record().setWarning(2, 60);  // out of order: not checked during a span
+    record().setAlarm(2, 50);
+
+    click(0);
+    click(1);
+
+    const QStringList sent = Texts(sim.hostTexts());
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_TRUE(sent[0].startsWith("A2,W,"));
+    EXPECT_TRUE(sent[1].startsWith("A1,W,"));
+    EXPECT_TRUE(sent[2].startsWith("HC,W,"));
+    EXPECT_TRUE(dialogs.sequence().isEmpty());
+    const std::vector<PaneLine> lines = commandLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0].text, Trimmed(5428));
+    EXPECT_EQ(lines[1].text, Trimmed(5429));
+    EXPECT_EQ(lines[3].text, Trimmed(5428));
+    EXPECT_EQ(lines[4].text, Trimmed(5429));
+    EXPECT_EQ(record().SysDateOffset(), 0);
 }
