@@ -25,12 +25,6 @@ constexpr int32_t kFailColor = RgbValue(255, 0, 0);
 constexpr int kSpanCalibration = 4;       // OperationState while a span calibration runs
 constexpr OleDate kSpanWindow = 2.0 / 24;  // a span's calibration date lies within two hours
 
-// "00000": five digits at least, leading zeros.
-QString FiveDigits(int32_t value) {
-    const QString digits = QStringLiteral("%1").arg(qAbs(qint64(value)), 5, 10, QChar(u'0'));
-    return value < 0 ? u'-' + digits : digits;
-}
-
 // The title of a channel of the settings file's gas table.
 QString DefaultGasTitle(int16_t channel) {
     const clsInstrument &gases = *DefaultInstrument();
@@ -98,7 +92,7 @@ void InstrumentPage::ShowInstrumentPage() {
         labels[3]->setText(connected_.SerialNo());
         labels[4]->setText(connected_.StationID());
         labels[5]->setText(connected_.UserID());
-        labels[7]->setText(FiveDigits(connected_.RomNumber()));
+        labels[7]->setText(ZeroPaddedText(connected_.RomNumber(), 5));
         labels[9]->setText(connected_.SUM());
     }
 

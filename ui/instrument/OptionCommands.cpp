@@ -8,8 +8,9 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "platform/Dialogs.h"
-#include "ui/common/LogColor.h"
 #include "ui/common/OperationGreying.h"
+#include "ui/common/TransferLog.h"
+#include "ui/common/frmUpload.h"
 
 #include <QPushButton>
 #include <exception>
@@ -49,18 +50,15 @@ bool ValidateAlarmOrder(const clsInstrument &record, int16_t channel) {
 }
 
 OptionCommands::OptionCommands(uclHvif &link, clsInstrument &connected, std::array<QPushButton *, 2> buttons,
-                               Hooks hooks, QObject *parent)
+                               TransferLog &pane, frmUpload &upload, Hooks hooks, QObject *parent)
     : QObject(parent),
       link_(link),
       connected_(connected),
+      pane_(pane),
+      upload_(upload),
       hooks_(std::move(hooks)),
       greying_(new OperationGreying({buttons[0], buttons[1]}, this)) {
     connect(&link_, &uclHvif::OperationRunningChanged, greying_, &OperationGreying::setRunning);
-}
-
-void OptionCommands::AppendLogLine(const QString &text, int32_t color) {
-    if (hooks_.appendLogLine)
-        hooks_.appendLogLine(text, color);
 }
 
 void OptionCommands::RunCommand(bool spanRunning, const std::function<std::optional<bool>()> &write) {
@@ -68,17 +66,20 @@ void OptionCommands::RunCommand(bool spanRunning, const std::function<std::optio
         if (MsgBox(LoadMessage(Question), MsgButtons::YesNo, MsgIcon::Question, LoadMessage(QuestionTitle)) !=
             MsgResult::Yes)
             return;
-        if (hooks_.showProgress)
-            hooks_.showProgress(LoadMessage(ProgressCaption), LoadMessage(ProgressText));
+        upload_.Show();
+        upload_.setText(LoadMessage(ProgressText));
+        upload_.setCaption(LoadMessage(ProgressCaption));
     }
     std::optional<bool> ok;
     try {
         link_.AddLog(LoadMessage(UploadStartSerial, {GeneralDateText(OleNow())}));
-        AppendLogLine(LoadMessage(UploadStart), LogColor::Success);
+        pane_.AppendLogLine(LoadMessage(UploadStart), LogColor::Success);
         ok = write();
         // The reports follow what the operation returned, never only whether the instrument answered.
-        if (ok)
-            AppendLogLine(LoadMessage(*ok ? UploadComplete : UploadFailed), *ok ? LogColor::Success : LogColor::Failure);
+        if (ok && *ok)
+            pane_.AppendLogLine(LoadMessage(UploadComplete), LogColor::Success);
+        else if (ok)
+            pane_.AppendLogLine(LoadMessage(UploadFailed), LogColor::Failure);
     } catch (...) {
         CloseProgress(spanRunning);
         throw;
@@ -90,8 +91,8 @@ void OptionCommands::RunCommand(bool spanRunning, const std::function<std::optio
 
 void OptionCommands::CloseProgress(bool spanRunning) {
     // A span calibration owns the progress window it holds.
-    if (!spanRunning && hooks_.closeProgress)
-        hooks_.closeProgress();
+    if (!spanRunning)
+        upload_.Unload();
 }
 
 void OptionCommands::Update() {
@@ -117,7 +118,7 @@ void OptionCommands::Update() {
     std::optional<QString> exportFailure;
     RunCommand(spanRunning, [&]() -> std::optional<bool> {
         if (!uclHvif::HasSettingsToWrite(connected_)) {
-            AppendLogLine(LoadMessage(NothingToUpload), LogColor::NoData);
+            pane_.AppendLogLine(LoadMessage(NothingToUpload), LogColor::NoData);
             return std::nullopt;
         }
         const bool ok = link_.SetInstrument(&connected_);

@@ -8,7 +8,9 @@
 
 class OperationGreying;
 class QPushButton;
+class TransferLog;
 class clsInstrument;
+class frmUpload;
 class uclHvif;
 
 // True when a channel's levels are in order: either level unset (below 0), or the warning level
@@ -22,19 +24,16 @@ bool ValidateAlarmOrder(const clsInstrument &record, int16_t channel);
 // buttons are greyed and a click does nothing.
 class OptionCommands : public QObject {
 public:
-    // What the commands ask of the main window.
     struct Hooks {
-        std::function<void(const QString &text, int32_t color)> appendLogLine;  // the transfer pane
-        std::function<void(const QString &caption, const QString &text)> showProgress;  // modeless
-        std::function<void()> closeProgress;
         // One line for the record in the settings export file; a failure is thrown.
         std::function<void(const clsInstrument &record)> deviceUpdateLog;
     };
 
-    // `buttons` are cmdOption(0) "Update" and cmdOption(1) "Date/Time Set". Everything given
-    // must outlive the object.
-    OptionCommands(uclHvif &link, clsInstrument &connected, std::array<QPushButton *, 2> buttons, Hooks hooks,
-                   QObject *parent = nullptr);
+    // `buttons` are cmdOption(0) "Update" and cmdOption(1) "Date/Time Set"; the commands report
+    // in the Download page's transfer pane and show the progress window. Everything given must
+    // outlive the object.
+    OptionCommands(uclHvif &link, clsInstrument &connected, std::array<QPushButton *, 2> buttons, TransferLog &pane,
+                   frmUpload &upload, Hooks hooks, QObject *parent = nullptr);
 
     void Update();
     void DateTimeSet();
@@ -45,10 +44,11 @@ private:
     // box by its result. A write that returns nothing sent nothing and reports itself; no box.
     void RunCommand(bool spanRunning, const std::function<std::optional<bool>()> &write);
     void CloseProgress(bool spanRunning);
-    void AppendLogLine(const QString &text, int32_t color);
 
     uclHvif &link_;
     clsInstrument &connected_;
+    TransferLog &pane_;
+    frmUpload &upload_;
     Hooks hooks_;
     OperationGreying *greying_;
 };

@@ -14,6 +14,7 @@
 
 class FlexGrid;
 class LogNavigator;
+class OptionDisplayCommands;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -98,10 +99,6 @@ public:
     void ApplyWindowSettings();
     void CollectWindowSettings();
 
-    // Back colour of a colour button (an RGB value).
-    static int32_t ButtonBackColor(const QPushButton &button);
-    static void setButtonBackColor(QPushButton &button, int32_t rgb);
-
     // The pages, side buttons and lamps, for the pages' owners and the tests.
     QWidget *page(int index) const { return fraMenu[index]; }
     StatusLamp *lamp(int index) const { return shpStatus[index]; }
@@ -131,6 +128,8 @@ private:
     void ConnectTransfers();
     // frmMainInstrument.cpp: the Instrument Information page and the Option page's settings commands.
     void ConnectInstrumentPages();
+    // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons.
+    void ConnectOptionDisplayCommands();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -182,6 +181,7 @@ private:
     LogNavigator *logNavigator_ = nullptr;
     InstrumentPage *instrumentPage_ = nullptr;
     OptionCommands *optionCommands_ = nullptr;
+    OptionDisplayCommands *optionDisplayCommands_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};

@@ -8,7 +8,7 @@
 #include "ui/common/CommandButton.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayout.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

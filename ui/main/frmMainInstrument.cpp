@@ -3,8 +3,6 @@
 #include "ui/instrument/InstrumentPage.h"
 #include "ui/instrument/OptionCommands.h"
 #include "ui/main/SettingsExport.h"
-#include "ui/main/TransferLog.h"
-#include "ui/main/frmUpload.h"
 
 #include <QPushButton>
 
@@ -25,19 +23,8 @@ void frmMain::ConnectInstrumentPages() {
     routines_.ShowInstrumentPage = [this] { instrumentPage_->ShowInstrumentPage(); };
 
     optionCommands_ = new OptionCommands(
-        *uclHV4003, *connectedInstrument_, {cmdOption[0], cmdOption[1]},
-        OptionCommands::Hooks{
-            .appendLogLine = [this](const QString &text, int32_t color) { rtbLog->AppendLogLine(text, color); },
-            .showProgress =
-                [this](const QString &caption, const QString &text) {
-                    upload_->Show();
-                    upload_->setText(text);
-                    upload_->setCaption(caption);
-                },
-            .closeProgress = [this] { upload_->Unload(); },
-            .deviceUpdateLog = [](const clsInstrument &record) { deviceUpdateLog(record); },
-        },
-        this);
+        *uclHV4003, *connectedInstrument_, {cmdOption[0], cmdOption[1]}, *rtbLog, *upload_,
+        OptionCommands::Hooks{.deviceUpdateLog = [](const clsInstrument &record) { deviceUpdateLog(record); }}, this);
     connect(cmdOption[0], &QPushButton::clicked, this, [this] { RunHandler([this] { optionCommands_->Update(); }); });
     connect(cmdOption[1], &QPushButton::clicked, this,
             [this] { RunHandler([this] { optionCommands_->DateTimeSet(); }); });

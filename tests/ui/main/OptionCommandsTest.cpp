@@ -7,9 +7,8 @@
 #include "core/OleDate.h"
 #include "core/TextForms.h"
 #include "support/SerialLogLines.h"
-#include "ui/common/LogColor.h"
+#include "ui/common/TransferLog.h"
 #include "ui/main/SettingsExport.h"
-#include "ui/main/TransferLog.h"
 
 #include <QDialog>
 #include <QFile>
@@ -99,7 +98,8 @@ TEST_F(OptionCommandsTest, UpdateWritesExactlyTheFlaggedSettingsAndSaysSo) {
     EXPECT_EQ(dialogs.sequence(), QStringList({"Update Ready?", "Upload Complete."}));
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Question);
     EXPECT_EQ(dialogs.messages()[1].title, "Upload");
-    EXPECT_EQ(commandLines(), (std::vector<PaneLine>{{Trimmed(5428), kGreen}, {Trimmed(5429), kGreen}, {"", QColor()}}));
+    EXPECT_EQ(commandLines(),
+              (std::vector<PaneLine>{{Trimmed(5428), kGreen}, {Trimmed(5429), kGreen}, {"", QColor()}}));
     EXPECT_FALSE(progressShown());
     EXPECT_EQ(testsupport::MatchingPrefixes(testsupport::SerialLogLines(), QList<int>{5535}).size(), 1);
     EXPECT_FALSE(QFile::exists(exportFile())) << "no settings export without the service switch";
@@ -246,7 +246,8 @@ TEST_F(OptionCommandsTest, DateTimeSetSendsThePcClockAndThenFollowsIt) {
 
     EXPECT_EQ(Texts(sim.hostTexts()), QStringList({"HC,W,240501123456"}));
     EXPECT_EQ(record().SysDateOffset(), 0);
-    EXPECT_EQ(commandLines(), (std::vector<PaneLine>{{Trimmed(5428), kGreen}, {Trimmed(5429), kGreen}, {"", QColor()}}));
+    EXPECT_EQ(commandLines(),
+              (std::vector<PaneLine>{{Trimmed(5428), kGreen}, {Trimmed(5429), kGreen}, {"", QColor()}}));
     EXPECT_EQ(dialogs.sequence(), QStringList({"Update Ready?", "Upload Complete."}));
     EXPECT_FALSE(progressShown());
 }

@@ -25,7 +25,8 @@ inline std::vector<PaneLine> PaneLines(const QTextEdit &pane) {
     for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
         if (block.text().isEmpty() && !block.next().isValid())
             break;  // the end after the last line break
-        const QColor color = block.begin().atEnd() ? QColor() : block.begin().fragment().charFormat().foreground().color();
+        const QColor color =
+            block.begin().atEnd() ? QColor() : block.begin().fragment().charFormat().foreground().color();
         lines.push_back({block.text(), color});
     }
     return lines;

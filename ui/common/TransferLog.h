@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/RgbValue.h"
 
+#include <QTextEdit>
 #include <cstdint>
 
 // The colours of the transfer log's lines, by what a line reports.
@@ -13,3 +14,15 @@ inline constexpr int32_t Milestone = RgbValue(128, 32, 0);     // automatic mode
 inline constexpr int32_t AutoModeDone = RgbValue(32, 128, 0);  // the automatic mode ended successfully
 inline constexpr int32_t AnalogValues = RgbValue(0, 128, 64);  // the instrument's A/D values
 }  // namespace LogColor
+
+// The transfer log pane `rtbLog` of the Download page: every line of a transfer is appended at
+// the end in its own colour. The user may click into it and select text; that never moves where
+// lines go, and nothing ever removes text except `clear()` (the reset of the window's defaults).
+class TransferLog : public QTextEdit {
+public:
+    explicit TransferLog(QWidget *parent = nullptr);
+
+    // Appends the text and CR LF at the end in the given colour and leaves the caret after it with
+    // nothing selected. A text that ends in CR LF itself leaves an empty line after it.
+    void AppendLogLine(const QString &text, int32_t color);
+};
