@@ -50,6 +50,7 @@ frmMain::frmMain(QWidget *parent)
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
     ConnectTransfers();
+    ConnectInstrumentPages();
     ConnectOptionDisplayCommands();
     ConnectCompensationFrame();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };

@@ -28,6 +28,8 @@ class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class AutomaticMode;
+class InstrumentPage;
+class OptionCommands;
 class TransferLog;
 class Transfers;
 class clsAlarmEvents;
@@ -49,8 +51,9 @@ class uclZelGraph;
 //
 // Its members live in several files: frmMain.cpp (start-up, shutdown, activation, navigation,
 // timer), frmMainControls.cpp (the controls of every page), frmMainDefaults.cpp (start-up
-// defaults and the window's settings values), frmMainTexts.cpp (captions) and frmMainLink.cpp
-// (the link, its events and the lamps).
+// defaults and the window's settings values), frmMainTexts.cpp (captions), frmMainLink.cpp
+// (the link, its events and the lamps), frmMainTransfers.cpp (the Download page's commands) and
+// frmMainInstrument.cpp (the instrument pages).
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -131,6 +134,8 @@ private:
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
     void ConnectTransfers();
+    // frmMainInstrument.cpp: the Instrument Information page and the Option page's settings commands.
+    void ConnectInstrumentPages();
     // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons, and the
     // compensation frame.
     void ConnectOptionDisplayCommands();
@@ -188,6 +193,8 @@ private:
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
     DataPage *dataPage_ = nullptr;  // the summary pane and the Delete command
+    InstrumentPage *instrumentPage_ = nullptr;
+    OptionCommands *optionCommands_ = nullptr;
     OptionDisplayCommands *optionDisplayCommands_ = nullptr;
     CompensationFrame *compensationFrame_ = nullptr;
     // Download page
