@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
+#include "ui/common/GridRows.h"
 #include "ui/common/MainWindowState.h"
+#include "ui/print/PrintRequest.h"
 
 #include <QGroupBox>
 #include <QVariant>
@@ -23,6 +25,7 @@ class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class AutomaticMode;
+class CalibrationHistoryPage;
 class TransferLog;
 class Transfers;
 class clsAlarmEvents;
@@ -58,6 +61,7 @@ public:
         std::function<void()> OnConnect;                 // the link's connect handler
         std::function<void(int index)> optHistoryClick;  // Calibration History page's option buttons
         std::function<void()> ShowCalibrationReadings;   // the readings into the calibration grid
+        std::function<void(const PrintRequest &)> Print;  // hands a report to printing
     };
 
     explicit frmMain(QWidget *parent = nullptr);
@@ -70,6 +74,8 @@ public:
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
     Transfers &transfers() { return *transfers_; }
     LogNavigator &logNavigator() { return *logNavigator_; }
+    // The last report handed to the print routine.
+    const PrintRequest &lastPrintRequest() const { return lastPrintRequest_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -157,6 +163,7 @@ private:
     std::unique_ptr<clsPowerEvents> DownloadedPowerEvents;
     std::unique_ptr<clsTroubleEvents> DownloadedTroubleEvents;
     std::unique_ptr<clsHistorys> DownloadedHistories;
+    PrintRequest lastPrintRequest_;
     QString portError_;    // why the port did not open, empty while it did or was never tried
     bool layingOut_ = false;
     bool loaded_ = false;
@@ -210,7 +217,8 @@ private:
     std::array<QRadioButton *, 3> optHistory{};
     FlexGrid *vfgHistory = nullptr;
     QPushButton *cmdLastCal = nullptr;
-    QMenu *mnuHistDel = nullptr;
+    QMenu *mnuHistDels = nullptr;
+    CalibrationHistoryPage *historyPage_ = nullptr;
     // Option page
     std::array<QGroupBox *, 4> fraOption{};
     std::array<QPushButton *, 16> cmdOptionDisp{};
@@ -225,8 +233,3 @@ private:
     QPushButton *cmdCompen = nullptr;
     FlexGrid *vfgOption = nullptr;
 };
-
-// Writes values as texts into a row of a grid from the start column on: values beyond the last
-// column are dropped; with `repeatLast` the last value also fills every further column. A Null
-// value writes an empty text.
-void WriteGridRow(FlexGrid &grid, int row, int startColumn, bool repeatLast, const QVariantList &values);
