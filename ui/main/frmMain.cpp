@@ -17,6 +17,7 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "ui/print/frmPrint.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
@@ -50,7 +51,10 @@ frmMain::frmMain(QWidget *parent)
     ConnectTransfers();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
-    routines_.Print = [this](const PrintRequest &request) { lastPrintRequest_ = request; };
+    routines_.Print = [this](const PrintRequest &request) {
+        frmPrint form(this);
+        form.GoPrinter(request);
+    };
 }
 
 frmMain::~frmMain() = default;

@@ -74,8 +74,6 @@ public:
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
     Transfers &transfers() { return *transfers_; }
     LogNavigator &logNavigator() { return *logNavigator_; }
-    // The last report handed to the print routine.
-    const PrintRequest &lastPrintRequest() const { return lastPrintRequest_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -163,7 +161,6 @@ private:
     std::unique_ptr<clsPowerEvents> DownloadedPowerEvents;
     std::unique_ptr<clsTroubleEvents> DownloadedTroubleEvents;
     std::unique_ptr<clsHistorys> DownloadedHistories;
-    PrintRequest lastPrintRequest_;
     QString portError_;    // why the port did not open, empty while it did or was never tried
     bool layingOut_ = false;
     bool loaded_ = false;
