@@ -17,12 +17,13 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "ui/common/CommandButton.h"
 #include "ui/print/frmPrint.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
-#include "ui/main/TransferLog.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/TransferLog.h"
+#include "ui/common/frmUpload.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -49,6 +50,8 @@ frmMain::frmMain(QWidget *parent)
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
     ConnectTransfers();
+    ConnectOptionDisplayCommands();
+    ConnectCompensationFrame();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
     routines_.Print = [this](const PrintRequest &request) {
