@@ -393,6 +393,38 @@ TEST(FlexGrid, TopRowBottomRowAndTheCellUnderTheMouse) {
     EXPECT_EQ(downs[0], (QVector<float>{2, 0, float(15 * at.x()), float(15 * at.y())}));
 }
 
+TEST(FlexGrid, ACurrentRowFarDownScrollsTheCellsButNeverTheHeadRow) {
+    FlexGrid grid;
+    grid.setRows(500);
+    grid.setCols(3);
+    grid.setBackColorFixed(Rgb(200, 100, 50));
+    grid.resize(300, 20 * grid.rowHeight(0));
+    grid.show();
+    grid.setRow(352);
+    EXPECT_GT(grid.TopRow(), 300);
+    const QPoint head = grid.viewport()->mapTo(&grid, QPoint(grid.columnWidth(0) + 5, 3));
+    EXPECT_EQ(grid.grab().toImage().pixelColor(head), QColor(200, 100, 50));
+}
+
+TEST(FlexGrid, TheCurrentRowShowsHighlightedOnlyWhenTheModeSaysSo) {
+    FlexGrid grid;
+    grid.setRows(5);
+    grid.setCols(4);
+    grid.resize(400, 200);
+    grid.setSelectionMode(FlexGrid::SelectionByRow);
+    grid.show();
+    grid.setRow(3);
+    const QColor highlight = grid.palette().color(QPalette::Highlight);
+    const QColor base = grid.palette().color(QPalette::Base);
+    const QPoint cell = grid.viewport()->mapTo(&grid, grid.visualRect(grid.model()->index(3, 2)).center());
+    const struct { FlexGrid::HighLightMode mode; QColor shown; } cases[] = {
+        {FlexGrid::HighlightAlways, highlight}, {FlexGrid::HighlightWithFocus, base}, {FlexGrid::HighlightNever, base}};
+    for (const auto &c : cases) {
+        grid.setHighLight(c.mode);
+        EXPECT_EQ(grid.grab().toImage().pixelColor(cell), c.shown) << c.mode;
+    }
+}
+
 TEST(FlexGrid, MergedColouredGridLooksRight) {
     FlexGrid grid;
     grid.setRows(8);

@@ -59,6 +59,18 @@ void RecordingSurface::triangle(const QPoint (&points)[3]) {
     ops.push_back(op);
 }
 
+void RecordingSurface::newPage() {
+    Op op;
+    op.kind = Kind::NewPage;
+    ops.push_back(op);
+}
+
+void RecordingSurface::endDoc() {
+    Op op;
+    op.kind = Kind::EndDoc;
+    ops.push_back(op);
+}
+
 std::vector<RecordingSurface::Op> RecordingSurface::of(Kind kind) const {
     std::vector<Op> result;
     for (const Op &op : ops)

@@ -11,7 +11,7 @@
 // width per character, a height per font size) so layout arithmetic can be checked exactly.
 class RecordingSurface : public GraphSurface {
 public:
-    enum class Kind { Line, Box, Polyline, Text, Triangle };
+    enum class Kind { Line, Box, Polyline, Text, Triangle, NewPage, EndDoc };
     struct Op {
         Kind kind = Kind::Line;
         QList<QPointF> points;  // line ends, box corners, run points, text top-left, triangle
@@ -40,6 +40,9 @@ public:
     RgbColor back = RgbValue(255, 255, 255);
     float width;
     float height;
+    // The whole page; 0 for the drawing area's size.
+    float paperWidth = 0;
+    float paperHeight = 0;
 
     bool isPrinter() const override { return printer; }
     int twipsPerDeviceX() const override { return unitX; }
@@ -53,6 +56,10 @@ public:
     void polyline(const QPointF *points, int count, RgbColor colour) override;
     void printText(const QString &text) override;
     void triangle(const QPoint (&points)[3]) override;
+    void newPage() override;
+    void endDoc() override;
+    float pageWidth() const override { return paperWidth > 0 ? paperWidth : width; }
+    float pageHeight() const override { return paperHeight > 0 ? paperHeight : height; }
 
     std::vector<Op> ops;
     // The operations of one kind, in drawing order.

@@ -19,6 +19,7 @@
 #include "platform/FlexGrid.h"
 #include "ui/common/CommandButton.h"
 #include "ui/common/frmPassword.h"
+#include "ui/print/frmPrint.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
@@ -57,6 +58,10 @@ frmMain::frmMain(QWidget *parent)
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
     // A password changed in the prompt is written at once, with this window's values as they are.
     frmPassword::setBeforeSettingsWrite([this] { CollectDisplaySettings(); });
+    routines_.Print = [this](const PrintRequest &request) {
+        frmPrint form(this);
+        form.GoPrinter(request);
+    };
 }
 
 frmMain::~frmMain() { frmPassword::setBeforeSettingsWrite({}); }

@@ -3,6 +3,7 @@
 #include "ui/main/LinkEventHandlers.h"
 #include "ui/common/GridRows.h"
 #include "ui/common/MainWindowState.h"
+#include "ui/print/PrintRequest.h"
 
 #include <QGroupBox>
 #include <QVariant>
@@ -30,6 +31,7 @@ class QTreeWidget;
 class AutomaticMode;
 class InstrumentPage;
 class OptionCommands;
+class CalibrationHistoryPage;
 class TransferLog;
 class Transfers;
 class clsAlarmEvents;
@@ -66,6 +68,7 @@ public:
         std::function<void()> OnConnect;                 // the link's connect handler
         std::function<void(int index)> optHistoryClick;  // Calibration History page's option buttons
         std::function<void()> ShowCalibrationReadings;   // the readings into the calibration grid
+        std::function<void(const PrintRequest &)> Print;  // hands a report to printing
     };
 
     explicit frmMain(QWidget *parent = nullptr);
@@ -233,7 +236,8 @@ private:
     std::array<QRadioButton *, 3> optHistory{};
     FlexGrid *vfgHistory = nullptr;
     QPushButton *cmdLastCal = nullptr;
-    QMenu *mnuHistDel = nullptr;
+    QMenu *mnuHistDels = nullptr;
+    CalibrationHistoryPage *historyPage_ = nullptr;
     // Option page
     std::array<QGroupBox *, 4> fraOption{};
     std::array<QPushButton *, 16> cmdOptionDisp{};

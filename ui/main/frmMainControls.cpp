@@ -7,6 +7,7 @@
 #include "ui/common/CaptionLabel.h"
 #include "ui/common/CommandButton.h"
 #include "ui/views/DataPage.h"
+#include "ui/instrument/CalibrationHistoryPage.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayout.h"
 #include "ui/common/TransferLog.h"
@@ -213,9 +214,18 @@ void frmMain::CreateHistoryPage(QWidget *page) {
     optHistory[0]->hide();  // Time Limit keeps its slot in the layout but is never shown
     vfgHistory = Grid(page, QStringLiteral("vfgHistory"), 12, 2);
     cmdLastCal = Make<CommandButton>(page, QStringLiteral("cmdLastCal"));
-    mnuHistDel = new QMenu(this);
-    mnuHistDel->setObjectName(QStringLiteral("mnuHistDel"));
-    mnuHistDel->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("mnuHistDel(0)"));
+    mnuHistDels = new QMenu(QStringLiteral("HistoryDeletes"), this);
+    mnuHistDels->setObjectName(QStringLiteral("mnuHistDels"));
+    mnuHistDels->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("mnuHistDel"));
+    historyPage_ = new CalibrationHistoryPage({optHistory, vfgHistory, cmdLastCal, mnuHistDels}, state_,
+                                              {[this] { Resize(); }, [this](const auto &handler) { RunHandler(handler); }},
+                                              this);
+    connect(historyPage_, &CalibrationHistoryPage::PrintRequested, this, [this](const PrintRequest &request) {
+        if (routines_.Print)
+            RunHandler([&] { routines_.Print(request); });
+    });
+    routines_.ShowCalibrationHistory = [this] { historyPage_->ShowCalibrationHistory(); };
+    routines_.optHistoryClick = [this](int index) { historyPage_->optHistoryClick(index); };
 }
 
 void frmMain::CreateOptionPage(QWidget *page) {
