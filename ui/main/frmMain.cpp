@@ -18,6 +18,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "ui/common/CommandButton.h"
+#include "ui/common/frmPassword.h"
+#include "ui/print/frmPrint.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
@@ -49,13 +51,20 @@ frmMain::frmMain(QWidget *parent)
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
     ConnectTransfers();
+    ConnectInstrumentPages();
     ConnectOptionDisplayCommands();
     ConnectCompensationFrame();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
+    // A password changed in the prompt is written at once, with this window's values as they are.
+    frmPassword::setBeforeSettingsWrite([this] { CollectDisplaySettings(); });
+    routines_.Print = [this](const PrintRequest &request) {
+        frmPrint form(this);
+        form.GoPrinter(request);
+    };
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() { frmPassword::setBeforeSettingsWrite({}); }
 
 void frmMain::Load() {
     winId();  // the native window, so its frame is known while the window is sized and centred
@@ -73,10 +82,11 @@ void frmMain::Load() {
     s.LinkRetry = 3;
     s.LinkTimeout = 3;
     s.LinkDelay = 0.05f;
-    CollectGraphColors();  // the graph keeps its own colours unless the file names others
     Attempt([this] {
+        CollectWindowSettings();
         ReadSettingsFile();
         ApplyWindowSettings();
+        RestoreWindowPlacement();
     });
     // The automatic-mode boxes show what the settings file says.
     state_.AutoLoadClicksEnabled = false;
@@ -166,6 +176,11 @@ void frmMain::Unload() {
 }
 
 void frmMain::SaveDisplaySettings() {
+    CollectDisplaySettings();
+    WriteSettingsFile();
+}
+
+void frmMain::CollectDisplaySettings() {
     ProgramSettings &s = Settings();
     const QFont chosen = cmdOptionDisp[0]->font();
     s.UiFont.setFamily(chosen.family());
@@ -176,7 +191,6 @@ void frmMain::SaveDisplaySettings() {
     for (int i = 0; i < 5; ++i)
         s.GasGraphColor[i] = ButtonBackColor(*cmdOptionDisp[i + 1]);
     CollectWindowSettings();
-    WriteSettingsFile();
 }
 
 void frmMain::RunHandler(const std::function<void()> &handler) {

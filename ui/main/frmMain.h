@@ -3,6 +3,7 @@
 #include "ui/main/LinkEventHandlers.h"
 #include "ui/common/GridRows.h"
 #include "ui/common/MainWindowState.h"
+#include "ui/print/PrintRequest.h"
 
 #include <QGroupBox>
 #include <QVariant>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class DataPage;
 class FlexGrid;
 class LogBrowseView;
 class LogNavigator;
@@ -29,6 +31,9 @@ class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class AutomaticMode;
+class InstrumentPage;
+class OptionCommands;
+class CalibrationHistoryPage;
 class TransferLog;
 class Transfers;
 class clsAlarmEvents;
@@ -50,8 +55,9 @@ class uclZelGraph;
 //
 // Its members live in several files: frmMain.cpp (start-up, shutdown, activation, navigation,
 // timer), frmMainControls.cpp (the controls of every page), frmMainDefaults.cpp (start-up
-// defaults and the window's settings values), frmMainTexts.cpp (captions) and frmMainLink.cpp
-// (the link, its events and the lamps).
+// defaults and the window's settings values), frmMainTexts.cpp (captions), frmMainLink.cpp
+// (the link, its events and the lamps), frmMainTransfers.cpp (the Download page's commands) and
+// frmMainInstrument.cpp (the instrument pages).
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -64,7 +70,7 @@ public:
         std::function<void()> OnConnect;                 // the link's connect handler
         std::function<void(int index)> optHistoryClick;  // Calibration History page's option buttons
         std::function<void()> ShowCalibrationReadings;   // the readings into the calibration grid
-        std::function<void(const QString &key)> ShowLogSummary;  // the Data page's summary of a list entry
+        std::function<void(const PrintRequest &)> Print;  // hands a report to printing
     };
 
     explicit frmMain(QWidget *parent = nullptr);
@@ -79,6 +85,7 @@ public:
     LogNavigator &logNavigator() { return *logNavigator_; }
     LogBrowseView &logBrowseView() { return *browseView_; }
     UnitMenu &unitMenu() { return *unitMenu_; }
+    DataPage &dataPage() { return *dataPage_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -99,11 +106,10 @@ public:
     void tmrInter_Timer();
 
     // The window's values the settings object keeps: put into the window after every read of the
-    // settings file, and taken back before every write.
+    // settings file, and taken back before every write (and before the first read, so what the
+    // file does not hold stays as the window has it).
     void ApplyWindowSettings();
     void CollectWindowSettings();
-    // The Log Browse graph's scale, back and cursor colours into the settings.
-    void CollectGraphColors();
 
     // The pages, side buttons and lamps, for the pages' owners and the tests.
     QWidget *page(int index) const { return fraMenu[index]; }
@@ -128,10 +134,15 @@ private:
     void ShowFontAndColorButtons();
     void ApplyUiFont();
     void ClearGasChangeAlternatives();
+    // The size and state the settings keep, put back only where the window is first shown: a
+    // re-read after a power-off leaves the window as the user has it.
+    void RestoreWindowPlacement();
     // frmMainLink.cpp
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
     void ConnectTransfers();
+    // frmMainInstrument.cpp: the Instrument Information page and the Option page's settings commands.
+    void ConnectInstrumentPages();
     // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons, and the
     // compensation frame.
     void ConnectOptionDisplayCommands();
@@ -158,6 +169,9 @@ private:
     void RunHandler(const std::function<void()> &handler);
     void ShowOnly(int page);
     void PlaceFirstRun();
+    // The font and colour buttons' values and the window's own into the settings, as every
+    // write of the settings file needs them.
+    void CollectDisplaySettings();
 
     Routines routines_;
     MainWindowState state_;
@@ -184,6 +198,9 @@ private:
     LogNavigator *logNavigator_ = nullptr;
     LogBrowseView *browseView_ = nullptr;
     UnitMenu *unitMenu_ = nullptr;
+    DataPage *dataPage_ = nullptr;  // the summary pane and the Delete command
+    InstrumentPage *instrumentPage_ = nullptr;
+    OptionCommands *optionCommands_ = nullptr;
     OptionDisplayCommands *optionDisplayCommands_ = nullptr;
     CompensationFrame *compensationFrame_ = nullptr;
     // Download page
@@ -222,7 +239,8 @@ private:
     std::array<QRadioButton *, 3> optHistory{};
     FlexGrid *vfgHistory = nullptr;
     QPushButton *cmdLastCal = nullptr;
-    QMenu *mnuHistDel = nullptr;
+    QMenu *mnuHistDels = nullptr;
+    CalibrationHistoryPage *historyPage_ = nullptr;
     // Option page
     std::array<QGroupBox *, 4> fraOption{};
     std::array<QPushButton *, 16> cmdOptionDisp{};

@@ -112,6 +112,10 @@ void frmMain::ApplyWindowSettings() {
     for (int i = 0; i < 3; ++i)
         chkLog[i]->setChecked(s.DataSelect[i]);
     browseView_->setGraphColors({s.GraphScaleColor, s.GraphBackColor, s.GraphCursorColor});
+}
+
+void frmMain::RestoreWindowPlacement() {
+    const ProgramSettings &s = Settings();
     if (s.MainWindowWidth > 0 && s.MainWindowHeight > 0) {
         const QSize frameExtra = FrameExtent(*this);
         resize(TwipsToPixels(s.MainWindowWidth) - frameExtra.width(),
@@ -121,19 +125,14 @@ void frmMain::ApplyWindowSettings() {
     setWindowState(s.MainWindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-void frmMain::CollectGraphColors() {
-    ProgramSettings &s = Settings();
-    const std::array<int32_t, 3> graphColors = browseView_->graphColors();
-    s.GraphScaleColor = graphColors[0];
-    s.GraphBackColor = graphColors[1];
-    s.GraphCursorColor = graphColors[2];
-}
-
 void frmMain::CollectWindowSettings() {
     ProgramSettings &s = Settings();
     for (int i = 0; i < 3; ++i)
         s.DataSelect[i] = chkLog[i]->isChecked();
-    CollectGraphColors();
+    const std::array<int32_t, 3> graphColors = browseView_->graphColors();
+    s.GraphScaleColor = graphColors[0];
+    s.GraphBackColor = graphColors[1];
+    s.GraphCursorColor = graphColors[2];
     s.MainWindowState = int16_t(isMinimized() ? 1 : isMaximized() ? 2 : 0);
     const QSize outer = size() + FrameExtent(*this);
     s.MainWindowWidth = float(PixelsToTwips(outer.width()));

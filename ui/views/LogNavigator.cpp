@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <array>
 
 namespace {
@@ -159,6 +160,23 @@ bool LogNavigator::chkLog(int index) const {
 
 QTreeWidgetItem *LogNavigator::nodeOf(const QString &key) const { return nodes_.value(key); }
 
+int LogNavigator::NodePosition(const QTreeWidgetItem *node) const {
+    int position = 0;
+    for (QTreeWidgetItemIterator it(tvwLog_); *it; ++it) {
+        ++position;
+        if (*it == node)
+            return position;
+    }
+    return 0;
+}
+
+QTreeWidgetItem *LogNavigator::listItemOf(const QString &key) const {
+    for (int i = 0; i < lvwLog_->topLevelItemCount(); ++i)
+        if (keyOf(lvwLog_->topLevelItem(i)) == key)
+            return lvwLog_->topLevelItem(i);
+    return nullptr;
+}
+
 LogFilter LogNavigator::KeyToWhereClause(const QString &key) const {
     LogFilter filter;
     QStringList clauses;
@@ -277,6 +295,25 @@ void LogNavigator::FillLogList(const QString &key) {
         return;
     BusyScope scope(busy_);
     fillLogList(key);
+}
+
+bool LogNavigator::SelectNodeAt(int position) {
+    if (busy_ || position < 1)
+        return false;
+    BusyScope scope(busy_);
+    QTreeWidgetItemIterator it(tvwLog_);
+    for (int n = 1; *it && n < position; ++n)
+        ++it;
+    if (!*it)
+        return false;
+    tvwLog_->setCurrentItem(*it);
+    fillLogList(keyOf(*it));
+    return true;
+}
+
+void LogNavigator::RemoveListItem(const QString &key) {
+    delete listItemOf(key);
+    lvwLog_->viewport()->update();
 }
 
 void LogNavigator::fillLogList(const QString &key) {
@@ -399,10 +436,13 @@ void LogNavigator::guarded(Handler handler) {
             failure = QString::fromUtf8(e.what());
         }
     }
-    if (!failure.isEmpty()) {
-        WriteSerialLogNote(QStringLiteral("Stored-log navigator: ") + failure);
-        MsgBox(failure, MsgButtons::OK, MsgIcon::Critical);
-    }
+    if (!failure.isEmpty())
+        ShowDataPageFailure(failure);
+}
+
+void ShowDataPageFailure(const QString &failure) {
+    WriteSerialLogNote(QStringLiteral("Stored-log navigator: ") + failure);
+    MsgBox(failure, MsgButtons::OK, MsgIcon::Critical);
 }
 
 void LogNavigator::showPopup(QWidget *view, const QPoint &position) {
@@ -526,17 +566,29 @@ bool LogNavigator::eventFilter(QObject *watched, QEvent *event) {
     const bool tree = watched == treeViewport_;
     const bool list = watched == listViewport_;
     if ((tree || list) && event->type() == QEvent::MouseButtonPress) {
+        releaseIgnoredOn_ = nullptr;
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint position = mouse->position().toPoint();
         if (tree)
             tvwLogMouseDown(mouse->button(), position);
         else
             lvwLogMouseDown(mouse->button(), position);
-        // A press on empty space keeps the selection the list and the summary follow.
-        if (!(tree ? tvwLog_ : lvwLog_)->itemAt(position))
+        // A press on empty space, and the release that ends it, keep the selection the list and
+        // the summary follow.
+        if (!(tree ? tvwLog_ : lvwLog_)->itemAt(position)) {
+            releaseIgnoredOn_ = watched;
             return true;
+        }
     } else if (list && event->type() == QEvent::MouseButtonDblClick) {
         lvwLogDblClick();
+        // The double click is the navigator's alone: the list may have been refilled under the
+        // pointer, and neither it nor the release that ends it may press or click the new item
+        // that lies there.
+        releaseIgnoredOn_ = watched;
+        return true;
+    } else if ((tree || list) && event->type() == QEvent::MouseButtonRelease && releaseIgnoredOn_ == watched) {
+        releaseIgnoredOn_ = nullptr;
+        return true;
     } else if (watched == tvwLog_ && event->type() == QEvent::KeyPress) {
         nodeBeforeKey_ = tvwLog_->currentItem();
     } else if (watched == tvwLog_ && event->type() == QEvent::KeyRelease) {

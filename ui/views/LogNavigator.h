@@ -49,6 +49,11 @@ public:
     LogFilter KeyToWhereClause(const QString &key) const;
     // The tree node with this key; null when there is none.
     QTreeWidgetItem *nodeOf(const QString &key) const;
+    // A node's position in the tree counted from 1 in the order the build added the nodes (depth
+    // first); 0 for none.
+    int NodePosition(const QTreeWidgetItem *node) const;
+    // The list item with this key; null when there is none.
+    QTreeWidgetItem *listItemOf(const QString &key) const;
 
     // Rebuilds the tree from the database when TreeDirty is set, then repaints it. A database
     // that cannot be read leaves the tree as it was and TreeDirty set, and raises DatabaseError.
@@ -56,6 +61,10 @@ public:
     void RefreshLogPage();
     // Lists a folder node's children, or a type folder's stored logs sorted by name.
     void FillLogList(const QString &key);
+    // Selects the tree node at this position (as NodePosition counts) and lists it; false when
+    // the tree has fewer nodes.
+    bool SelectNodeAt(int position);
+    void RemoveListItem(const QString &key);
 
     // The handlers. Press handlers take the button and the position in the widget's viewport.
     // A failure is shown in a message box and noted in the serial log; the double click ends
@@ -113,4 +122,8 @@ private:
     bool listSorted_ = false;
     Qt::SortOrder listOrder_ = Qt::AscendingOrder;
     bool busy_ = false;
+    QObject *releaseIgnoredOn_ = nullptr;  // the viewport whose next mouse release is ignored
 };
+
+// A failure of a Data page handler: noted in the serial log and shown in a message box.
+void ShowDataPageFailure(const QString &failure);
