@@ -2,6 +2,7 @@
 // pseudo-terminal, on the transfers' stand-in for the main window: what is downloaded, cleared
 // and switched off, the pane's last lines, the serial log's sequence lines in order, and the
 // window's state after a run that succeeded, failed, was cancelled or raised an error.
+#include "ArtefactsHelper.h"
 #include "TransfersHost.h"
 
 #include "core/Settings.h"
@@ -385,6 +386,8 @@ TEST_P(AutomaticRunFault, TheLoggerIsClearedOnlyAfterEveryDownloadSucceeded) {
     else
         EXPECT_FALSE(instrument->memory().intervalTrends.isEmpty());
     expectWindowGivenBack();
+    if (QLatin1String(c.name) == QLatin1String("BusyHistory"))
+        SaveArtefact(&window, QStringLiteral("automatic-run-history-busy"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, AutomaticRunFault, testing::ValuesIn(kRunFaults),
