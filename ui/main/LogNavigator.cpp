@@ -31,6 +31,16 @@ struct GroupLevel {
 constexpr std::array<GroupLevel, 3> kIdentityLevels{{{u'S', "SerialNo"}, {u'T', "StationID"}, {u'U', "UserID"}}};
 constexpr GroupLevel kMonthLevel{u'M', "FolderID"};
 
+// The tree's levels for the ticked grouping boxes, then the month folders.
+std::vector<GroupLevel> TreeLevels() {
+    std::vector<GroupLevel> levels;
+    for (size_t i = 0; i < kIdentityLevels.size(); ++i)
+        if (Settings().DataSelect[i])
+            levels.push_back(kIdentityLevels[i]);
+    levels.push_back(kMonthLevel);
+    return levels;
+}
+
 QString columnOf(QChar letter) {
     for (const GroupLevel &level : kIdentityLevels)
         if (level.letter == letter)
@@ -90,6 +100,15 @@ QString folderColumnTitle(const QString &letter) {
 }
 
 }  // namespace
+
+QString LogTreeQuery() {
+    QStringList columns;
+    for (const GroupLevel &level : TreeLevels())
+        columns << QLatin1String(level.column);
+    columns << QStringLiteral("Types");
+    const QString list = columns.join(u',');
+    return QStringLiteral("SELECT %1 FROM Log_Head GROUP BY %1 ORDER BY %1").arg(list);
+}
 
 class LogNavigator::BusyScope {
 public:
@@ -206,22 +225,12 @@ void LogNavigator::BuildLogTree() {
 
 void LogNavigator::buildTree() {
     if (TreeDirty) {
-        std::vector<GroupLevel> levels;
-        for (size_t i = 0; i < kIdentityLevels.size(); ++i)
-            if (Settings().DataSelect[i])
-                levels.push_back(kIdentityLevels[i]);
-        levels.push_back(kMonthLevel);
-        QStringList columns;
-        for (const GroupLevel &level : levels)
-            columns << QLatin1String(level.column);
-        columns << QStringLiteral("Types");
-        const QString list = columns.join(u',');
-
+        const std::vector<GroupLevel> levels = TreeLevels();
         // One grouped query in the order of the levels; the tree is only touched once it is read.
         std::vector<DatabaseRow> rows;
         {
             Database db = OpenLogDatabase(false);
-            rows = db.query(QStringLiteral("SELECT %1 FROM Log_Head GROUP BY %1 ORDER BY %1").arg(list));
+            rows = db.query(LogTreeQuery());
         }
 
         tvwLog_->clear();

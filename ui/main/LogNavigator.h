@@ -22,6 +22,9 @@
 #include <QTreeWidget>
 #include <cstdint>
 
+// The one grouped query the tree is built from, for the grouping boxes ticked now: one row per
+// distinct identity, month folder and kind, in the order of the tree's levels.
+QString LogTreeQuery();
 
 class LogNavigator : public QObject {
     Q_OBJECT
