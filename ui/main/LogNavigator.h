@@ -29,6 +29,9 @@ QString LogTreeQuery();
 class LogNavigator : public QObject {
     Q_OBJECT
 public:
+    // The items of the tree and the list.
+    class Item;
+
     // The widgets are made here, parentless until the main window places them.
     explicit LogNavigator(QObject *parent = nullptr);
     ~LogNavigator() override;
@@ -95,8 +98,8 @@ private:
     void nodeClick(QTreeWidgetItem *node);
     void listFolder(const QString &key);
     void listLogs(const QString &key, const LogKind &kind);
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, int position, const QString &valuePart, QChar letter,
-                             const QString &text);
+    Item *addNode(QHash<QString, QTreeWidgetItem *> &nodes, Item *parent, int position, const QString &valuePart,
+                  QChar letter, const QString &text);
     void showPopup(QWidget *view, const QPoint &position);
     template <typename Handler>
     void guarded(Handler handler);
