@@ -335,6 +335,8 @@ private:
     bool LogBlock(const Reply &reply);
 
     void AppendSerialLog(const QString &text);
+    // The serial log is written: texts for it are only worth building then.
+    bool SerialLogOn() const { return SerialFileNo_ > 0; }
     // Lets the message loop run once, waiting for the next event.
     static void Yield();
 
