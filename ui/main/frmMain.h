@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
-#include "ui/common/GridRows.h"
+#include "ui/common/GridRow.h"
 #include "ui/common/MainWindowState.h"
 #include "ui/print/PrintRequest.h"
 
