@@ -11,7 +11,7 @@
 #include "link/uclHvif.h"
 #include "platform/FlexGrid.h"
 #include "platform/RgbValue.h"
-#include "ui/common/GridRows.h"
+#include "ui/common/GridRow.h"
 #include "ui/common/MainWindowState.h"
 
 #include <QGroupBox>

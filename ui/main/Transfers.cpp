@@ -193,13 +193,20 @@ bool Transfers::DownloadInstrument() {
     instrument.setCommFlags(true);
     Call(hooks_.refreshInstrumentViews);
     // The calibration history is read only behind a latest calibration; a failure of either is
-    // not the instrument download's failure.
+    // not the instrument download's failure, but it is shown, and it keeps the logger from
+    // being cleared.
+    historyRead_ = false;
     if (link_.GetLatestHistory(&instrument)) {
         instrument.HistoryUpdate();
         clsHistorys &histories = collections_.Histories;
         histories.setInstruments(connected_);
-        link_.GetHistory(&histories);
+        historyRead_ = link_.GetHistory(&histories);
         StoreEach(histories, connected_, &clsHistory::HistoryUpdate);
+    }
+    if (!historyRead_) {
+        const QString text = QStringLiteral("The calibration history was not read completely.");
+        pane_.AppendLogLine(text, LogColor::Failure);
+        link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
     }
     LogAnalogValues();
     pane_.AppendLogLine(LoadMessage(texts.Success), LogColor::Success);
@@ -331,6 +338,7 @@ void Transfers::RecoverFromError(const QString &what) {
     if (locked_)
         RestoreCommands();
     controls_.cmdInstExit->setEnabled(true);
+    pane_.AppendLogLine(what, LogColor::Failure);
     link_.AddLog(QStringLiteral("<<< Command stopped by an error: %1 >>>").arg(what));
     MsgBox(LoadMessage(CommandStopped, {what}), MsgButtons::OK, MsgIcon::Critical, LoadMessage(ProgressTitle));
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
-#include "ui/common/GridRows.h"
+#include "ui/common/GridRow.h"
 #include "ui/common/MainWindowState.h"
 #include "ui/print/PrintRequest.h"
 
@@ -94,6 +94,10 @@ public:
     // True when closing is refused.
     bool QueryUnload();
     void Unload();
+    // The end asked for by a termination signal (a logout, a shutdown, Ctrl+C): as the Exit
+    // button, but without asking. A running transfer is cancelled first and ends whole; then
+    // the settings are written, the port is closed and the event loop ends.
+    void EndOnSignal(const QString &signalName);
     void SaveDisplaySettings();
     // The built-in start values of the settings and of the window.
     void ResetDefaults();
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<clsTroubleEvents> DownloadedTroubleEvents;
     std::unique_ptr<clsHistorys> DownloadedHistories;
     QString portError_;    // why the port did not open, empty while it did or was never tried
+    QTimer *endWhenIdle_ = nullptr;  // runs the end a termination signal asked for
     bool layingOut_ = false;
     bool loaded_ = false;
 

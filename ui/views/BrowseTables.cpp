@@ -14,7 +14,7 @@
 #include "logs/clsInterval.h"
 #include "platform/FlexGrid.h"
 #include "platform/RgbValue.h"
-#include "ui/common/GridRows.h"
+#include "ui/common/GridRow.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "core/VbError.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
-#include "ui/common/GridRows.h"
+#include "ui/common/GridRow.h"
 #include "ui/common/frmPassword.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/views/LogSummaries.h"

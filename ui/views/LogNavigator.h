@@ -22,10 +22,16 @@
 #include <QTreeWidget>
 #include <cstdint>
 
+// The one grouped query the tree is built from, for the grouping boxes ticked now: one row per
+// distinct identity, month folder and kind, in the order of the tree's levels.
+QString LogTreeQuery();
 
 class LogNavigator : public QObject {
     Q_OBJECT
 public:
+    // The items of the tree and the list.
+    class Item;
+
     // The widgets are made here, parentless until the main window places them.
     explicit LogNavigator(QObject *parent = nullptr);
     ~LogNavigator() override;
@@ -101,8 +107,8 @@ private:
     void nodeClick(QTreeWidgetItem *node);
     void listFolder(const QString &key);
     void listLogs(const QString &key, const LogKind &kind);
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, int position, const QString &valuePart, QChar letter,
-                             const QString &text);
+    Item *addNode(QHash<QString, QTreeWidgetItem *> &nodes, Item *parent, int position, const QString &valuePart,
+                  QChar letter, const QString &text);
     void showPopup(QWidget *view, const QPoint &position);
     template <typename Handler>
     void guarded(Handler handler);

@@ -9,7 +9,7 @@
 #include "core/TextForms.h"
 #include "core/TextHelpers.h"
 #include "platform/FlexGrid.h"
-#include "ui/common/GridRows.h"
+#include "ui/common/GridRow.h"
 
 #include <algorithm>
 #include <array>

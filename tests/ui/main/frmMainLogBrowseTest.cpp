@@ -35,6 +35,14 @@ int32_t FixtureLog(int32_t types) {
         .toInt();
 }
 
+QString GridTexts(const FlexGrid &grid) {
+    QStringList texts;
+    for (int r = 0; r < grid.Rows(); ++r)
+        for (int c = 0; c < grid.Cols(); ++c)
+            texts << grid.TextMatrix(r, c);
+    return texts.join(u'|');
+}
+
 void RightPress(FlexGrid *grid) {
     const QPoint at = grid->viewport()->rect().center();
     QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
@@ -140,8 +148,8 @@ TEST_F(LogBrowsePage, GraphColoursComeFromTheSettingsAndGoBack) {
 }
 
 // The second unit chosen on the page converts its table, summary and graph at once; the Data
-// page's next list click brings the first unit back, and its summary's popup refills the summary
-// of the entry selected in the list.
+// page's next list click brings the first unit back, and its summary's popup fills the summary
+// of the entry selected in the list again.
 TEST_F(LogBrowsePage, UnitSwitchConvertsTheFirstGasEverywhereUntilTheNextSelection) {
     frmMain &w = showDataPage();
     Settings().ConvertedUnits = {QStringLiteral("%LEL"), QStringLiteral("VOL%")};
@@ -149,7 +157,7 @@ TEST_F(LogBrowsePage, UnitSwitchConvertsTheFirstGasEverywhereUntilTheNextSelecti
     select(1);
     control<QPushButton>("cmdDetail")->click();
     auto *table = control<FlexGrid>("vfgBrowse");
-    auto *summary = control<FlexGrid>("vfgSummary");
+    auto *browseSummary = control<FlexGrid>("vfgSummary");
     const uclZelGraph &graph = *w.logBrowseView().zelGraph();
     EXPECT_EQ(table->TextMatrix(0, 2), "CH4(2000%LEL)");
     EXPECT_EQ(table->TextMatrix(3, 2), "2");
@@ -162,7 +170,7 @@ TEST_F(LogBrowsePage, UnitSwitchConvertsTheFirstGasEverywhereUntilTheNextSelecti
     units.unitname(1)->trigger();
     EXPECT_EQ(table->TextMatrix(0, 2), "CH4(1000VOL%)");
     EXPECT_EQ(table->TextMatrix(3, 2), "1");
-    EXPECT_EQ(summary->TextMatrix(8, 1), "CH4(1000VOL%)");
+    EXPECT_EQ(browseSummary->TextMatrix(8, 1), "CH4(1000VOL%)");
     EXPECT_FLOAT_EQ(graph.valueY(0, 2), 1);
     EXPECT_EQ(visiblePage(), 3);
 
@@ -177,19 +185,20 @@ TEST_F(LogBrowsePage, UnitSwitchConvertsTheFirstGasEverywhereUntilTheNextSelecti
     QTreeWidgetItem *item = navigator.lvwLog()->topLevelItem(0);
     navigator.lvwLogItemClick(item);
     EXPECT_FALSE(Settings().ShowConverted);
-    QStringList summarised;
-    w.routines().ShowLogSummary = [&summarised](const QString &key) { summarised << key; };
-    FirstGasName = QStringLiteral("CH4");
-    RightPress(control<FlexGrid>("vfgLog"));
+    auto *summary = control<FlexGrid>("vfgLog");
+    RightPress(summary);
     ASSERT_TRUE(units.mnuUnits()->isVisible());
     EXPECT_TRUE(units.unitname(0)->isChecked());
     EXPECT_EQ(units.Tag(), "0");
     navigator.lvwLog()->clearSelection();
+    summary->setTextMatrix(0, 0, QStringLiteral("kept"));
     units.unitname(1)->trigger();
-    EXPECT_TRUE(summarised.isEmpty());  // no entry selected in the list
+    EXPECT_EQ(summary->TextMatrix(0, 0), "kept");  // no entry selected in the list
+    EXPECT_FALSE(GridTexts(*summary).contains(QStringLiteral("VOL%")));
     item->setSelected(true);
     units.unitname(1)->trigger();
-    EXPECT_EQ(summarised, QStringList{item->data(0, Qt::UserRole).toString()});
+    EXPECT_NE(summary->TextMatrix(0, 0), "kept");
+    EXPECT_TRUE(GridTexts(*summary).contains(QStringLiteral("VOL%")));
     EXPECT_EQ(visiblePage(), 2);
 
     // No popup for a calibration history.

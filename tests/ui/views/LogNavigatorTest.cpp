@@ -19,6 +19,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMap>
@@ -506,6 +508,49 @@ TEST_F(Navigator, BusyNavigatorIgnoresNestedHandlers) {
     EXPECT_TRUE(Settings().DataSelect[2]);
     EXPECT_EQ(listKeys(nav).first(), QStringLiteral("SN0003----- M"));
     EXPECT_FALSE(nav.busy());
+}
+
+// The two groupings most used read their grouped rows from an index in the order of the tree's
+// levels, never from the heads themselves; the root and the folders show their own icons.
+TEST_F(Navigator, TheGroupedQueryWalksAnIndexInOrder) {
+    InstallStoredLogs();
+    {
+        Database db = OpenLogDatabase(false);
+        for (bool all : {false, true}) {
+            Settings().DataSelect = {true, all, all};
+            QString plan;
+            for (const DatabaseRow &step : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + LogTreeQuery()))
+                plan += step.value("detail").toString() + "; ";
+            EXPECT_TRUE(plan.contains(all ? "COVERING INDEX Log_Head_TreeByIdentity" : "COVERING INDEX Log_Head_TreeBySerial"))
+                << plan.toStdString();
+            EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
+        }
+    }
+    group(true, false, false);
+    const qint64 rootIcon = root()->icon(0).cacheKey();
+    const qint64 folderIcon = root()->child(0)->icon(0).cacheKey();
+    EXPECT_FALSE(root()->icon(0).isNull());
+    EXPECT_FALSE(root()->child(0)->icon(0).isNull());
+    EXPECT_NE(rootIcon, folderIcon);
+    EXPECT_EQ(root()->child(0)->child(0)->icon(0).cacheKey(), folderIcon);
+}
+
+// A file that stops being readable between two builds leaves the tree and its keys as they were.
+TEST_F(Navigator, AnUnreadableDatabaseKeepsTheTreeBuiltBefore) {
+    InstallStoredLogs();
+    group(true, false, false);
+    const int folders = root()->childCount();
+    QFile::remove(LogDatabasePath());
+    QFile file(LogDatabasePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    TreeDirty = true;
+    EXPECT_THROW(nav.BuildLogTree(), DatabaseError);
+    EXPECT_TRUE(TreeDirty);
+    ASSERT_EQ(nav.tvwLog()->topLevelItemCount(), 1);
+    EXPECT_EQ(root()->childCount(), folders);
+    EXPECT_EQ(nav.nodeOf(QStringLiteral("SN0003 S")), node("SN0003 S"));
 }
 
 TEST_F(Navigator, AMissingDatabaseIsReportedAndKeepsTheTree) {
