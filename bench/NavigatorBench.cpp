@@ -16,7 +16,7 @@
 #include "core/LogDatabase.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
-#include "ui/main/LogNavigator.h"
+#include "ui/views/LogNavigator.h"
 
 #include <QApplication>
 #include <QDateTime>

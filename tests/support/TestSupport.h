@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <functional>
+
+class FlexGrid;
+class QWidget;
 #include <ostream>
 
 // Texts in test failure messages as text.
@@ -17,6 +20,11 @@ QString programFolder();
 
 // Path of a fixture under tests/data.
 QString dataFile(const QString &name);
+
+// Runs the current test again in a child process of this test program whose system locale is
+// `locale` (LC_ALL and LANG, as "fi_FI.UTF-8") and fails here when the child fails. True only
+// inside that child, which goes on with the test's body; the parent returns on false.
+bool RunsInLocale(const char *locale);
 
 // A date and time of day as an OleDate.
 inline OleDate at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
@@ -32,5 +40,13 @@ inline int VbErrorNumber(const std::function<void()> &call) {
     }
     return 0;
 }
+
+// A key pressed and released on a widget, then the events it queued (an editor commits its
+// entry from the event queue).
+void Key(QWidget *target, int key, const QString &text = {});
+
+// Edits a grid cell as a person does: the cell made current, F2, the editor's text replaced
+// (for a drop-down list, the item chosen), Enter. False when no editor opened.
+bool EditCell(FlexGrid &grid, int row, int col, const QString &text);
 
 }  // namespace testsupport

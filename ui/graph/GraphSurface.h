@@ -54,6 +54,22 @@ public:
     // filled with the fill colour.
     virtual void triangle(const QPoint (&points)[3]) = 0;
 
+    // A surface of pages (the printer) ends its page and starts the next one, or ends its
+    // document and hands it on; other surfaces have one page and ignore both.
+    virtual void newPage() {}
+    virtual void endDoc() {}
+    // The whole page, margins included; the drawing area for a surface without margins.
+    virtual float pageWidth() const { return scaleWidth(); }
+    virtual float pageHeight() const { return scaleHeight(); }
+
+    // The text at the pen; the pen then stands at the end of the text on the same line.
+    void printInLine(const QString &text) {
+        const float x = currentX_, y = currentY_;
+        printText(text);
+        currentX_ = x + textWidth(text);
+        currentY_ = y;
+    }
+
     // Many of the same: what drawing each in turn draws, where a surface may draw them at once.
     // Triangles of one colour cover the same pixels in any order.
     virtual void triangles(std::span<const DeviceTriangle> list) {

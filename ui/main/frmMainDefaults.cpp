@@ -3,7 +3,7 @@
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "instrument/DefaultInstrument.h"
 #include "logs/clsAlarmEvents.h"
 #include "logs/clsAlarms.h"
@@ -11,27 +11,23 @@
 #include "logs/clsIntervals.h"
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
+#include "ui/common/CommandButton.h"
 #include "ui/main/MainLayoutBinder.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
-int32_t frmMain::ButtonBackColor(const QPushButton &button) { return RgbValueOf(button.palette().color(QPalette::Button)); }
-
-void frmMain::setButtonBackColor(QPushButton &button, int32_t rgb) {
-    QPalette palette = button.palette();
-    palette.setColor(QPalette::Button, ColorFromRgbValue(rgb));
-    button.setPalette(palette);
-}
+#include <algorithm>
 
 void frmMain::ShowFontAndColorButtons() {
     const QFont &font = Settings().UiFont;
-    cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(font.family()).arg(font.pointSizeF()));
+    cmdOptionDisp[0]->setText(FontCaption(font));
     for (int i = 0; i < 5; ++i)
         setButtonBackColor(*cmdOptionDisp[i + 1], Settings().GasGraphColor[i]);
 }
@@ -118,10 +114,16 @@ void frmMain::ApplyWindowSettings() {
     for (int i = 0; i < 3; ++i)
         chkLog[i]->setChecked(s.DataSelect[i]);
     graphColors_ = {s.GraphScaleColor, s.GraphBackColor, s.GraphCursorColor};
+}
+
+void frmMain::RestoreWindowPlacement() {
+    const ProgramSettings &s = Settings();
     if (s.MainWindowWidth > 0 && s.MainWindowHeight > 0) {
+        // Never larger than the screen leaves free: the window is then centred on it.
         const QSize frameExtra = FrameExtent(*this);
-        resize(TwipsToPixels(s.MainWindowWidth) - frameExtra.width(),
-               TwipsToPixels(s.MainWindowHeight) - frameExtra.height());
+        const QSize available = screen()->availableGeometry().size();
+        resize(std::min(TwipsToPixels(s.MainWindowWidth), available.width()) - frameExtra.width(),
+               std::min(TwipsToPixels(s.MainWindowHeight), available.height()) - frameExtra.height());
     }
     // A window closed while minimized comes back normal: it would otherwise start out of sight.
     setWindowState(s.MainWindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
