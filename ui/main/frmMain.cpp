@@ -17,6 +17,7 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "ui/common/HandlerGuard.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
@@ -48,6 +49,7 @@ frmMain::frmMain(QWidget *parent)
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
     ConnectTransfers();
+    ConnectOptionPage();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
 }
@@ -175,14 +177,7 @@ void frmMain::SaveDisplaySettings() {
     WriteSettingsFile();
 }
 
-void frmMain::RunHandler(const std::function<void()> &handler) {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
-        uclHV4003->AddLog(ErrorText(error));
-    }
-}
+void frmMain::RunHandler(const std::function<void()> &handler) { RunGuarded(*uclHV4003, handler); }
 
 void frmMain::ShowOnly(int page) {
     for (int i = 0; i < kPageCount; ++i)

@@ -13,6 +13,7 @@
 
 class FlexGrid;
 class LogNavigator;
+class OptionPage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -125,6 +126,8 @@ private:
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
     void ConnectTransfers();
+    // frmMainOption.cpp: the Option page on this window's controls.
+    void ConnectOptionPage();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -174,6 +177,7 @@ private:
     Transfers *transfers_ = nullptr;
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
+    OptionPage *optionPage_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};
