@@ -13,10 +13,12 @@
 #include "ui/common/HandlerGuard.h"
 #include "ui/instrument/CalibrationGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QValidator>
@@ -42,6 +44,14 @@ public:
 private:
     std::function<bool(const QString &)> rule_;
 };
+
+// Empties every cell of the grid. Unlike Clear() it leaves an open editor in place: the page is
+// refilled while a typed level is being validated, and a refused entry stays open for correction.
+void EmptyCells(FlexGrid &grid) {
+    for (int row = 0; row < grid.Rows(); ++row)
+        for (int column = 0; column < grid.Cols(); ++column)
+            delete grid.takeItem(row, column);
+}
 
 bool IsIdentityText(const QString &text, int limit) {
     if (text.size() > limit)
@@ -115,6 +125,15 @@ OptionPage::OptionPage(const OptionPageControls &controls, MainWindowState &stat
     grid.setFixedCols(1);
     grid.setMergeCells(FlexGrid::MergeFree);
     grid.setMergeRow(0, true);
+    grid.setEditable(FlexGrid::EditKeyboardMouse);
+    connect(&grid, &FlexGrid::BeforeEdit, this, [this](int row, int col, bool &cancel) {
+        RunGuarded(link_, [&] { vfgOption_BeforeEdit(row, col, cancel); });
+    });
+    connect(&grid, &FlexGrid::ValidateEdit, this, [this](int row, int col, bool &cancel) {
+        RunGuarded(link_, [&] { vfgOption_ValidateEdit(row, col, cancel); });
+    });
+    connect(&grid, &FlexGrid::AfterEdit, this,
+            [this](int row, int col) { RunGuarded(link_, [&] { vfgOption_AfterEdit(row, col); }); });
 }
 
 bool OptionPage::eventFilter(QObject *watched, QEvent *event) {
@@ -173,21 +192,33 @@ void OptionPage::cmbInterval_Click(int index) {
 }
 
 void OptionPage::ShowOptionPage() {
-    const bool pageShown = !c_.fraMenu->isHidden();
-    c_.fraMenu->setVisible(false);
+    // Busy before the page hides: an entry open in the grid loses the focus then, and must not be
+    // taken while the page is filled. The focus goes back where it was.
     state_.GridEditBusy = true;
+    const bool pageShown = !c_.fraMenu->isHidden();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    c_.fraMenu->setVisible(false);
     const auto giveBack = qScopeGuard([&] {
         state_.GridEditBusy = false;
         c_.fraMenu->setVisible(pageShown);
+        if (focused && focused->isVisible())
+            focused->setFocus();
     });
+
+    // An entry open in the grid keeps what the user typed: refilling its cell would put the
+    // cell's text into it.
+    FlexGrid &grid = *c_.vfgOption;
+    const QPersistentModelIndex entry = grid.indexWidget(grid.currentIndex()) ? grid.currentIndex() : QModelIndex();
+    const QString typed = grid.EditText();
 
     showServiceControls();
     if (ServiceMode || InstrumentSettingsRead(link_, connected_))
         fillPage();
     else
         blankPage();
-    FlexGrid &grid = *c_.vfgOption;
     grid.setCellAlignment(1, 1, grid.Rows() - 1, grid.Cols() - 1, FlexGrid::AlignCenterCenter);
+    if (entry.isValid() && grid.indexWidget(entry))
+        grid.setEditText(typed);
     FillCalibrationGrid(*c_.vfgCal, link_, connected_);
 }
 
@@ -208,7 +239,7 @@ void OptionPage::blankPage() {
     c_.cmbInterval->setCurrentIndex(IntervalCycleIndex(300));
 
     FlexGrid &grid = *c_.vfgOption;
-    grid.Clear();
+    EmptyCells(grid);
     if (SettingsMode) {
         buildSettingsHeader();
         FillDefaultSpanValues(connected_);
@@ -239,7 +270,7 @@ void OptionPage::fillPage() {
     c_.cmbInterval->setCurrentIndex(IntervalCycleIndex(connected_.Intervals()));
 
     FlexGrid &grid = *c_.vfgOption;
-    grid.Clear();
+    EmptyCells(grid);
     if (!ServiceMode && !SettingsMode)
         return;
     buildSettingsHeader();

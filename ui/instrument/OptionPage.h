@@ -51,6 +51,12 @@ public:
     void txtOption_Validate(int index);
     void txtSuffix_Validate();
     void cmbInterval_Click(int index);
+    // The settings grid's edit events (OptionPageGrid.cpp). Before-edit refuses every cell but a
+    // level of a channel not locked; validate-edit stores a typed level; after-edit switches a
+    // channel on (with a gas chosen in the gas selection dialog) or off, in service mode only.
+    void vfgOption_BeforeEdit(int row, int col, bool &cancel);
+    void vfgOption_ValidateEdit(int row, int col, bool &cancel);
+    void vfgOption_AfterEdit(int row, int col);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,12 +68,25 @@ private:
     void buildSettingsHeader();
     void markLockedTicks();
     void setIdentity(int index, const QString &text);
+    void switchChannel(int16_t channel);
+    void clearSpanTicksOfChannelsOff();
 
     OptionPageControls c_;
     MainWindowState &state_;
     clsInstrument &connected_;
     uclHvif &link_;
 };
+
+// What a typed warning or alarm level of a channel stores: an empty entry or one holding "--" the
+// unset level -101; a number of the user's locale from 0 to the full scale, rounded to the step
+// (halves to even), when the instrument can take it in five characters. Anything else is refused;
+// a step the number cannot be rounded to (0, or too many steps) is refused as a fault of the
+// channel's settings.
+struct LevelEntry {
+    enum Outcome { Stored, Refused, StepRefused } outcome = Refused;
+    float level = 0;
+};
+LevelEntry ReadLevelEntry(const QString &text, float fullScale, float step, int16_t decimals);
 
 // The warning and alarm levels of a channel are in order: either is unset (below 0), or the
 // warning level is not above the alarm level.

@@ -2,7 +2,7 @@
 // the link, the identity boxes' key filter and whole-text rule, the interval list, the clocks on a
 // fixed clock, and the calibration grid's filling.
 #include "ui/main/ArtefactsHelper.h"
-#include "ui/main/MainWindowFixture.h"
+#include "OptionPageFixture.h"
 
 #include "core/OleDate.h"
 #include "core/Readings.h"
@@ -35,65 +35,6 @@ struct GridRow {
     QString title;
     int tick;
     QString warning, alarm, autoCal;
-};
-
-QStringList RowTexts(const FlexGrid &grid, int row) {
-    QStringList texts;
-    for (int column = 0; column < grid.Cols(); ++column)
-        texts << grid.TextMatrix(row, column);
-    return texts;
-}
-
-class OptionPageTest : public MainWindowTest {
-protected:
-    // The connected record of an instrument that was read: channel 0 in order, channel 1 with its
-    // warning level above its alarm level, channel 2 switched off, channel 3 locked with equal
-    // levels, channels 4 to 6 without gas.
-    void DescribeReadInstrument() {
-        clsInstrument &r = window->ConnectedInstrument();
-        r.setSerialNo("SN-0042");
-        r.setStationID("Pit 7");
-        r.setUserID("crew");
-        r.setIntervals(60);
-        const struct { const char *name, *unit; float fullScale; int16_t point; bool on; float warning, alarm, span; } gases[] = {
-            {"CH4", "%LEL", 100, 1, true, 10, 50, 50},
-            {"O2", "VOL%", 25, 1, true, 19.5f, 18, 20.9f},
-            {"CO", "ppm", 1000, 0, false, 25, 50, 100},
-            {"H2S", "ppm", 100, 0, true, 60, 60, -101},
-        };
-        for (int16_t i = 0; i < 4; ++i) {
-            const auto &g = gases[i];
-            r.setGasName(i, g.name);
-            r.setGasUnit(i, g.unit);
-            r.setGasFullScale(i, g.fullScale);
-            r.setGasPoint(i, g.point);
-            r.setGasEnabled(i, g.on);
-            r.setWarning(i, g.warning);
-            r.setAlarm(i, g.alarm);
-            r.setAutoCalib(i, g.span);
-        }
-        Settings().GasLocked[3] = true;
-        r.ClearChangeFlags();
-    }
-
-    FlexGrid &settingsGrid() const { return *control<FlexGrid>("vfgOption"); }
-    FlexGrid &calibrationGrid() const { return *control<FlexGrid>("vfgCal"); }
-    QLineEdit &box(int index) const { return *control<QLineEdit>(Indexed("txtOption", index)); }
-    QComboBox &intervalList() const { return *control<QComboBox>("cmbInterval"); }
-
-    // Types one key into a box as a person does; the text the box then holds.
-    QString type(QLineEdit &target, int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(&target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(&target, &release);
-        return target.text();
-    }
-
-    void leave(QLineEdit &target) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(&target, &out);
-    }
 };
 
 }  // namespace
