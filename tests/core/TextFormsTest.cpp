@@ -17,3 +17,10 @@ TEST(TextForms, CalibrationDatesBeforeTheYear2000ShowDashes) {
     EXPECT_EQ(FormatDateOrDash(DateSerial(2000, 1, 1)), GeneralDateText(DateSerial(2000, 1, 1)));
     EXPECT_FALSE(FormatDateOrDash(DateSerial(2000, 1, 1)).contains(':'));
 }
+
+TEST(TextForms, ProgramNumbersKeepFiveDigitsAfterTheSign) {
+    EXPECT_EQ(ZeroPaddedText(120, 5), "00120");
+    EXPECT_EQ(ZeroPaddedText(0, 5), "00000");
+    EXPECT_EQ(ZeroPaddedText(-5, 5), "-00005");
+    EXPECT_EQ(ZeroPaddedText(1234567, 5), "1234567");
+}

@@ -7,9 +7,9 @@
 #include "core/VbError.h"
 #include "instrument/clsInstrument.h"
 #include "sim/Instrument.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace linktest;
@@ -321,7 +321,7 @@ TEST_F(Operations, TextsThatCannotGoOnTheLineAreRefused) {
 // Numbers go on the wire with "." whatever the user's decimal separator. The check runs in a
 // child process whose system locale is German.
 TEST_F(Operations, WireNumbersUseAPointInAnyLocale) {
-    if (qEnvironmentVariableIsSet("TQ35X_GERMAN_CHILD")) {
+    if (testsupport::InGermanLocaleChild()) {
         if (DisplayNumber(19.5, 1) != "19,5")
             GTEST_SKIP() << "the system locale did not take the German decimal comma";
         readRecord();
@@ -330,17 +330,7 @@ TEST_F(Operations, WireNumbersUseAPointInAnyLocale) {
         EXPECT_EQ(sent(), QStringList({"A1,W,   10,00000, 19.5,   25,  5.0,00000,00000"}));
         return;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TQ35X_GERMAN_CHILD", "1");
-    environment.insert("LC_ALL", "de_DE.UTF-8");
-    environment.insert("LANG", "de_DE.UTF-8");
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=Operations.WireNumbersUseAPointInAnyLocale"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(testsupport::PassesUnderGermanLocale("Operations.WireNumbersUseAPointInAnyLocale"));
 }
 
 TEST_F(Operations, SingleSettingWrites) {

@@ -3,7 +3,12 @@
 #include "core/VbError.h"
 
 #include <QString>
+#include <gtest/gtest.h>
+#include <Qt>
 #include <functional>
+
+class FlexGrid;
+class QWidget;
 #include <ostream>
 
 // Texts in test failure messages as text.
@@ -32,5 +37,23 @@ inline int VbErrorNumber(const std::function<void()> &call) {
     }
     return 0;
 }
+
+// Tests of what the user's decimal comma does run again in a child process of the same test
+// program whose system locale is German: true in that child.
+bool InGermanLocaleChild();
+// Runs one test ("Suite.Name") in such a child; fails when the child fails.
+testing::AssertionResult PassesUnderGermanLocale(const QString &testName);
+
+// A key pressed and released on a widget, then the events it queued (an editor commits its
+// entry from the event queue).
+void Key(QWidget *target, int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The grid's open editor (a line or a drop-down list); null when none is open. An editor the grid
+// closed may still wait to be deleted: it is hidden, and not taken.
+QWidget *OpenEditor(const FlexGrid &grid);
+
+// Edits a grid cell as a person does: the cell made current, F2, the editor's text replaced
+// (for a drop-down list, the item chosen), Enter. False when no editor opened.
+bool EditCell(FlexGrid &grid, int row, int col, const QString &text);
 
 }  // namespace testsupport

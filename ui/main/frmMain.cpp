@@ -18,11 +18,12 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "ui/common/HandlerGuard.h"
+#include "ui/common/CommandButton.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
-#include "ui/main/TransferLog.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/TransferLog.h"
+#include "ui/common/frmUpload.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -50,6 +51,8 @@ frmMain::frmMain(QWidget *parent)
     ConnectLink();
     ConnectTransfers();
     ConnectOptionPage();
+    ConnectOptionDisplayCommands();
+    ConnectCompensationFrame();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
 }

@@ -14,8 +14,11 @@
 class FlexGrid;
 class LogNavigator;
 class OptionPage;
+class OptionDisplayCommands;
+class CompensationFrame;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -95,10 +98,6 @@ public:
     void ApplyWindowSettings();
     void CollectWindowSettings();
 
-    // Back colour of a colour button (an RGB value).
-    static int32_t ButtonBackColor(const QPushButton &button);
-    static void setButtonBackColor(QPushButton &button, int32_t rgb);
-
     // The pages, side buttons and lamps, for the pages' owners and the tests.
     QWidget *page(int index) const { return fraMenu[index]; }
     StatusLamp *lamp(int index) const { return shpStatus[index]; }
@@ -128,6 +127,10 @@ private:
     void ConnectTransfers();
     // frmMainOption.cpp: the Option page on this window's controls.
     void ConnectOptionPage();
+    // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons, and the
+    // compensation frame.
+    void ConnectOptionDisplayCommands();
+    void ConnectCompensationFrame();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -178,6 +181,8 @@ private:
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
     OptionPage *optionPage_ = nullptr;
+    OptionDisplayCommands *optionDisplayCommands_ = nullptr;
+    CompensationFrame *compensationFrame_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};
@@ -227,6 +232,7 @@ private:
     FlexGrid *vfgCompens = nullptr;
     std::array<QPushButton *, 2> cmdCoefficient{};
     QPushButton *cmdCompen = nullptr;
+    std::array<QFrame *, 10> lblcompens{};
     FlexGrid *vfgOption = nullptr;
 };
 

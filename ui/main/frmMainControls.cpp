@@ -8,7 +8,7 @@
 #include "ui/common/CommandButton.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayout.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,8 +264,13 @@ void frmMain::CreateOptionPage(QWidget *page) {
     fraOption[3] = Make<QGroupBox>(page, Indexed("fraOption", 3), QStringLiteral("Compensation"));
     fraOption[3]->hide();
     vfgCompens = Grid(fraOption[3], QStringLiteral("vfgCompens"), 8, 8, false);
-    for (int i = 0; i < 10; ++i)
-        Panel(vfgCompens, Indexed("lblcompens", i))->hide();
+    // Bordered, transparent boxes framing the terms' cells: a click on a term's cells is a click
+    // on its box.
+    for (int i = 0; i < 10; ++i) {
+        lblcompens[i] = Panel(vfgCompens, Indexed("lblcompens", i));
+        lblcompens[i]->setFrameShape(QFrame::Box);
+        lblcompens[i]->setCursor(Qt::PointingHandCursor);
+    }
     cmdCoefficient[0] = Sized(Make<CommandButton>(fraOption[3], Indexed("cmdCoefficient", 0), QStringLiteral("Set Coefficient")));
     cmdCoefficient[1] = Sized(Make<CommandButton>(fraOption[3], Indexed("cmdCoefficient", 1), QStringLiteral("Exec Coefficient")));
     cmdCompen = Sized(Make<CommandButton>(fraOption[3], QStringLiteral("cmdCompen"), QStringLiteral("Return")));

@@ -2,6 +2,8 @@
 // The main window with the Option page ready to be filled from a connected record that was read.
 #include "ui/main/MainWindowFixture.h"
 
+#include "support/TestSupport.h"
+
 #include "core/OleDate.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
@@ -58,19 +60,9 @@ protected:
     QLineEdit &box(int index) const { return *control<QLineEdit>(Indexed("txtOption", index)); }
     QComboBox &intervalList() const { return *control<QComboBox>("cmbInterval"); }
 
-    // A key pressed on a widget as a person presses it; what the key posts (an editor's entry) is
-    // handled before this returns.
-    static void press(QWidget &target, int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(&target, &down);
-        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(&target, &up);
-        QApplication::processEvents();
-    }
-
     // Types one key into a box; the text the box then holds.
     static QString type(QLineEdit &target, int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        press(target, key, text, modifiers);
+        testsupport::Key(&target, key, text, modifiers);
         return target.text();
     }
 
@@ -79,32 +71,16 @@ protected:
         QApplication::sendEvent(&target, &out);
     }
 
-    // The settings grid's open editor, null when none is open (a closed one may wait to be deleted).
-    QLineEdit *cellEditor() const {
-        for (QLineEdit *editor : settingsGrid().findChildren<QLineEdit *>())
-            if (editor->isVisible())
-                return editor;
-        return nullptr;
-    }
+    // The settings grid's open editor, null when none is open.
+    QLineEdit *cellEditor() const { return qobject_cast<QLineEdit *>(testsupport::OpenEditor(settingsGrid())); }
 
-    // Enters a text into a cell of the settings grid as a person does: F2 opens the cell's editor,
-    // the text replaces what it holds and Enter takes it. False when no editor opened.
-    bool enterCell(int row, int col, const QString &text) {
-        FlexGrid &grid = settingsGrid();
-        grid.setCurrentCell(row, col);
-        press(grid, Qt::Key_F2);
-        QLineEdit *editor = cellEditor();
-        if (!editor)
-            return false;
-        editor->setText(text);
-        press(*editor, Qt::Key_Return);
-        return true;
-    }
+    // Enters a text into a cell of the settings grid as a person does. False when no editor opened.
+    bool enterCell(int row, int col, const QString &text) { return testsupport::EditCell(settingsGrid(), row, col, text); }
 
     // Drops an entry the grid kept open.
     void escapeCell() {
         if (QLineEdit *editor = cellEditor())
-            press(*editor, Qt::Key_Escape);
+            testsupport::Key(editor, Qt::Key_Escape);
     }
 
     // A click on a cell of the settings grid.

@@ -7,7 +7,6 @@
 #include "ui/instrument/OptionPage.h"
 #include "ui/instrument/frmGasSel.h"
 
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -85,7 +84,7 @@ TEST_F(SettingsGridTest, ARefillWhileALevelIsTypedLeavesTheEntryOpen) {
     FlexGrid &grid = settingsGrid();
     grid.setFocus();
     grid.setCurrentCell(2, 2);
-    press(grid, Qt::Key_F2);
+    testsupport::Key(&grid, Qt::Key_F2);
     QLineEdit *editor = cellEditor();
     ASSERT_NE(editor, nullptr);
     editor->setText("42");
@@ -96,7 +95,7 @@ TEST_F(SettingsGridTest, ARefillWhileALevelIsTypedLeavesTheEntryOpen) {
     ASSERT_EQ(cellEditor(), editor);
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(editor->text(), "42");
-    press(*editor, Qt::Key_Return);
+    testsupport::Key(editor, Qt::Key_Return);
     EXPECT_EQ(record().Warning(0), 42.0f);
     EXPECT_EQ(grid.TextMatrix(2, 2), "42.0");
     EXPECT_EQ(cellEditor(), nullptr);
@@ -111,9 +110,9 @@ TEST_F(SettingsGridTest, LevelsOutOfOrderTurnRedAndADisabledChannelKeepsWhatIsTy
     EXPECT_EQ(grid.CellBackColor(2, 2), kRed);
     EXPECT_EQ(grid.CellBackColor(2, 3), kRed);
     grid.setCurrentCell(3, 3);
-    press(grid, Qt::Key_F2);
+    testsupport::Key(&grid, Qt::Key_F2);
     cellEditor()->setText("x");
-    press(*cellEditor(), Qt::Key_Return);  // refused: the entry stays open
+    testsupport::Key(cellEditor(), Qt::Key_Return);  // refused: the entry stays open
     SaveArtefact(window.get(), "OptionPage-EN-service-editing");
     escapeCell();
     ASSERT_TRUE(enterCell(2, 2, "50"));
@@ -136,7 +135,7 @@ TEST_F(SettingsGridTest, OnlyTheLevelsTakeTypedText) {
         FlexGrid &grid = settingsGrid();
         for (QPoint cell : {QPoint(1, 2), QPoint(4, 2), QPoint(1, 5), QPoint(4, 8)}) {
             grid.setCurrentCell(cell.y(), cell.x());
-            press(grid, Qt::Key_7, "7");
+            testsupport::Key(&grid, Qt::Key_7, "7");
             EXPECT_EQ(cellEditor(), nullptr) << cell.x() << "," << cell.y();
         }
         EXPECT_TRUE(enterCell(8, 2, "1"));  // a level of a channel without gas still takes text
@@ -184,7 +183,7 @@ TEST_F(SettingsGridTest, ALevelTooLongForTheInstrumentIsRefused) {
 // Numbers are read in the user's locale: a decimal comma under a German one. The check runs in a
 // child process whose system locale is German.
 TEST_F(SettingsGridTest, ADecimalCommaUnderAGermanLocale) {
-    if (qEnvironmentVariableIsSet("TQ35X_GERMAN_CHILD")) {
+    if (testsupport::InGermanLocaleChild()) {
         if (QLocale::system().decimalPoint() != QStringLiteral(","))
             GTEST_SKIP() << "the system locale did not take the German decimal comma";
         ShowPage();
@@ -193,18 +192,7 @@ TEST_F(SettingsGridTest, ADecimalCommaUnderAGermanLocale) {
         EXPECT_EQ(settingsGrid().TextMatrix(2, 2), "10,5");
         return;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TQ35X_GERMAN_CHILD", "1");
-    environment.insert("LC_ALL", "de_DE.UTF-8");
-    environment.insert("LANG", "de_DE.UTF-8");
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=SettingsGridTest.ADecimalCommaUnderAGermanLocale"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(testsupport::PassesUnderGermanLocale("SettingsGridTest.ADecimalCommaUnderAGermanLocale"));
 }
 
 TEST_F(SettingsGridTest, ALockedChannelCannotBeSwitchedOff) {
@@ -294,24 +282,12 @@ TEST_F(SettingsGridTest, SwitchingAChannelOnTakesTheChosenGas) {
     EXPECT_EQ(settingsGrid().CellChecked(4, 1), FlexGrid::Unchecked);
 }
 
-TEST(GasSelection, ApplyCopiesTheAlternativeIntoTheChannel) {
-    auto &table = Settings().GasChangeTable;
-    const GasChangeEntry kept = table[1][1];
-    table[1][1] = {true, "HC", false, "VOL%", 100, 0.5f, 1, 10, 50, 50};
+// What the channel takes from the table is seen through the grid above; here the table's bounds.
+TEST(GasSelection, ApplyRefusesAPlaceOutsideTheTable) {
     clsInstrument record;
-    ApplyGasSelection(record, 1, 1);
-    EXPECT_EQ(record.GasName(1), "HC");
-    EXPECT_TRUE(record.GasEnabled(1));
-    EXPECT_EQ(record.GasUnit(1), "VOL%");
-    EXPECT_EQ(record.GasFullScale(1), 100.0f);
-    EXPECT_EQ(record.GasDesit(1), 0.5f);
-    EXPECT_EQ(record.GasPoint(1), 1);
-    EXPECT_EQ(record.Warning(1), 10.0f);
-    EXPECT_EQ(record.Alarm(1), 50.0f);
-    EXPECT_EQ(record.AutoCalib(1), 50.0f);
     EXPECT_EQ(testsupport::VbErrorNumber([&] { ApplyGasSelection(record, 8, 0); }), 9);
     EXPECT_EQ(testsupport::VbErrorNumber([&] { ApplyGasSelection(record, 1, 9); }), 9);
-    table[1][1] = kept;
+    EXPECT_EQ(testsupport::VbErrorNumber([&] { ApplyGasSelection(record, -1, 0); }), 9);
 }
 
 // The layout in twips by the numbers: an area that needs no scaling, and one half as high as the

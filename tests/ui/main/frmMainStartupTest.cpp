@@ -3,7 +3,8 @@
 #include "instrument/DefaultInstrument.h"
 #include "link/uclHvif.h"
 #include "support/PtyPeer.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/CommandButton.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -157,7 +158,7 @@ TEST_F(Shutdown, WindowValuesSurviveACloseAndANewStart) {
     LoadWindow();
     window->show();
     control<QCheckBox>("chkLog(1)")->setChecked(true);
-    frmMain::setButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)"), RgbValue(1, 2, 3));
+    setButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)"), RgbValue(1, 2, 3));
     window->resize(1000, 700);
     const QSize outer = window->frameGeometry().size();
     dialogs.answer(MsgResult::Yes);
@@ -172,7 +173,7 @@ TEST_F(Shutdown, WindowValuesSurviveACloseAndANewStart) {
     EXPECT_TRUE(control<QCheckBox>("chkLog(1)")->isChecked());
     window->show();
     EXPECT_EQ(window->frameGeometry().size(), outer);
-    EXPECT_EQ(frmMain::ButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)")), RgbValue(1, 2, 3));
+    EXPECT_EQ(ButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)")), RgbValue(1, 2, 3));
     EXPECT_EQ(Settings().GraphBackColor, 15790320);
 }
 

@@ -10,7 +10,7 @@
 #include "support/StoredLogsFixture.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/views/LogNavigator.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/main/frmUpload.h"
+#include "ui/common/frmUpload.h"
 
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
@@ -6,7 +6,7 @@
 #include "core/TextHelpers.h"
 #include "platform/Twips.h"
 #include "link/uclHvif.h"
-#include "ui/main/UploadLayout.h"
+#include "ui/common/UploadLayout.h"
 
 #include <QCloseEvent>
 #include <QDialog>
