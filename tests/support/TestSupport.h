@@ -23,6 +23,11 @@ QString programFolder();
 // Path of a fixture under tests/data.
 QString dataFile(const QString &name);
 
+// Runs the current test again in a child process of this test program whose system locale is
+// `locale` (LC_ALL and LANG, as "fi_FI.UTF-8") and fails here when the child fails. True only
+// inside that child, which goes on with the test's body; the parent returns on false.
+bool RunsInLocale(const char *locale);
+
 // A date and time of day as an OleDate.
 inline OleDate at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     return DateSerial(year, month, day) + TimeSerial(hour, minute, second);
@@ -37,12 +42,6 @@ inline int VbErrorNumber(const std::function<void()> &call) {
     }
     return 0;
 }
-
-// Tests of what the user's decimal comma does run again in a child process of the same test
-// program whose system locale is German: true in that child.
-bool InGermanLocaleChild();
-// Runs one test ("Suite.Name") in such a child; fails when the child fails.
-testing::AssertionResult PassesUnderGermanLocale(const QString &testName);
 
 // A key pressed and released on a widget, then the events it queued (an editor commits its
 // entry from the event queue).

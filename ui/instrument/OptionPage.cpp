@@ -12,6 +12,7 @@
 #include "platform/FlexGrid.h"
 #include "ui/common/HandlerGuard.h"
 #include "ui/instrument/CalibrationGrid.h"
+#include "ui/instrument/OptionCommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,12 +93,6 @@ bool LeavesForAnotherControl(const QFocusEvent &event) {
 }
 
 }  // namespace
-
-bool ValidateAlarmOrder(const clsInstrument &record, int16_t channel) {
-    const float warning = record.Warning(channel);
-    const float alarm = record.Alarm(channel);
-    return warning < 0 || alarm < 0 || warning <= alarm;
-}
 
 OptionPage::OptionPage(const OptionPageControls &controls, MainWindowState &state, clsInstrument &connected,
                        uclHvif &link, QObject *parent)

@@ -88,6 +88,3 @@ struct LevelEntry {
 };
 LevelEntry ReadLevelEntry(const QString &text, float fullScale, float step, int16_t decimals);
 
-// The warning and alarm levels of a channel are in order: either is unset (below 0), or the
-// warning level is not above the alarm level.
-bool ValidateAlarmOrder(const clsInstrument &record, int16_t channel);

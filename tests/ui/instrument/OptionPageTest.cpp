@@ -12,6 +12,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "platform/FlexGrid.h"
+#include "ui/instrument/OptionCommands.h"
 #include "ui/instrument/CalibrationGrid.h"
 #include "ui/instrument/OptionPage.h"
 
