@@ -99,6 +99,10 @@ QString MonthDayTimeText(OleDate value, const QLocale &locale) {
            ClockText(moment.time(), TimeSeparator(locale));
 }
 
+QString ClockTimeText(OleDate value, const QLocale &locale) {
+    return ClockText(OleDateToDateTime(value).time(), TimeSeparator(locale));
+}
+
 QString MediumDateText(OleDate value, const QLocale &locale) {
     QList<Piece> pieces = Pieces(locale.dateFormat(QLocale::LongFormat));
     // The day of the week goes with the punctuation that parts it from the next field, or,

@@ -20,6 +20,8 @@ QString DateTimeStampText(OleDate value, const QLocale &locale = QLocale::system
 // "yyyy/mm/dd hh:nn:ss" and "mm/dd hh:nn:ss", the user's separators in place of "/" and ":".
 QString FullDateTimeText(OleDate value, const QLocale &locale = QLocale::system());
 QString MonthDayTimeText(OleDate value, const QLocale &locale = QLocale::system());
+// "hh:nn:ss", the user's separator in place of ":".
+QString ClockTimeText(OleDate value, const QLocale &locale = QLocale::system());
 
 // The medium date: the user's long date without the day of the week, the month's name
 // abbreviated and the year in four digits ("Apr 10, 2006", "10. Apr. 2006", "2006年4月10日").

@@ -213,15 +213,6 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent) {
     });
 }
 
-QTableWidgetItem *FlexGrid::cell(int row, int col) {
-    QTableWidgetItem *it = item(row, col);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, col, it);
-    }
-    return it;
-}
-
 QVariant FlexGrid::cellValue(int row, int col, int role) const {
     const QTableWidgetItem *it = item(row, col);
     return it ? it->data(role) : QVariant();
@@ -229,7 +220,14 @@ QVariant FlexGrid::cellValue(int row, int col, int role) const {
 
 void FlexGrid::setCellValue(int row, int col, int role, const QVariant &value) {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount()) return;
-    cell(row, col)->setData(role, value);
+    if (QTableWidgetItem *it = item(row, col)) {
+        it->setData(role, value);
+        return;
+    }
+    // A new cell goes in with its value: one change for the view, not two.
+    auto *it = new QTableWidgetItem;
+    it->setData(role, value);
+    setItem(row, col, it);
 }
 
 void FlexGrid::setRows(int rows) {

@@ -190,7 +190,6 @@ protected:
 
 private:
     friend class FlexGridDelegate;
-    QTableWidgetItem *cell(int row, int col);
     QVariant cellValue(int row, int col, int role) const;
     void setCellValue(int row, int col, int role, const QVariant &value);
     void forSelectedRange(const std::function<void(int, int)> &apply);

@@ -35,6 +35,7 @@ TEST(DateText, FormsFollowTheUsersSeparatorsWithFourDigitYears) {
         EXPECT_EQ(DateTimeStampText(kMorning, c.locale), QString::fromUtf8(c.stamp));
         EXPECT_EQ(FullDateTimeText(kMorning, c.locale), QString::fromUtf8(c.full));
         EXPECT_EQ(MonthDayTimeText(kMorning, c.locale), QString::fromUtf8(c.monthDay));
+        EXPECT_EQ(ClockTimeText(kMorning, c.locale), QString::fromUtf8(c.monthDay).section(u' ', 1));
         EXPECT_EQ(MediumDateText(kMorning, c.locale), QString::fromUtf8(c.medium));
     }
 }

@@ -15,8 +15,10 @@
 
 class DataPage;
 class FlexGrid;
+class LogBrowseView;
 class LogNavigator;
 class OptionPage;
+class UnitMenu;
 class OptionDisplayCommands;
 class CompensationFrame;
 class QCheckBox;
@@ -82,6 +84,8 @@ public:
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
     Transfers &transfers() { return *transfers_; }
     LogNavigator &logNavigator() { return *logNavigator_; }
+    LogBrowseView &logBrowseView() { return *browseView_; }
+    UnitMenu &unitMenu() { return *unitMenu_; }
     DataPage &dataPage() { return *dataPage_; }
 
     // The start-up sequence; runs once, before the window is first shown.
@@ -190,9 +194,6 @@ private:
     bool layingOut_ = false;
     bool loaded_ = false;
 
-    // The Log Browse graph's colours (scale, back, cursor), kept for the graph control.
-    std::array<int32_t, 3> graphColors_{};
-
     // Frame
     std::array<QGroupBox *, 6> fraMenu{};
     std::array<QPushButton *, 6> cmdInst{};
@@ -203,6 +204,8 @@ private:
     Transfers *transfers_ = nullptr;
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
+    LogBrowseView *browseView_ = nullptr;
+    UnitMenu *unitMenu_ = nullptr;
     DataPage *dataPage_ = nullptr;  // the summary pane and the Delete command
     InstrumentPage *instrumentPage_ = nullptr;
     OptionCommands *optionCommands_ = nullptr;

@@ -3,12 +3,15 @@
 #include "platform/Twips.h"
 #include "link/uclHvif.h"
 #include "platform/FlexGrid.h"
+#include "instrument/clsInstrument.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/common/CaptionLabel.h"
 #include "ui/common/CommandButton.h"
+#include "ui/views/LogBrowseView.h"
 #include "ui/views/DataPage.h"
 #include "ui/instrument/CalibrationHistoryPage.h"
 #include "ui/views/LogNavigator.h"
+#include "ui/views/UnitMenu.h"
 #include "ui/main/MainLayout.h"
 #include "ui/common/TransferLog.h"
 
@@ -182,25 +185,49 @@ void frmMain::CreateDataPage(QWidget *page) {
     connect(dataPage_, &DataPage::SummaryShown, this, &frmMain::Resize);
 }
 
-void frmMain::CreateLogBrowsePage(QWidget *page) {
+void frmMain::CreateLogBrowsePage(QWidget *) {
+    // The page's controls and records are the browse view's; the window places them and opens
+    // the log the Data page selected through it.
+    LogBrowseView::Host host;
+    host.page = fraMenu[3];
+    host.showPage = [this] {
+        ShowOnly(3);
+        Resize();
+    };
+    host.layOut = [this] { Resize(); };
+    host.gasEnabled = [this](int16_t channel) { return connectedInstrument_->GasEnabled(channel); };
+    browseView_ = new LogBrowseView(std::move(host), this);
     for (int i = 0; i < 2; ++i)
-        optBrowse[i] = Sized(Make<QRadioButton>(page, Indexed("optBrowse", i)));
-    optBrowse[0]->setChecked(true);
-    chkEvent = Sized(Make<QCheckBox>(page, QStringLiteral("chkEvent")));
-    chkOutline = Sized(Make<QCheckBox>(page, QStringLiteral("chkOutline")));
-    chkOutline->hide();
-    vfgSummary = Grid(page, QStringLiteral("vfgSummary"), 5, 2);
-    vfgSummary->hide();
-    vfgBrowse = Grid(page, QStringLiteral("vfgBrowse"), 6, 2);
-    zelGraph = new uclZelGraph(page);
-    zelGraph->setObjectName(QStringLiteral("zelGraph"));
+        optBrowse[i] = Sized(browseView_->optBrowse(i));
+    chkEvent = Sized(browseView_->chkEvent());
+    chkOutline = Sized(browseView_->chkOutline());
+    vfgSummary = browseView_->vfgSummary();
+    vfgBrowse = browseView_->vfgBrowse();
+    zelGraph = browseView_->zelGraph();
     for (int i = 0; i < 7; ++i)
-        chkBrowse[i] = Sized(Make<QCheckBox>(page, Indexed("chkBrowse", i)));
-    lblTitle[1] = Sized(Make<QLabel>(page, Indexed("lblTitle", 1)));
-    cmbBrowse = Sized(new QComboBox(page));
-    cmbBrowse->setObjectName(QStringLiteral("cmbBrowse"));
+        chkBrowse[i] = Sized(browseView_->chkBrowse(i));
+    lblTitle[1] = Sized(browseView_->lblZoom());
+    cmbBrowse = Sized(browseView_->cmbBrowse());
     for (int i = 0; i < 5; ++i)
-        cmdBrowse[i] = Make<CommandButton>(page, Indexed("cmdBrowse", i));
+        cmdBrowse[i] = browseView_->cmdBrowse(i);
+    connect(cmdDetail, &QPushButton::clicked, browseView_, &LogBrowseView::cmdDetail_Click);
+    connect(logNavigator_, &LogNavigator::DetailRequested, browseView_, &LogBrowseView::cmdDetail_Click);
+
+    // The first gas's unit popup, from the Data page's summary and from this page's grids.
+    unitMenu_ = new UnitMenu(this);
+    const auto unitPopup = [this](const QString &tag) {
+        return [this, tag](int button, int, float, float) { unitMenu_->GridMouseDown(tag, button); };
+    };
+    connect(vfgLog, &FlexGrid::MouseDown, this, unitPopup(QStringLiteral("0")));
+    connect(vfgSummary, &FlexGrid::MouseDown, this, unitPopup(QStringLiteral("1")));
+    connect(vfgBrowse, &FlexGrid::MouseDown, this, unitPopup(QStringLiteral("1")));
+    connect(unitMenu_, &UnitMenu::RefillLogBrowse, browseView_, &LogBrowseView::ReopenDataView);
+    connect(unitMenu_, &UnitMenu::RefillLogSummary, this, [this] {
+        // Without a selected list entry there is nothing to fill again.
+        const QList<QTreeWidgetItem *> selected = lvwLog->selectedItems();
+        if (!selected.isEmpty())
+            dataPage_->ShowLogSummary(selected.front()->data(0, Qt::UserRole).toString());
+    });
 }
 
 void frmMain::CreateHistoryPage(QWidget *page) {

@@ -11,6 +11,7 @@
 #include "logs/clsIntervals.h"
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
+#include "ui/views/LogBrowseView.h"
 #include "ui/common/CommandButton.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/common/TransferLog.h"
@@ -113,7 +114,7 @@ void frmMain::ApplyWindowSettings() {
     const ProgramSettings &s = Settings();
     for (int i = 0; i < 3; ++i)
         chkLog[i]->setChecked(s.DataSelect[i]);
-    graphColors_ = {s.GraphScaleColor, s.GraphBackColor, s.GraphCursorColor};
+    browseView_->setGraphColors({s.GraphScaleColor, s.GraphBackColor, s.GraphCursorColor});
 }
 
 void frmMain::RestoreWindowPlacement() {
@@ -133,9 +134,10 @@ void frmMain::CollectWindowSettings() {
     ProgramSettings &s = Settings();
     for (int i = 0; i < 3; ++i)
         s.DataSelect[i] = chkLog[i]->isChecked();
-    s.GraphScaleColor = graphColors_[0];
-    s.GraphBackColor = graphColors_[1];
-    s.GraphCursorColor = graphColors_[2];
+    const std::array<int32_t, 3> graphColors = browseView_->graphColors();
+    s.GraphScaleColor = graphColors[0];
+    s.GraphBackColor = graphColors[1];
+    s.GraphCursorColor = graphColors[2];
     s.MainWindowState = int16_t(isMinimized() ? 1 : isMaximized() ? 2 : 0);
     const QSize outer = size() + FrameExtent(*this);
     s.MainWindowWidth = float(PixelsToTwips(outer.width()));

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -78,7 +79,9 @@ TEST_F(MainLayoutBinderTest, ReadsOwnVisibilityBeforeTheWindowIsShown) {
     EXPECT_FALSE(input.visible.contains("fraMenu(1)"));
     EXPECT_TRUE(input.visible.contains("cmdDown(8)"));
     EXPECT_FALSE(input.visible.contains("cmdDown(9)"));
-    EXPECT_TRUE(input.checked.contains("optBrowse(0)"));
+    EXPECT_FALSE(input.checked.contains("optBrowse(0)"));  // no view is chosen before a log is opened
+    window->findChild<QRadioButton *>("optBrowse(1)")->setChecked(true);
+    EXPECT_TRUE(ReadMainLayoutInput(*window).checked.contains("optBrowse(1)"));
     EXPECT_EQ(input.columnCounts.at("vfgOption"), 5);
     EXPECT_EQ(input.language, "EN");
     // Sizes come from the widgets, in twips.

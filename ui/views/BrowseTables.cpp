@@ -1,0 +1,391 @@
+#include "ui/views/BrowseTables.h"
+
+#include "core/DateText.h"
+#include "core/LogDatabase.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/ProgramValues.h"
+#include "core/Readings.h"
+#include "core/Settings.h"
+#include "core/TextForms.h"
+#include "logs/LogRecordSupport.h"
+#include "logs/clsAlarm.h"
+#include "logs/clsHistory.h"
+#include "logs/clsInterval.h"
+#include "platform/FlexGrid.h"
+#include "platform/RgbValue.h"
+#include "ui/common/GridRow.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTrendGases = 4;
+constexpr int kAlarmPointRow = 361;
+const QString kDash = QStringLiteral("-----");
+
+// Times on or before this are not dated; the merged walk ends beyond the other end.
+OleDate FirstDatedTime() { return DateSerial(1998, 1, 1); }
+OleDate LastWalkTime() { return DateSerial(2199, 1, 1); }
+
+// The general date form of a date value; the empty text for a value that holds no date.
+QString GeneralDateOf(const QVariant &value) {
+    OleDate date = 0;
+    return VariantDate(value, date) ? GeneralDateText(date) : QString();
+}
+
+QString MonthDayTimeOf(const QVariant &value) {
+    OleDate date = 0;
+    return VariantDate(value, date) ? MonthDayTimeText(date) : QString();
+}
+
+// Empties the grid and gives it its size: no texts, colours, own alignments or marked rows remain.
+void Reset(FlexGrid &grid, int columns, int rows) {
+    grid.Clear();
+    grid.setRows(0);
+    grid.setCols(columns);
+    grid.setRows(rows);
+}
+
+// Every column aligned alike, the heading row and the fixed first column centred.
+void AlignColumns(FlexGrid &grid, int code) {
+    grid.setColAlignment(-1, code);
+    grid.setFixedAlignment(-1, FlexGrid::AlignCenterCenter);
+}
+
+// Row 0 of a trend table: "No", "Date/Time" and the four gas titles.
+QVariantList TrendHeading(const GasColumnRecord &log) {
+    QVariantList heading{LoadMessage(5620), LoadMessage(5621)};
+    for (int16_t g = 0; g < kTrendGases; ++g)
+        heading << GasColumnTitle(&log, g, true);
+    return heading;
+}
+
+// The property/value rows 0 to 7 of a trend summary, each value across columns 1 to 4: the
+// log's header, with its time under the label `timeLabel` (a message number) and `count`.
+template <typename Log>
+void WriteTrendHeader(FlexGrid &grid, const Log &log, int timeLabel, int32_t count) {
+    const QVariantList rows[] = {
+        {LoadMessage(5604), LoadMessage(5605)},
+        {LoadMessage(5606), log.GasBaseInfo(0)},
+        {LoadMessage(timeLabel), GeneralDateOf(log.GasBaseInfo(1))},
+        {LoadMessage(5608), log.GasBaseInfo(4)},
+        {LoadMessage(5609), log.GasBaseInfo(3)},
+        {LoadMessage(5610), log.GasBaseInfo(2)},
+        {LoadMessage(5611), count},
+        {LoadMessage(5612), log.GasBaseInfo(6)},
+    };
+    int row = 0;
+    for (const QVariantList &values : rows)
+        WriteGridRow(grid, row++, 0, true, values);
+}
+
+// The look of a trend summary's property/value rows 0 to last: the heading row centred, the
+// others left-aligned, each row's value drawn as one cell.
+void StyleTrendHeader(FlexGrid &grid, int last) {
+    grid.setMergeCells(FlexGrid::MergeRestrictRows);
+    grid.setCellAlignment(0, 0, 0, grid.Cols() - 1, FlexGrid::AlignCenterCenter);
+    grid.setCellAlignment(1, 0, last, grid.Cols() - 1, FlexGrid::AlignLeftCenter);
+    for (int row = 0; row <= last; ++row)
+        grid.setMergeRow(row, true);
+}
+
+}  // namespace
+
+// ---- reading texts ---------------------------------------------------------------------------
+
+TrendReadingTexts::TrendReadingTexts(const clsInterval &log) { take(log); }
+TrendReadingTexts::TrendReadingTexts(const clsAlarm &log) { take(log); }
+
+template <typename Log>
+void TrendReadingTexts::take(const Log &log) {
+    FirstGasName = log.GasListInfo(0, 0).toString().trimmed();
+    for (int16_t g = 0; g < kTrendGases; ++g) {
+        decimals_[g] = static_cast<int16_t>(log.GasListInfo(g, 3).toInt());
+        const float fullScale = log.GasListInfo(g, 1).toFloat();
+        limit_[g] = g == 0 ? ConvertedFullScale(fullScale) : fullScale;
+    }
+}
+
+QString TrendReadingTexts::reading(int gas, float value) const {
+    return FormatReading(value, decimals_[gas], gas == 0 && Settings().ShowConverted);
+}
+
+QString TrendReadingTexts::value(int gas, float value) const { return OverIfOutOfRange(reading(gas, value), limit_[gas]); }
+
+float TrendReadingTexts::shownValue(int gas, float value) const {
+    double shown = 0;
+    ParseUserNumber(reading(gas, value), shown);
+    return float(shown);
+}
+
+// ---- interval trend --------------------------------------------------------------------------
+
+void FillIntervalSummary(FlexGrid &grid, const clsInterval &log) {
+    Reset(grid, 5, 14);
+    std::array<bool, kTrendGases> enabled{};
+    for (int16_t g = 0; g < kTrendGases; ++g)
+        enabled[g] = log.GasListInfo(g, 13).toBool();
+    // The count of an interval trend is that of its lines: samples and events.
+    WriteTrendHeader(grid, log, 5607, log.DataCount() + log.EventCount());
+
+    const TrendReadingTexts texts(log);
+    QVariantList titles{LoadMessage(5750)}, averages{LoadMessage(5613)}, maxima{LoadMessage(5614)},
+        maximumTimes{LoadMessage(5663)}, minima{LoadMessage(5615)}, minimumTimes{LoadMessage(5664)};
+    for (int16_t g = 0; g < kTrendGases; ++g) {
+        const float maximum = log.GasListInfo(g, 8).toFloat();
+        titles << GasColumnTitle(&log, g, true);
+        averages << (enabled[g] ? texts.value(g, log.GasListInfo(g, 10).toFloat()) : kDash);
+        maxima << (enabled[g] ? texts.value(g, maximum) : kDash);
+        maximumTimes << (enabled[g] && maximum != StatusNoData ? MonthDayTimeOf(log.GasListInfo(g, 11)) : kDash);
+        // Only the second gas carries a minimum.
+        const bool minimumShown = g == 1 && enabled[g];
+        const float minimum = log.GasListInfo(g, 9).toFloat();
+        minima << (minimumShown ? FormatReading(minimum, texts.decimals(g), false) : kDash);
+        minimumTimes << (minimumShown && minimum != StatusNoData ? MonthDayTimeOf(log.GasListInfo(g, 12)) : kDash);
+    }
+    int row = 8;
+    for (const QVariantList &values : {titles, averages, maxima, maximumTimes, minima, minimumTimes})
+        WriteGridRow(grid, row++, 0, false, values);
+
+    for (int c = 1; c <= kTrendGases; ++c)
+        grid.setCellBackColor(8, c, RgbValue(224, 224, 224));
+    StyleTrendHeader(grid, 7);
+    grid.setCellAlignment(8, 1, 13, kTrendGases, FlexGrid::AlignCenterCenter);
+    for (int timeRow : {11, 13})
+        grid.setCellAlignment(timeRow, 0, timeRow, kTrendGases, FlexGrid::AlignLeftCenter);
+}
+
+void FillIntervalTable(FlexGrid &grid, clsInterval &log, bool eventsOnly) {
+    // The grid is sized once for every line there can be and cut to the lines written.
+    Reset(grid, 6, 1 + log.DataCount() + log.EventCount());
+    WriteGridRow(grid, 0, 0, false, TrendHeading(log));
+    int lines = 0;
+    const auto finish = [&] {
+        grid.setRows(lines + 1);
+        AlignColumns(grid, FlexGrid::AlignCenterCenter);
+        grid.setColAlignment(1, FlexGrid::AlignLeftCenter);
+    };
+
+    const OleDate dated = FirstDatedTime();
+    const OleDate firstSample = log.DateTimes(0);
+    const OleDate firstEvent = log.EventDateTimes(0);
+    OleDate start = 0;
+    if (firstSample > dated)
+        start = firstEvent > dated && firstEvent < firstSample ? firstEvent : firstSample;
+    else if (firstEvent > dated)
+        start = firstEvent;
+    else
+        return finish();
+
+    const TrendReadingTexts texts(log);
+    log.FlagClear();
+    OleDate cursor = OleDateFromDateTime(OleDateToDateTime(start).addMonths(-1));
+    for (;;) {
+        const int16_t next = log.SerchValue(cursor);
+        if (next == 0)
+            break;
+        if (next < 0) {
+            const int16_t e = static_cast<int16_t>(-next - 1);
+            const OleDate eventTime = log.EventDateTimes(e);
+            // The sample of the event's second, if there is one, is shown inside the event line.
+            const int16_t later = log.SerchDatas(cursor, 0);
+            const bool paired = later >= 0 && WholeSecond(log.DateTimes(later)) == WholeSecond(eventTime);
+            cursor = eventTime;
+            const int row = ++lines;
+            grid.setTextMatrix(row, 0, QString::number(row));
+            grid.setTextMatrix(row, 1, GeneralDateText(eventTime));
+            grid.setCellData(row, 1, eventTime);
+            for (int16_t g = 0; g < kTrendGases; ++g) {
+                const int column = g + 2;
+                const float code = log.GasEvent(g, e).toFloat();
+                const QString reading = paired ? texts.value(g, log.GasValue(g, later).toFloat()) : QString();
+                if (code < StatusNoData) {
+                    const int32_t colour = StatusCellColor(int32_t(code), grid.CellBackColor(row, column));
+                    grid.setCellBackColor(row, column, colour);
+                    if (colour != 0)
+                        grid.setCellAlignment(row, column, row, column, FlexGrid::AlignLeftCenter);
+                    const QString word = FormatReading(code, texts.decimals(g), false);
+                    grid.setTextMatrix(row, column, paired ? word + u'(' + reading + u')' : word);
+                } else {
+                    grid.setTextMatrix(row, column, paired ? reading : texts.reading(g, code));
+                }
+            }
+        } else {
+            const int16_t i = static_cast<int16_t>(next - 1);
+            cursor = log.DateTimes(i);
+            if (!eventsOnly) {
+                const int row = ++lines;
+                QVariantList values{row, GeneralDateText(cursor)};
+                for (int16_t g = 0; g < kTrendGases; ++g)
+                    values << texts.value(g, log.GasValue(g, i).toFloat());
+                WriteGridRow(grid, row, 0, false, values);
+            }
+        }
+        if (cursor < dated || cursor > LastWalkTime())
+            break;
+    }
+    finish();
+}
+
+// ---- alarm trend -----------------------------------------------------------------------------
+
+void FillAlarmSummary(FlexGrid &grid, const clsAlarm &log) {
+    Reset(grid, 5, 8);
+    WriteTrendHeader(grid, log, 5616, log.DataCount());
+    FirstGasName = log.GasListInfo(0, 0).toString().trimmed();
+    StyleTrendHeader(grid, 7);
+}
+
+void FillAlarmTable(FlexGrid &grid, const clsAlarm &log) {
+    const int16_t count = log.DataCount();
+    Reset(grid, 6, count + 1);
+    const TrendReadingTexts texts(log);
+    WriteGridRow(grid, 0, 0, false, TrendHeading(log));
+    for (int16_t i = 0; i < count; ++i) {
+        QVariantList values{i + 1, GeneralDateText(log.DateTimes(i))};
+        for (int16_t g = 0; g < kTrendGases; ++g)
+            values << texts.value(g, log.Value(g, i));
+        WriteGridRow(grid, i + 1, 0, false, values);
+    }
+    if (grid.Rows() > kAlarmPointRow)
+        for (int c = 1; c <= 5; ++c)
+            grid.setCellBackColor(kAlarmPointRow, c, RgbValue(255, 0, 0));
+    CentreAlarmRow(grid);
+    AlignColumns(grid, FlexGrid::AlignCenterCenter);
+    grid.setColAlignment(1, FlexGrid::AlignLeftCenter);
+}
+
+void CentreAlarmRow(FlexGrid &grid) {
+    const int first = grid.FixedRows();
+    if (grid.Rows() <= first)
+        return;
+    grid.setTopRow(first);
+    const double bottom = grid.BottomRow();
+    const int centred = int(RoundHalfEven(kAlarmPointRow - bottom / 2 + 1));
+    grid.setTopRow(std::clamp(centred, first, grid.Rows() - 1));
+}
+
+// ---- calibration history and event logs ------------------------------------------------------
+
+void FillIdentitySummary(FlexGrid &grid, const QVariant &serialNo, const QVariant &stationID, const QVariant &userID,
+                         const QVariant &headDate) {
+    Reset(grid, 2, 5);
+    grid.setMergeCells(FlexGrid::MergeRestrictRows);
+    WriteGridRow(grid, 0, 0, false, {LoadMessage(5604), LoadMessage(5605)});
+    WriteGridRow(grid, 1, 0, false, {LoadMessage(5608), serialNo});
+    WriteGridRow(grid, 2, 0, false, {LoadMessage(5609), stationID});
+    WriteGridRow(grid, 3, 0, false, {LoadMessage(5610), userID});
+    WriteGridRow(grid, 4, 0, false, {LoadMessage(5668), GeneralDateOf(headDate)});
+    grid.setCellAlignment(0, 0, 0, 1, FlexGrid::AlignCenterCenter);
+    grid.setCellAlignment(1, 0, 4, 1, FlexGrid::AlignLeftCenter);
+}
+
+void FillHistoryTable(FlexGrid &grid, const clsHistory &history) {
+    constexpr int16_t kHistoryGases = 7;
+    const int16_t entries = history.DataCount();
+    Reset(grid, 3 + kHistoryGases, 2 * entries + 1);
+
+    QVariantList heading{LoadMessage(5620), LoadMessage(5621), QString()};
+    std::array<bool, kHistoryGases> noGas{};
+    std::array<int16_t, kHistoryGases> decimals{};
+    for (int16_t g = 0; g < kHistoryGases; ++g) {
+        const QString title = GasColumnTitle(&history, g, true);
+        heading << title;
+        noGas[g] = title == QLatin1String("----(---)");
+        decimals[g] = static_cast<int16_t>(history.GasListInfo(g, 3).toInt());
+    }
+    WriteGridRow(grid, 0, 0, false, heading);
+    const auto reading = [&](int16_t g, float value) {
+        return noGas[g] ? kDash : FormatReading(value, decimals[g], false);
+    };
+    for (int16_t i = 0; i < entries; ++i) {
+        QVariantList before{i + 1, GeneralDateText(history.Dates(i)), LoadMessage(5633)};
+        QVariantList after{QString(), QString(), LoadMessage(5634)};
+        for (int16_t g = 0; g < kHistoryGases; ++g) {
+            before << reading(g, history.Before(g, i));
+            after << reading(g, history.After(g, i));
+        }
+        WriteGridRow(grid, 2 * i + 1, 0, false, before);
+        WriteGridRow(grid, 2 * i + 2, 0, false, after);
+    }
+
+    for (int r = 1; r < grid.Rows(); r += 2)
+        for (int c = 1; c < grid.Cols(); ++c)
+            grid.setCellBackColor(r, c, RgbValue(240, 240, 240));
+    AlignColumns(grid, FlexGrid::AlignCenterCenter);
+    grid.setColAlignment(1, FlexGrid::AlignLeftCenter);
+    grid.setColAlignment(2, FlexGrid::AlignLeftCenter);
+    // Status words go left; numbers and "-----" stay centred.
+    for (int r = 1; r < grid.Rows(); ++r)
+        for (int c = 3; c < grid.Cols(); ++c) {
+            const QString text = grid.TextMatrix(r, c).trimmed();
+            double number = 0;
+            if (text != kDash && !ParseUserNumber(text, number))
+                grid.setCellAlignment(r, c, r, c, FlexGrid::AlignLeftCenter);
+        }
+}
+
+void FillEventTable(FlexGrid &grid, int32_t types, int32_t seqNo) {
+    const bool power = types == 7;
+    Reset(grid, power ? 3 : 4, 1);
+    grid.setMergeCells(FlexGrid::MergeRestrictRows);
+    QVariantList heading{LoadMessage(5620), LoadMessage(5621)};
+    if (power)
+        heading << QStringLiteral("Power");
+    else
+        heading << (types == 6 ? QStringLiteral("Gas/Body") : QStringLiteral("Gas")) << QStringLiteral("Event");
+    WriteGridRow(grid, 0, 0, false, heading);
+
+    Database db = OpenLogDatabase(false);
+    const auto heads = db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE SeqNo = ?"), {seqNo});
+    const int32_t relNo = heads.empty() ? 0 : heads.front().value(QStringLiteral("SeqNo")).toInt();
+    const QString table = power ? QStringLiteral("Power_Event") : types == 6 ? QStringLiteral("Trouble_Event")
+                                                                           : QStringLiteral("Alarm_Event");
+    const auto events =
+        db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table), {relNo});
+    if (!events.empty()) {
+        grid.setRows(int(events.size()) + 1);
+        int row = 0;
+        for (const DatabaseRow &event : events) {
+            ++row;
+            // A Null column shows as an empty cell.
+            const QString date =
+                event.isNull(QStringLiteral("Dates")) ? QString() : GeneralDateText(DateColumn(event, QStringLiteral("Dates"), 0));
+            QVariantList values{row, date};
+            if (power) {
+                const QVariant on = event.value(QStringLiteral("Power_Type"));
+                values << (on.isNull() ? QString() : on.toInt() != 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
+            } else {
+                const QVariant code = event.value(QStringLiteral("Alarm_Type"));
+                values << TextColumn(event, QStringLiteral("GasName"), QString())
+                       << (code.isNull() ? QString() : EventCodeText(int32_t(NumberColumn(event, QStringLiteral("Alarm_Type"), 0))));
+            }
+            WriteGridRow(grid, row, 0, false, values);
+        }
+    }
+    AlignColumns(grid, FlexGrid::AlignLeftCenter);
+}
+
+int32_t StatusCellColor(int32_t code, int32_t backColor) {
+    switch (code) {
+    case 0:
+    case StatusNoData: return backColor != 0 ? RgbValue(192, 192, 192) : 0;
+    case StatusNormal: return RgbValue(64, 192, 128);
+    case StatusWarning: return RgbValue(255, 128, 0);
+    case StatusAlarm: return RgbValue(255, 0, 0);
+    case StatusStel: return RgbValue(255, 192, 192);
+    case StatusTwa: return RgbValue(192, 128, 192);
+    case StatusOver: return RgbValue(255, 64, 64);
+    case StatusCalib: return RgbValue(128, 192, 128);
+    case StatusFailCal:
+    case StatusFailSen:
+    case StatusFailBatt:
+    case StatusFailFlow:
+    case StatusFailCir: return RgbValue(128, 128, 128);
+    case StatusClg: return RgbValue(192, 128, 128);
+    case StatusMax: return RgbValue(255, 64, 64);
+    case StatusMin: return RgbValue(128, 255, 192);
+    default: return 0;
+    }
+}
