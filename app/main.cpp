@@ -1,4 +1,5 @@
 #include "ui/main/frmOpen.h"
+#include "platform/TerminationSignals.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -17,6 +18,16 @@ int main(int argc, char **argv) {
         mainWindow = std::make_unique<frmMain>();
         mainWindow->Load();
         return mainWindow.get();
+    });
+
+    // A logout, a shutdown or Ctrl+C ends the program as its Exit button does, without asking;
+    // before the main window is there, nothing is open but the splash.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::Received, [&mainWindow](const QString &name) {
+        if (mainWindow)
+            mainWindow->EndOnSignal(name);
+        else
+            QCoreApplication::exit(0);
     });
 
     QStringList arguments = app.arguments();

@@ -4,11 +4,17 @@
 
 namespace {
 constexpr qint64 kSecondsPerDay = 86400;
+
+// Day counts a whole-day integer holds exactly, far beyond any calendar date: a value outside
+// them (or not a number) is no date and is never converted to an integer.
+bool IsDayCount(double days, double limit = 1e15) { return days >= -limit && days <= limit; }
 }  // namespace
 
 QDate OleBaseDate() { return QDate(1899, 12, 30); }
 
 QDateTime OleDateToDateTime(OleDate value) {
+    if (!IsDayCount(value))
+        return QDateTime();
     double dayPart = std::trunc(value);
     double fraction = std::fabs(value - dayPart);
     qint64 seconds = std::llround(fraction * kSecondsPerDay);
@@ -51,6 +57,9 @@ OleDate TimeSerial(int hour, int minute, int second) {
 
 bool OleDateToIsoText(OleDate value, char (&text)[19]) {
     // Written by hand, as whole logs are stored row by row; the same fields as OleDateToDateTime.
+    // Years 1 to 9999 lie within four million days of the zero date.
+    if (!IsDayCount(value, 4e6))
+        return false;
     double dayPart = std::trunc(value);
     qint64 seconds = std::llround(std::fabs(value - dayPart) * kSecondsPerDay);
     // Days since 1970-01-01, then the civil date (proleptic Gregorian).

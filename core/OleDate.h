@@ -14,7 +14,8 @@ inline constexpr OleDate kZeroDate = 0;      // 1899-12-30 00:00
 QDate OleBaseDate();
 
 // Whole seconds; the time rounds to the nearest second. The QDateTime is a plain calendar
-// date and clock time, held as UTC so no daylight-saving rule shifts it.
+// date and clock time, held as UTC so no daylight-saving rule shifts it; it is invalid for a
+// value that is no date (not a number, or beyond every calendar).
 QDateTime OleDateToDateTime(OleDate value);
 OleDate OleDateFromDateTime(const QDateTime &value);
 

@@ -14,14 +14,17 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 
 // ---------------------------------------------------------------------------------------------
 // The delete password
@@ -57,25 +60,42 @@ QByteArray StrictBase64(const QString &text) {
 }  // namespace
 
 void StoredPassword::set(const QString &password) {
-    if (password.isEmpty()) {
-        *this = StoredPassword();
+    *this = StoredPassword();
+    if (password.isEmpty())
         return;
-    }
     salt_.resize(kSaltBytes);
     QRandomGenerator::system()->generate(salt_.begin(), salt_.end());
     iterations_ = kHashIterations;
     hash_ = PasswordHash(password, salt_, iterations_);
 }
 
+void StoredPassword::setDefault(const QString &password) {
+    *this = StoredPassword();
+    pendingDefault_ = password;
+}
+
+void StoredPassword::deriveDefault() const {
+    if (pendingDefault_.isEmpty())
+        return;
+    StoredPassword derived;
+    derived.set(pendingDefault_);
+    salt_ = derived.salt_;
+    hash_ = derived.hash_;
+    iterations_ = derived.iterations_;
+    pendingDefault_.clear();
+}
+
 bool StoredPassword::matches(const QString &entry) const {
     if (isEmpty() || entry.isEmpty())
         return false;
+    deriveDefault();
     return SameBytes(PasswordHash(entry, salt_, iterations_), hash_);
 }
 
 QString StoredPassword::storedForm() const {
     if (isEmpty())
         return QString();
+    deriveDefault();
     return kHashMarker + QString::number(iterations_) + u'$' + QString::fromLatin1(salt_.toBase64()) + u'$' +
            QString::fromLatin1(hash_.toBase64());
 }
@@ -154,16 +174,20 @@ bool ParseSettingsNumber(const QString &text, double &value, const QLocale &user
     return ParseInstrumentNumber(text, value) || ParseUserNumber(text, value, user);
 }
 
+bool IsUsableLinkDelay(double seconds) { return seconds >= 0 && seconds <= kLongestLinkDelay; }
+
+float UsableLinkDelay(float seconds) { return IsUsableLinkDelay(seconds) ? seconds : kDefaultLinkDelay; }
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 
 namespace {
 
 // The tokens of one line: the key, then its values. A value the line lacks reads as the empty
-// text, never as a token left over from an earlier line.
+// text, never as a token left over from an earlier line. A value replaced by its default is noted.
 class LineValues {
 public:
-    explicit LineValues(const clsToken &tokens) : tokens_(tokens) {}
+    LineValues(const clsToken &tokens, QStringList &defaulted) : tokens_(tokens), defaulted_(defaulted) {}
 
     qsizetype count() const { return tokens_.TokenCount(); }
     QString text(qsizetype i) const { return i < count() ? tokens_.Tokens(int(i)) : QString(); }
@@ -186,6 +210,16 @@ public:
             throw VbError(VbError::TypeMismatch);
         return ToSingle(value);
     }
+    // Value i when it lies in [lowest, highest], otherwise the default, noted with the key.
+    double ranged(qsizetype i, double fallback, double lowest, double highest, double defaultValue) const {
+        const double value = number(i, fallback);
+        if (value >= lowest && value <= highest)
+            return value;
+        defaulted_ << QStringLiteral("Settings file: %1 %2 is outside %3 to %4; %5 applies.")
+                          .arg(text(0), text(i), QString::number(lowest), QString::number(highest),
+                               QString::number(defaultValue));
+        return defaultValue;
+    }
 
 private:
     static float ToSingle(double value) {
@@ -195,6 +229,7 @@ private:
     }
 
     const clsToken &tokens_;
+    QStringList &defaulted_;
 };
 
 // A channel or alternative number of a table line: its index from 0, VbError 9 outside the table.
@@ -224,7 +259,10 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
              s.LinkTimeout = int16_t(seconds <= 0 ? 3 : std::min(seconds, 3276.0));
          }},
         {"Retry", [](ProgramSettings &s, const LineValues &v) { s.LinkRetry = v.integer(1, 3); }},
-        {"Delay", [](ProgramSettings &s, const LineValues &v) { s.LinkDelay = v.single(1, 0); }},
+        {"Delay",
+         [](ProgramSettings &s, const LineValues &v) {
+             s.LinkDelay = float(v.ranged(1, 0, 0, kLongestLinkDelay, kDefaultLinkDelay));
+         }},
         {"Auto Load Mode",
          [](ProgramSettings &s, const LineValues &v) {
              s.AutoCalibrationEnabled = v.flag(1);
@@ -233,9 +271,7 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
          }},
         {"Font",
          [](ProgramSettings &s, const LineValues &v) {
-             const float size = v.single(2, 9);
-             if (!(size > 0))
-                 throw VbError(VbError::InvalidCall, QStringLiteral("Invalid font size"));
+             const double size = v.ranged(2, kDefaultFontSize, kSmallestFontSize, kLargestFontSize, kDefaultFontSize);
              s.UiFont.setFamily(v.text(1));
              s.UiFont.setPointSizeF(size);
              s.UiFont.setBold(v.flag(3));
@@ -323,10 +359,11 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
         {"Size Values",
          [](ProgramSettings &s, const LineValues &v) {
              const int16_t state = ToInteger(v.single(1, 1));
-             const float width = v.single(2, 7680), height = v.single(3, 5760);
+             const double width = v.ranged(2, kDefaultWindowWidth, 1, kLargestWindowExtent, kDefaultWindowWidth);
+             const double height = v.ranged(3, kDefaultWindowHeight, 1, kLargestWindowExtent, kDefaultWindowHeight);
              s.MainWindowState = state;
-             s.MainWindowWidth = width;
-             s.MainWindowHeight = height;
+             s.MainWindowWidth = float(width);
+             s.MainWindowHeight = float(height);
          }},
         {"Prt Width",
          [](ProgramSettings &s, const LineValues &v) { s.PrintLineWidths = {v.single(1, 1), v.single(2, 1)}; }},
@@ -368,14 +405,15 @@ const LineReader *FindLineReader(const QString &key) {
 
 }  // namespace
 
-void ReadSettingsFile() {
+SettingsReadNotes ReadSettingsFile() {
+    SettingsReadNotes notes;
     const QString path = SettingsFilePath();
     if (!QFile::exists(path))
-        return;
+        return notes;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("Settings file %s not read: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-        return;
+        return notes;
     }
     QString text = DecodeSettingsBytes(file.readAll());
     QTextStream in(&text, QIODevice::ReadOnly);
@@ -383,9 +421,10 @@ void ReadSettingsFile() {
     tokens.AddComments(QStringLiteral(";"));
     tokens.AddDelimiters(QStringLiteral("\t"));
     tokens.AddStrings(QStringLiteral("'"));
-    const LineValues values(tokens);
+    const LineValues values(tokens, notes.Defaulted);
     ProgramSettings &settings = Settings();
     std::optional<QString> password;
+    bool damagedPassword = false;
     for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
         const QString line = in.readLine();
         QString key;
@@ -395,7 +434,9 @@ void ReadSettingsFile() {
                 continue;
             key = values.text(0);
             if (key.compare(kPasswordKey, Qt::CaseInsensitive) == 0) {
+                damagedPassword = true;  // until the line proves readable
                 StoredPassword::checkStoredForm(values.text(1));
+                damagedPassword = false;
                 password = values.text(1);
             } else if (const LineReader *reader = FindLineReader(key)) {
                 (*reader)(settings, values);
@@ -408,6 +449,9 @@ void ReadSettingsFile() {
     }
     if (password)
         settings.DeletePassword.setStoredForm(*password);
+    else
+        notes.PasswordUnreadable = damagedPassword;
+    return notes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -528,32 +572,41 @@ QString SettingsFileText(const ProgramSettings &s) {
     return out.text();
 }
 
-}  // namespace
+// The new file is written beside the old one under a name of its own and then renamed over it,
+// so a failed or killed write leaves the old file whole. Only such names are temporary files of
+// the writer: a write killed before its rename leaves one, and the next write removes it.
+const QString kTemporaryPrefix = QStringLiteral(".");
+const QString kTemporarySuffix = QStringLiteral(".tq35x-save");
 
-namespace {
-
-// A write that was killed may leave its temporary file ("TQ-35X.ini." and six letters or digits)
-// where the file system cannot keep it nameless.
-void RemoveLeftTemporaryFiles(const QString &path) {
-    const QFileInfo settingsFile(path);
-    QDir folder = settingsFile.absoluteDir();
-    const QString settingsName = settingsFile.fileName();
-    const QRegularExpression leftover(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(settingsName)));
-    for (const QString &name : folder.entryList({settingsName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+void RemoveLeftTemporaryFiles(QDir folder, const QString &fileName) {
+    const QRegularExpression leftover(QStringLiteral("^%1\\.[A-Za-z0-9]{6}%2$")
+                                          .arg(QRegularExpression::escape(kTemporaryPrefix + fileName),
+                                               QRegularExpression::escape(kTemporarySuffix)));
+    for (const QString &name : folder.entryList({kTemporaryPrefix + fileName + u'*'}, QDir::Files | QDir::Hidden))
         if (leftover.match(name).hasMatch())
             folder.remove(name);
+}
+
+void ReplaceFile(const QString &path, const QByteArray &bytes) {
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    RemoveLeftTemporaryFiles(folder, target.fileName());
+    const auto failed = [&path](const QString &reason) {
+        return VbError(75, QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    };
+    QTemporaryFile file(folder.filePath(kTemporaryPrefix + target.fileName() + QStringLiteral(".XXXXXX") + kTemporarySuffix));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        throw failed(file.errorString());
+    file.setPermissions(target.exists() ? target.permissions()
+                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 }  // namespace
 
 void WriteSettingsFile() {
-    const QString text = SettingsFileText(Settings());
-    const QString path = SettingsFilePath();
-    RemoveLeftTemporaryFiles(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw VbError(75, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    ReplaceFile(SettingsFilePath(), SettingsFileText(Settings()).toUtf8());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -621,7 +674,7 @@ void ResetSettingsDefaults() {
         gasTable->setLogOverWrite(1);
     }
     if (s.DeletePassword.isEmpty())
-        s.DeletePassword.set(QStringLiteral("Tasgo"));
+        s.DeletePassword.setDefault(QStringLiteral("Tasgo"));
     for (float &width : s.PrintLineWidths)
         if (width < 1 || width > 100)
             width = 1;

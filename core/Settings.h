@@ -4,6 +4,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -62,9 +63,12 @@ public:
 // and the settings file never holds it in a readable form.
 class StoredPassword {
 public:
-    bool isEmpty() const { return hash_.isEmpty(); }
+    bool isEmpty() const { return hash_.isEmpty() && pendingDefault_.isEmpty(); }
     // A new salt and hash; the empty text empties the password.
     void set(const QString &password);
+    // The built-in start password: its salt and hash are derived when it is first checked or
+    // written, as the key derivation is costly and the settings file usually replaces it.
+    void setDefault(const QString &password);
     // False for an empty entry and while the password is empty.
     bool matches(const QString &entry) const;
 
@@ -79,10 +83,13 @@ public:
 
 private:
     static StoredPassword parseHashedForm(const QString &text);
+    // Derives the salt and hash of a pending built-in password.
+    void deriveDefault() const;
 
-    QByteArray salt_;
-    QByteArray hash_;
-    int iterations_ = 0;
+    mutable QByteArray salt_;
+    mutable QByteArray hash_;
+    mutable int iterations_ = 0;
+    mutable QString pendingDefault_;
 };
 
 // The older stored form of the password: the text encoded twice, two printable characters per
@@ -155,12 +162,39 @@ ProgramSettings &Settings();
 // "TQ-35X.ini" in the program folder.
 QString SettingsFilePath();
 
+// Values the settings file may hold only within what the program can use; outside it the
+// reader takes the default and says so.
+// The least time between a reception and the next send, in seconds: the link waits no longer
+// than kLongestLinkDelay.
+inline constexpr float kDefaultLinkDelay = 0.05f;
+inline constexpr float kLongestLinkDelay = 5;
+bool IsUsableLinkDelay(double seconds);
+// The delay itself when it is usable, otherwise the default.
+float UsableLinkDelay(float seconds);
+// The size of the user-interface font, in points.
+inline constexpr double kDefaultFontSize = 9;
+inline constexpr double kSmallestFontSize = 6;
+inline constexpr double kLargestFontSize = 48;
+// The main window's stored outer width and height, in twips: above zero and at most 32767
+// pixels, the largest window the window system makes.
+inline constexpr double kDefaultWindowWidth = 7680;
+inline constexpr double kDefaultWindowHeight = 5760;
+inline constexpr double kLargestWindowExtent = 32767 * 15;
+
+// What a read of the settings file could not take as the file has it: a serial-log text for
+// each value that took its default instead, and whether the stored delete password could not
+// be read, so that the built-in one applies until a new one is set.
+struct SettingsReadNotes {
+    QStringList Defaulted;
+    bool PasswordUnreadable = false;
+};
+
 // A number of the settings file: written with ".", read with "." or the user's decimal separator.
 bool ParseSettingsNumber(const QString &text, double &value, const QLocale &user = QLocale::system());
 
 // Applies the settings file; does nothing when it is missing. A line that fails is skipped with
 // a warning and the reading goes on.
-void ReadSettingsFile();
+SettingsReadNotes ReadSettingsFile();
 
 // Replaces the settings file with the current values at once: a write that fails raises
 // VbError and leaves the old file as it was.

@@ -206,6 +206,8 @@ public:
     // True when something was sent and all of it accepted. A value that would not fit its
     // field on the wire is never cut: its write is refused (logged) and nothing is sent for it.
     bool SetInstrument(clsInstrument *iObj);
+    // True when the record holds a change that SetInstrument writes.
+    static bool HasSettingsToWrite(const clsInstrument &record);
     // Store typ (0..9; anything else is refused without a change) and write it at once.
     bool SetUG(clsInstrument *iObj, int16_t typ);
     bool SetLP(clsInstrument *iObj, int16_t typ);
@@ -281,7 +283,10 @@ private:
     // Frames and replies.
     QString AckFrame() const;
     QString NakFrame(QChar terminator) const;
-    bool ParseReply(const QString &frame);
+    // What a received frame is to the framing: refused, accepted, accepted again (a block that
+    // came twice) or a busy answer to a block download, which holds no block yet.
+    enum class Verdict { Refused, Accepted, Replayed, Busy };
+    Verdict ParseReply(const QString &frame);
     // The instrument sends a block again when our acknowledgement of it was lost (and our
     // time-out refusal reached it instead), and a block may come twice on the line: it carries
     // the number of the block just accepted (envelope field 1), or, without a number, is the
@@ -330,6 +335,8 @@ private:
     bool LogBlock(const Reply &reply);
 
     void AppendSerialLog(const QString &text);
+    // The serial log is written: texts for it are only worth building then.
+    bool SerialLogOn() const { return SerialFileNo_ > 0; }
     // Lets the message loop run once, waiting for the next event.
     static void Yield();
 

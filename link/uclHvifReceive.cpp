@@ -100,7 +100,8 @@ void uclHvif::FramingLoop(bool infrared) {
     while (holdsEnd()) {
         const qsizetype stx = RxBuffer_.indexOf(QChar(STX));
         if (stx > 0) {
-            AppendSerialLog(LoadMessage(5549, {ShowControlChars(RxBuffer_.left(stx))}));
+            if (SerialLogOn())
+                AppendSerialLog(LoadMessage(5549, {ShowControlChars(RxBuffer_.left(stx))}));
             RxBuffer_.remove(0, stx);
             continue;
         }
@@ -123,21 +124,29 @@ void uclHvif::FramingLoop(bool infrared) {
             continue;
         }
         const QString frame = RxBuffer_.left(end + 1);
-        AppendSerialLog(LoadMessage(5549, {ShowControlChars(frame)}));
+        if (SerialLogOn())
+            AppendSerialLog(LoadMessage(5549, {ShowControlChars(frame)}));
         RxBuffer_.remove(0, end + 1);
-        if (ParseReply(frame)) {
+        const Verdict verdict = ParseReply(frame);
+        if (verdict == Verdict::Accepted || verdict == Verdict::Replayed) {
+            // A new block starts the retries again. A block that came again, because the
+            // instrument did not hear its acknowledgement, does not: an instrument that never
+            // hears one ends the download after the retries instead of sending it for ever.
             if (frame.back() == QChar(ETB))
-                DataSend(AckFrame(), true);
+                DataSend(AckFrame(), verdict == Verdict::Accepted);
             else
                 Status_ = StatusDone;
-        } else if (RetryCount_ < Retry_) {
+        } else if (RetryCount_ >= Retry_) {
+            Status_ = StatusFailed;
+        } else if (verdict == Verdict::Busy) {
+            // Not ready yet: the reply time-out asks again after a full wait, counting a retry.
+            ReplyTimer_ = TimeoutTicks_;
+        } else {
             ++RetryCount_;
             if (Status_ == StatusAwaitReply || Status_ == StatusAwaitAck)
                 DataSend(LastFrame_, false);
             else
                 DataSend(NakFrame(infrared || LastFrame_.isEmpty() ? QChar(ETB) : LastFrame_.back()), false);
-        } else {
-            Status_ = StatusFailed;
         }
     }
 }

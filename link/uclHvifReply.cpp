@@ -12,7 +12,7 @@ void uclHvif::setReplyHandler(const QStringList &heads, ReplyHandler handler) {
         ReplyHandlers_.insert(head, handler);
 }
 
-bool uclHvif::ParseReply(const QString &frame) {
+uclHvif::Verdict uclHvif::ParseReply(const QString &frame) {
     try {
         const qsizetype n = frame.size();
         if (n < 3)
@@ -28,15 +28,21 @@ bool uclHvif::ParseReply(const QString &frame) {
         if (digits.toInt(nullptr, 16) != ReplyChecksum(frame.left(n - 3))) {
             AddLog(QStringLiteral("<<< Check SUM error >>>"));
             ++ChecksumErrors;
-            return false;
+            return Verdict::Refused;
         }
         if (n < 15) {
             AddLog(QStringLiteral("<<< Format error >>>"));
-            return false;
+            return Verdict::Refused;
         }
         if (reply.Answer == QChar(NAK)) {
             AddLog(QStringLiteral("<<< NAK received >>>"));
-            return false;
+            return Verdict::Refused;
+        }
+        // The instrument is not ready to send its log: the answer holds no block, and taking it
+        // as a block without lines would end the download as complete with nothing received.
+        if (reply.Answer == QChar(SUB) && Status_ == StatusAwaitBlocks) {
+            AddLog(QStringLiteral("<<< Instrument busy >>>"));
+            return Verdict::Busy;
         }
 
         QString text = frame;
@@ -51,21 +57,21 @@ bool uclHvif::ParseReply(const QString &frame) {
 
         const auto handler = ReplyHandlers_.constFind(reply.Head);
         if (handler == ReplyHandlers_.constEnd())
-            return false;
+            return Verdict::Refused;
         if (IsReplayedBlock(reply)) {
             // Already kept: accepted again, handed on only once.
             AddLog(QStringLiteral("<<< Block received again: not kept twice >>>"));
-            return true;
+            return Verdict::Replayed;
         }
         const bool block = Status_ == StatusAwaitBlocks;
         if (!(*handler)(reply))
-            return false;
+            return Verdict::Refused;
         if (block)
             LastBlock_ = std::move(reply);
-        return true;
+        return Verdict::Accepted;
     } catch (const std::exception &) {
         AddLog(QStringLiteral("<<< Response error >>>"));
-        return false;
+        return Verdict::Refused;
     }
 }
 

@@ -64,15 +64,16 @@ void uclHvif::DataSend(const QString &datas, bool initFlag) {
     }
     using namespace std::chrono;
     // Give the instrument LinkDelay after its last byte before the next frame; the reply
-    // time-out is held while waiting.
-    const auto delay = duration_cast<steady_clock::duration>(duration<double>(::Settings().LinkDelay));
+    // time-out is held while waiting, and Cancel ends the wait.
+    const auto delay = duration_cast<steady_clock::duration>(duration<double>(UsableLinkDelay(::Settings().LinkDelay)));
     for (;;) {
         ReplyTimer_ = TimeoutTicks_;
         const auto remaining = LastReceiveTime + delay - steady_clock::now();
-        if (remaining < steady_clock::duration::zero())
+        if (remaining < steady_clock::duration::zero() || Cancel_)
             break;
         QEventLoop pause;
-        QTimer::singleShot(ceil<milliseconds>(remaining), Qt::PreciseTimer, &pause, &QEventLoop::quit);
+        QTimer::singleShot(std::min(ceil<milliseconds>(remaining), milliseconds(100)), Qt::PreciseTimer, &pause,
+                           &QEventLoop::quit);
         const QScopedValueRollback held(ReplyTimeoutHeld_, true);
         pause.exec();
     }
@@ -84,7 +85,8 @@ void uclHvif::DataSend(const QString &datas, bool initFlag) {
     ReplyTimer_ = TimeoutTicks_;
     if (initFlag)
         RetryCount_ = 0;
-    AppendSerialLog(LoadMessage(5552, {ShowControlChars(LastFrame_)}));
+    if (SerialLogOn())
+        AppendSerialLog(LoadMessage(5552, {ShowControlChars(LastFrame_)}));
     if (datas.contains(QChar(NAK)))
         ++NaksSent;
     else

@@ -1,6 +1,7 @@
 #include "platform/CommPort.h"
 
 #include <QFileInfo>
+#include <QSerialPortInfo>
 #include <cerrno>
 #include <termios.h>
 #include <unistd.h>
@@ -8,10 +9,6 @@
 namespace {
 
 constexpr int kModemPollMs = 100;
-
-[[noreturn]] void throwNotOpen() {
-    throw CommPortError(8018, QStringLiteral("Operation valid only when the port is open"));
-}
 
 }  // namespace
 
@@ -29,6 +26,28 @@ QString CommPort::DevicePath(int16_t port) {
     if (!configured.isEmpty())
         return configured;
     return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+QString CommPort::SerialDevicesText(int16_t port) {
+    QStringList devices;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        QStringList about;
+        for (const QString &part : {info.description(), info.manufacturer()})
+            if (!part.isEmpty())
+                about << part;
+        devices << (about.isEmpty() ? info.systemLocation()
+                                    : QStringLiteral("%1 (%2)").arg(info.systemLocation(), about.join(QStringLiteral(", "))));
+    }
+    return QStringLiteral("Serial devices on this system: %1.\r\n"
+                          "To use one as port %2, start the program with TQ35X_COM%2 set to it "
+                          "(for example TQ35X_COM%2=/dev/ttyUSB0); the user must be in the dialout group.")
+        .arg(devices.isEmpty() ? QStringLiteral("none found") : devices.join(QStringLiteral(", ")))
+        .arg(port);
+}
+
+void CommPort::throwNotOpen() const {
+    const QString text = QStringLiteral("Operation valid only when the port is open");
+    throw CommPortError(8018, openFailure_.isEmpty() ? text : text + QStringLiteral(":\r\n") + openFailure_);
 }
 
 void CommPort::setCommPortNumber(int16_t port) {
@@ -140,13 +159,14 @@ void CommPort::setPortOpen(bool open) {
         const QSerialPort::SerialPortError error = serial_.error();
         QString text = QStringLiteral("Cannot open serial port COM%1 (%2): %3").arg(port_).arg(path, serial_.errorString());
         serial_.clearError();
-        if (error == QSerialPort::DeviceNotFoundError)
-            throw CommPortError(8002, text);
         const QByteArray native = QFileInfo(path).absoluteFilePath().toLocal8Bit();
-        if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES)
+        if (error != QSerialPort::DeviceNotFoundError && ::access(native.constData(), R_OK | W_OK) != 0 &&
+            errno == EACCES)
             text += QStringLiteral("; add the user to the dialout group");
-        throw CommPortError(8010, text);
+        openFailure_ = text + QStringLiteral("\r\n") + SerialDevicesText(port_);
+        throw CommPortError(error == QSerialPort::DeviceNotFoundError ? 8002 : 8010, openFailure_);
     }
+    openFailure_.clear();
     applySettings();
     applyModemLines();
     serial_.clear();

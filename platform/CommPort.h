@@ -32,7 +32,9 @@ private:
 //
 // Errors go to the caller as CommPortError: 380 a settings text that is not one, 8002 a device that
 // does not exist, 8005 a port number changed while the port is open, 8010 a device that cannot
-// be opened (with the device path and the system's reason), 8018 output while closed.
+// be opened (with the device path and the system's reason), 8018 output while closed. A device
+// that does not open is reported with the serial devices the system has and how to use one, and
+// so is every later use of the port that failed to open.
 class CommPort : public QObject {
     Q_OBJECT
 public:
@@ -58,6 +60,9 @@ public:
 
     // The device of port number N: $TQ35X_COM<N> when set, otherwise /dev/ttyS<N-1>.
     static QString DevicePath(int16_t port);
+    // The serial devices the system has (device, description, maker) or "none found", and how
+    // one is used as port number N.
+    static QString SerialDevicesText(int16_t port);
 
     int16_t CommPortNumber() const { return port_; }
     void setCommPortNumber(int16_t port);
@@ -102,6 +107,7 @@ private:
     void raise(int16_t event);
     void pollModemLines();
     void onError(QSerialPort::SerialPortError error);
+    [[noreturn]] void throwNotOpen() const;
 
     QSerialPort serial_;
     QString devicePath_;
@@ -114,4 +120,5 @@ private:
     bool modemLinesKnown_ = false;
     QSerialPort::PinoutSignals lastLines_;
     bool ignoredSettingNoted_ = false;
+    QString openFailure_;  // why the last open failed; empty once the port opened
 };

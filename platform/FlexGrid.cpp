@@ -145,7 +145,6 @@ protected:
         if (own != 0) option->backgroundBrush = ColorFromRgbValue(own);
         else if (grid_->isFixedCell(row, col)) option->backgroundBrush = ColorFromRgbValue(grid_->BackColorFixed());
         option->displayAlignment = grid_->qtAlignment(row, col);
-        const bool selected = option->state & QStyle::State_Selected;
         if (grid_->isFixedCell(row, col)) option->state &= ~QStyle::State_Selected;
         switch (grid_->HighLight()) {
         case FlexGrid::HighlightNever: option->state &= ~QStyle::State_Selected; break;
@@ -153,10 +152,6 @@ protected:
         default:
             if (!grid_->hasFocus()) option->state &= ~QStyle::State_Selected;
         }
-        // The view has already painted a selected cell's row panel in the highlight colour: a
-        // cell shown unselected covers it with its own background.
-        if (selected && !(option->state & QStyle::State_Selected) && option->backgroundBrush.style() == Qt::NoBrush)
-            option->backgroundBrush = option->palette.brush(QPalette::Base);
         if (!grid_->FocusRect()) option->state &= ~QStyle::State_HasFocus;
     }
 
@@ -637,7 +632,7 @@ QTableView *FlexGrid::makeFrozenView() {
     view->setHorizontalScrollMode(ScrollPerPixel);
     view->setEditTriggers(NoEditTriggers);
     view->setSelectionMode(NoSelection);
-    view->setAutoScroll(false);  // a current cell below or beside the fixed cells must not scroll them away
+    view->setAutoScroll(false);  // the grid's current cell scrolls the grid, never the fixed cells
     view->setWordWrap(false);
     view->viewport()->setMouseTracking(true);
     view->viewport()->installEventFilter(this);

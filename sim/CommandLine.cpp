@@ -10,6 +10,7 @@ constexpr std::pair<const char *, Fault> kFaultNames[] = {
     {"bad-checksum", Fault::BadChecksum}, {"nak", Fault::Nak},       {"busy", Fault::Busy},
     {"silence", Fault::Silence},          {"lone-cr", Fault::LoneCr}, {"split", Fault::Split},
     {"merged", Fault::Merged},            {"junk", Fault::Junk},     {"slow", Fault::Slow},
+    {"lost-ack", Fault::LostAck},
 };
 
 bool parseFault(const QString &text, FaultOption *option, QString *error) {

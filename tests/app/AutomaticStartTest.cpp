@@ -75,10 +75,10 @@ protected:
     }
 
     // tq35x-sim serving the instrument of the description, with the options given.
-    void startSimulator(const QStringList &options) {
+    void startSimulator(const QStringList &options, const QByteArray &instrument = kInstrument) {
         QFile description(ProgramFile(QStringLiteral("instrument.txt")));
         ASSERT_TRUE(description.open(QIODevice::WriteOnly));
-        description.write(kInstrument);
+        description.write(instrument);
         description.close();
         simulator.start(QStringLiteral(TQ35X_SIM_EXE), options + QStringList{description.fileName()});
         ASSERT_TRUE(simulator.waitForStarted(5000) && simulator.waitForReadyRead(5000))
@@ -102,6 +102,14 @@ protected:
     // the serial log; the program is still running then. Returns the serial log's lines without
     // their time of day.
     QStringList runUntilReported(const QStringList &arguments, int timeoutMs = 60000) {
+        const QRegularExpression end(QStringLiteral("^(%1|%2)").arg(QRegularExpression::escape(SerialPrefix(5510)),
+                                                                     QRegularExpression::escape(SerialPrefix(5511))));
+        return runUntilLogged(arguments, end, timeoutMs);
+    }
+
+    // Starts the program and waits until a line of the serial log matches `line`; the program is
+    // still running then.
+    QStringList runUntilLogged(const QStringList &arguments, const QRegularExpression &line, int timeoutMs = 60000) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TQ35X_COM1"), port);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -114,14 +122,11 @@ protected:
         QStringList lines;
         while (!deadline.hasExpired() && program.state() == QProcess::Running) {
             lines = SerialLogLines();
-            if (!lines.filter(QRegularExpression(QStringLiteral("^(%1|%2)")
-                                                     .arg(QRegularExpression::escape(SerialPrefix(5510)),
-                                                          QRegularExpression::escape(SerialPrefix(5511)))))
-                     .isEmpty())
+            if (!lines.filter(line).isEmpty())
                 return lines;
             program.waitForFinished(100);
         }
-        ADD_FAILURE() << "the automatic mode did not report its end; serial log:\n"
+        ADD_FAILURE() << "no line " << line.pattern().toStdString() << " in the serial log:\n"
                       << lines.join('\n').toStdString();
         return lines;
     }
@@ -263,4 +268,101 @@ TEST_F(AutomaticStart, ASilentInstrumentIsNotClearedButToldToSwitchOffAndTheFail
     EXPECT_EQ(sent(log, QStringLiteral("XC,")), 0);
     EXPECT_GE(sent(log, QStringLiteral("RO,W,")), 1);
     EXPECT_EQ(rowCounts().at(QStringLiteral("Log_Head")), 0);
+}
+
+namespace {
+
+// The instrument of every kind of log, its interval trend long enough for several blocks.
+QByteArray SeveralBlockInstrument() {
+    QByteArray samples;
+    for (int k = 3; k < 400; ++k)
+        samples += QByteArray("  sample ") + QByteArray::number(k) + " 20.9 - -\n";
+    return QByteArray(kInstrument).replace("  sample 2 20.7 - -\n", "  sample 2 20.7 - -\n" + samples);
+}
+
+// The rows a clean run of every kind stores from kInstrument.
+const std::map<QString, qlonglong> kCleanRows = {
+    {"Log_Head", 6},    {"Interval_Data", 3}, {"Interval_Event", 1}, {"Alarm_Data", 2},  {"cHistory", 2},
+    {"cLatestHist", 1}, {"Alarm_Event", 1},   {"Trouble_Event", 1},  {"Power_Event", 2},
+};
+
+}  // namespace
+
+// A busy answer to the interval-trend request, once: the program asks again, stores what a
+// clean run stores, and clears the logger.
+TEST_F(AutomaticStart, AnInstrumentBusyOnceIsAskedAgain) {
+    startSimulator({QStringLiteral("--fault"), QStringLiteral("busy:1:DR,R")});
+    writeSettings(true, 1, 3);
+
+    const QStringList log = runUntilReported({QStringLiteral("-R")});
+    endProgram();
+    EXPECT_EQ(log.count(QStringLiteral("<<< Instrument busy >>>")), 1);
+    EXPECT_EQ(sent(log, QStringLiteral("DR,R,[ETX]")), 2);
+    EXPECT_EQ(rowCounts(), kCleanRows);
+    EXPECT_EQ(sent(log, QStringLiteral("XC,E,")), 1);
+    EXPECT_EQ(MatchingPrefixes(log, {5510, 5511}), SerialPrefixes({5510}));
+}
+
+// Always busy at the interval-trend request: that download fails after the retries, the run
+// is reported failed, nothing is cleared, and the instrument is still switched off.
+TEST_F(AutomaticStart, AnInstrumentAlwaysBusyIsNotClearedAndTheFailureReported) {
+    startSimulator({QStringLiteral("--fault"), QStringLiteral("busy::DR,R")});
+    writeSettings(true, 1, 1);
+
+    const QStringList log = runUntilReported({QStringLiteral("-R")});
+    endProgram();
+    EXPECT_EQ(sent(log, QStringLiteral("DR,R,")), 2);  // the request and one retry
+    EXPECT_EQ(MatchingPrefixes(log, {5523, 5527, 5556, 5506, 5510, 5511}), SerialPrefixes({5523, 5527, 5506, 5511}));
+    EXPECT_EQ(sent(log, QStringLiteral("XC,")), 0);
+    EXPECT_EQ(sent(log, QStringLiteral("RO,W,")), 1);
+    EXPECT_EQ(query(QStringLiteral("Select Count(*) From Log_Head Where Types=1")).front().front().toInt(), 0);
+}
+
+// An instrument that never hears an acknowledgement sends the same block after every time-out
+// refusal: the download ends failed after the retries, and nothing is cleared.
+TEST_F(AutomaticStart, EveryAcknowledgementLostEndsInAFailureAfterTheRetries) {
+    startSimulator({QStringLiteral("--fault"), QStringLiteral("lost-ack::DR,R")}, SeveralBlockInstrument());
+    writeSettings(true, 1, 1);
+
+    const QStringList log = runUntilReported({QStringLiteral("-R")});
+    endProgram();
+    EXPECT_EQ(sent(log, QStringLiteral("DR,R,[ACK]")), 2);  // the block and the one that came again
+    EXPECT_EQ(sent(log, QStringLiteral("DR,R,[NAK]")), 1);
+    EXPECT_EQ(MatchingPrefixes(log, {5527, 5510, 5511}), SerialPrefixes({5527, 5511}));
+    EXPECT_EQ(sent(log, QStringLiteral("XC,")), 0);
+}
+
+// SIGTERM (a logout, a shutdown) while a log arrives: the transfer is cancelled and nothing half
+// of it is stored, nothing is cleared or switched off, the port is closed, the settings file is
+// written beside the user's own backup of it, and the single-instance lock is released.
+TEST_F(AutomaticStart, SigtermDuringADownloadEndsTheProgramWhole) {
+    startSimulator({QStringLiteral("--fault"), QStringLiteral("slow::DR,R")}, SeveralBlockInstrument());
+    writeSettings(true);
+    QFile backup(ProgramFile(QStringLiteral("TQ-35X.ini.backup")));
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.write("the user's own copy\r\n");
+    backup.close();
+
+    runUntilLogged({QStringLiteral("-R")}, QRegularExpression(QStringLiteral("^R : \\[STX\\]0001DR,R,")));
+    EXPECT_TRUE(QFile::exists(ProgramFile(QStringLiteral("TQ-35X.lock"))));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    const QStringList log = SerialLogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("<<< SIGTERM received: the program ends >>>"))) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("\\S"))).last(),
+              QStringLiteral("<<< Port closed; the program ends >>>"));
+    for (const char *head : {"XC,", "RO,W,", "DJ,R,"})
+        EXPECT_EQ(sent(log, QLatin1String(head)), 0) << head;
+    EXPECT_EQ(query(QStringLiteral("Select Count(*) From Log_Head Where Types=1")).front().front().toInt(), 0);
+    EXPECT_EQ(rowCounts().at(QStringLiteral("Interval_Data")), 0);
+    EXPECT_EQ(rowCounts().at(QStringLiteral("cHistory")), 2);  // what was stored before is whole
+    EXPECT_FALSE(QFile::exists(ProgramFile(QStringLiteral("TQ-35X.lock"))));
+    QFile settings(ProgramFile(QStringLiteral("TQ-35X.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("Execute Count\t1\r\n"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), "the user's own copy\r\n");
 }

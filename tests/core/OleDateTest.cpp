@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,16 @@ TEST(OleDate, NowReadsTheClockSetForTestsThenThePcClockAgain) {
     EXPECT_EQ(OleNow(), fixed);
     SetOleClock({});
     EXPECT_EQ(OleDateToIso(OleNow()).left(4), QString::number(QDate::currentDate().year()));
+}
+
+// A value that is no date (a damaged or absurd one) gives no date and no text; it is never
+// converted to an integer it does not fit.
+TEST(OleDate, AValueBeyondEveryCalendarIsNoDate) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (double value : {1e30, -1e30, 1e16, std::nan(""), infinity, -infinity}) {
+        EXPECT_FALSE(OleDateToDateTime(value).isValid()) << value;
+        EXPECT_EQ(OleDateToIso(value), QString()) << value;
+        char text[19];
+        EXPECT_FALSE(OleDateToIsoText(value, text)) << value;
+    }
 }

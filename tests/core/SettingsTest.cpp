@@ -297,7 +297,6 @@ TEST_F(SettingsFile, ALineThatFailsIsSkippedWholeAndReadingGoesOn) {
                       "Conv Param\tCH4\tabc\r\n"
                       "Conv Param\tA\t1\tB\r\n" +
                       tooMany + "\r\n"
-                      "Font\t'Courier'\t0\r\n"
                       "TQ-35X\t$PBKDF2-SHA256$x$y$z\r\n"
                       "Delay\t0.5\r\n");
     ReadSettingsFile();
@@ -307,7 +306,6 @@ TEST_F(SettingsFile, ALineThatFailsIsSkippedWholeAndReadingGoesOn) {
     EXPECT_EQ(s.GasChangeTable[0][0].Name, "");
     ASSERT_EQ(s.ConversionTable.size(), 1);
     EXPECT_EQ(s.ConversionTable[0].GasName, "CH4");
-    EXPECT_NE(s.UiFont.family(), "Courier");
     EXPECT_TRUE(CheckDeletePassword("KEEP"));
     EXPECT_EQ(s.LinkDelay, 0.5f);
 }
@@ -532,16 +530,21 @@ TEST_F(SettingsFile, ExecuteCountStopsAtItsLargestValue) {
     EXPECT_EQ(Settings().ExecuteCount, largest);
 }
 
-// A write killed half-way may leave its temporary file; the next write removes it and nothing else.
-TEST_F(SettingsFile, ATemporaryFileLeftByAKilledWriteIsRemoved) {
+// A write killed half-way may leave its temporary file; the next write removes it and nothing
+// else: files a user keeps beside the settings file, whatever their names, stay.
+TEST_F(SettingsFile, OnlyTheWritersOwnLeftTemporaryFileIsRemoved) {
     const QDir folder(testsupport::programFolder());
-    for (const char *name : {"TQ-35X.ini.a1B2c3", "TQ-35X.ini.bak", "TQ-35X.ini.a1B2c", "TQ-35X.ini.a1B2c3d", "other.a1B2c3"}) {
+    const QStringList kept = {"TQ-35X.ini.2024Q1", "TQ-35X.ini.a1B2c3", "TQ-35X.ini.backup",
+                              ".TQ-35X.ini.a1B2c.tq35x-save", "other.a1B2c3"};
+    for (const QString &name : kept + QStringList{".TQ-35X.ini.a1B2c3.tq35x-save"}) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     WriteSettingsFile();
-    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
-              (QStringList{"TQ-35X.ini", "TQ-35X.ini.a1B2c", "TQ-35X.ini.a1B2c3d", "TQ-35X.ini.bak", "other.a1B2c3"}));
+    QStringList expected = kept + QStringList{"TQ-35X.ini"};
+    expected.sort();
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_TRUE(LineOf("Execute Count").startsWith("Execute Count"));
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeReplacedIsReported) {
@@ -599,4 +602,110 @@ TEST_F(SettingsFile, ResetDefaultsSetsStartValues) {
     ResetSettingsDefaults();
     EXPECT_TRUE(CheckDeletePassword("OTHER"));
     EXPECT_EQ(s.CommSettings, "57600,E,8,1");
+}
+
+// Values the program cannot use take their defaults, each noted for the serial log; a value that
+// is no number keeps its plain fallback without a note.
+TEST_F(SettingsFile, ValuesOutsideWhatTheProgramCanUseTakeTheirDefaults) {
+    const struct {
+        const char *line;
+        float delay;
+        double fontSize;
+        float width, height;
+        int notes;
+    } cases[] = {
+        {"Delay\t1000000", 0.05f, 9, 0, 0, 1},
+        {"Delay\t1e30", 0.05f, 9, 0, 0, 1},
+        {"Delay\t-0.5", 0.05f, 9, 0, 0, 1},
+        {"Delay\t5", 5, 9, 0, 0, 0},
+        {"Delay\t0", 0, 9, 0, 0, 0},
+        {"Delay\tx", 0, 9, 0, 0, 0},
+        {"Font\t'Courier'\t3e38\tTrue", 3, 9, 0, 0, 1},
+        {"Font\t'Courier'\t0", 3, 9, 0, 0, 1},
+        {"Font\t'Courier'\t-3", 3, 9, 0, 0, 1},
+        {"Font\t'Courier'\t48", 3, 48, 0, 0, 0},
+        {"Font\t'Courier'\t6", 3, 6, 0, 0, 0},
+        {"Size Values\t0\t1e9\t1e9", 3, 9, 7680, 5760, 2},
+        {"Size Values\t0\t-15\t6000", 3, 9, 7680, 6000, 1},
+        {"Size Values\t2\t491505\t8250", 3, 9, 491505, 8250, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        ProgramSettings &s = Settings();
+        s.LinkDelay = 3;
+        s.UiFont = QFont(QStringLiteral("Arial"), 9);
+        s.MainWindowWidth = s.MainWindowHeight = 0;
+        WriteSettingsText(QString::fromLatin1(c.line) + "\r\n");
+        const SettingsReadNotes notes = ReadSettingsFile();
+        EXPECT_EQ(s.LinkDelay, c.delay);
+        EXPECT_EQ(s.UiFont.pointSizeF(), c.fontSize);
+        if (QByteArray(c.line).startsWith("Font")) {
+            EXPECT_EQ(s.UiFont.family(), "Courier");  // the rest of the line applies
+        }
+        EXPECT_EQ(s.MainWindowWidth, c.width);
+        EXPECT_EQ(s.MainWindowHeight, c.height);
+        ASSERT_EQ(notes.Defaulted.size(), c.notes) << notes.Defaulted.join('|').toStdString();
+        if (c.notes > 0) {
+            EXPECT_TRUE(notes.Defaulted.front().startsWith(QStringLiteral("Settings file: ") +
+                                                           QString::fromLatin1(c.line).section(u'\t', 0, 0)));
+        }
+        EXPECT_FALSE(notes.PasswordUnreadable);
+    }
+    // What was read is written back, never the value refused.
+    WriteSettingsText("Delay\t1e30\r\nFont\t'Arial'\t3e38\r\n");
+    ReadSettingsFile();
+    WriteSettingsFile();
+    EXPECT_EQ(LineOf("Delay"), "Delay\t0.05");
+    EXPECT_EQ(LineOf("Font"), "Font\t'Arial'\t9\tFalse\tFalse\tFalse");
+}
+
+// A password line that cannot be read leaves the password held before it (at start-up the
+// built-in one) and says so; a good line anywhere in the file, or no line at all, says nothing.
+TEST_F(SettingsFile, AnUnreadableStoredPasswordIsReported) {
+    StoredPassword builtIn, hashed;
+    builtIn.set("Tasgo");
+    hashed.set("Hashed");
+    const QString damaged = QStringLiteral("TQ-35X\t$PBKDF2-SHA256$x$y$z\r\n");
+    const QString good = "TQ-35X\t" + hashed.storedForm() + "\r\n";
+    const struct {
+        QString text;
+        bool unreadable;
+        const StoredPassword &password;
+    } cases[] = {
+        {damaged, true, builtIn},
+        {"TQ-35X\t" + hashed.storedForm().chopped(4) + "\r\n", true, builtIn},
+        {damaged + good, false, hashed},
+        {good + damaged, false, hashed},
+        {QStringLiteral("Retry\t3\r\n"), false, builtIn},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Settings().DeletePassword = builtIn;
+        WriteSettingsText(c.text);
+        EXPECT_EQ(ReadSettingsFile().PasswordUnreadable, c.unreadable);
+        EXPECT_EQ(Settings().DeletePassword.storedForm(), c.password.storedForm());
+    }
+}
+
+// The built-in password is hashed only when it is first checked or written; from then on it keeps
+// that one salt, and a password read from the file replaces it.
+TEST_F(SettingsFile, TheDefaultPasswordIsHashedOnceWhenFirstUsed) {
+    ProgramSettings &s = Settings();
+    s.DeletePassword = StoredPassword();
+    ResetSettingsDefaults();
+    EXPECT_FALSE(s.DeletePassword.isEmpty());
+    const QString written = s.DeletePassword.storedForm();
+    EXPECT_TRUE(written.startsWith("$PBKDF2-SHA256$100000$")) << qPrintable(written);
+    EXPECT_EQ(s.DeletePassword.storedForm(), written);
+    EXPECT_TRUE(CheckDeletePassword("tasgo"));
+    EXPECT_FALSE(CheckDeletePassword("tasg"));
+
+    s.DeletePassword = StoredPassword();
+    ResetSettingsDefaults();
+    StoredPassword other;
+    other.set("Other");
+    WriteSettingsText("TQ-35X\t" + other.storedForm() + "\r\n");
+    ReadSettingsFile();
+    EXPECT_TRUE(CheckDeletePassword("other"));
+    EXPECT_FALSE(CheckDeletePassword("tasgo"));
 }

@@ -30,6 +30,22 @@ inline int64_t rowCount(const QString &table) {
 
 inline QString iso(OleDate date) { return OleDateToIso(date); }
 
+// Every row of the nine tables, in SeqNo order, one line each: two downloads stored the same
+// when their texts are equal.
+inline std::string DatabaseText() {
+    QStringList text;
+    for (const char *table : {"Log_Head", "Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "cLatestHist",
+                              "Alarm_Event", "Trouble_Event", "Power_Event"}) {
+        for (const DatabaseRow &row : rows(QStringLiteral("Select * From %1 Order By SeqNo").arg(QLatin1String(table)))) {
+            QStringList values;
+            for (const QVariant &value : row.values())
+                values << (value.isNull() ? QStringLiteral("NULL") : value.toString());
+            text << QLatin1String(table) + u':' + values.join(u'|');
+        }
+    }
+    return text.join(u'\n').toStdString();
+}
+
 class DownloadTest : public linktest::LinkTest {
 protected:
     // A single download command, as the main window runs it, against the instrument described.

@@ -35,21 +35,6 @@ QString description() {
     return text;
 }
 
-// Every row of the nine tables, in SeqNo order, one line each.
-std::string databaseText() {
-    QStringList text;
-    for (const char *table : {"Log_Head", "Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "cLatestHist",
-                              "Alarm_Event", "Trouble_Event", "Power_Event"}) {
-        for (const DatabaseRow &row : rows(QStringLiteral("Select * From %1 Order By SeqNo").arg(QLatin1String(table)))) {
-            QStringList values;
-            for (const QVariant &value : row.values())
-                values << (value.isNull() ? QStringLiteral("NULL") : value.toString());
-            text << QLatin1String(table) + u':' + values.join(u'|');
-        }
-    }
-    return text.join(u'\n').toStdString();
-}
-
 class LostAcknowledgement : public DownloadTest {
 protected:
     void SetUp() override {
@@ -76,7 +61,7 @@ protected:
         EXPECT_TRUE(link->GetPowerEvent(&powers));
         storeEach(intervals);
         storeEach(powers);
-        return databaseText();
+        return DatabaseText();
     }
     qsizetype refusals() const {
         qsizetype count = 0;

@@ -4,6 +4,8 @@
 
 #include "core/VbError.h"
 
+#include <limits>
+
 using namespace linktest;
 using testsupport::PtyPeer;
 
@@ -251,6 +253,27 @@ TEST_F(Exchange, TheLinkDelayPausesAfterTheLastReception) {
     clock.start();
     link->DataSend(QString::fromLatin1(frame("XC,E,", uclHvif::EOT)), true);
     EXPECT_GE(clock.elapsed(), 190);
+}
+
+// A delay the link cannot sensibly wait (from a hand-edited settings file) is not waited: the
+// send pauses the default delay. A delay it can wait ends at a Cancel.
+TEST_F(Exchange, TheLinkDelayIsBoundedAndEndsAtACancel) {
+    acceptReplies({"XC,E"});
+    const auto sendAfterAReception = [this] {
+        LastReceiveTime = std::chrono::steady_clock::now();
+        QElapsedTimer clock;
+        clock.start();
+        link->DataSend(QString::fromLatin1(frame("XC,E,", uclHvif::EOT)), true);
+        return clock.elapsed();
+    };
+    for (float delay : {1e6f, 1e30f, -1.0f, std::numeric_limits<float>::infinity()}) {
+        Settings().LinkDelay = delay;
+        EXPECT_LT(sendAfterAReception(), 1000) << delay;
+    }
+    Settings().LinkDelay = 4;
+    QTimer::singleShot(100, [this] { link->setCancel(true); });
+    EXPECT_LT(sendAfterAReception(), 2000);
+    EXPECT_TRUE(sim.hostTexts().contains("XC,E,"));
 }
 
 // The reply time-out does not run out while a send waits out the link delay: the unanswered

@@ -4,7 +4,9 @@
 #include "support/TestSupport.h"
 
 struct LinkOpsTestAccess {
-    static bool parse(uclHvif &link, const QString &frame) { return link.ParseReply(frame); }
+    static bool parse(uclHvif &link, const QString &frame) {
+        return link.ParseReply(frame) != uclHvif::Verdict::Refused;
+    }
     static QString zeroResult(const uclHvif &link) { return link.ZeroResult_; }
     static QString spanResult(const uclHvif &link) { return link.SpanResult_; }
     static bool clearAcknowledged(const uclHvif &link) { return link.ClearAcknowledged_; }

@@ -10,6 +10,8 @@
 #include "logs/clsTroubleEvents.h"
 #include "sim/Instrument.h"
 
+#include <QElapsedTimer>
+
 using namespace linktest;
 
 namespace {
@@ -178,6 +180,77 @@ TEST_F(LogDownloads, DuplicateNotesOfARefusedBlockAreWrittenOnce) {
     EXPECT_EQ(NaksSent, 1);
     EXPECT_EQ(intervals.Item(1)->DataCount(), 1);
     EXPECT_EQ(serialLog().count(QStringLiteral("<<< Duplicate data >>>")), 1);
+}
+
+// The busy short answer in place of a block holds no block: the link waits its time-out and
+// asks again (the request, or the missing block), within its retries. Still busy after them, the
+// download fails with nothing taken as received.
+TEST_F(LogDownloads, ABusyAnswerIsAskedAgainWithinTheRetriesAndNeverEndsTheDownload) {
+    fastTicks();
+    const QList<QByteArray> lines =
+        troubleEvent(1, at(2006, 12, 31), 1, 3) + troubleEvent(2, at(2007, 1, 1), 2, 3) + troubleEvent(3, at(2007, 1, 2), 5, 0);
+    serveTroubles(lines);
+    const QString head = QStringLiteral("TV,R,");
+    const QString ack = head + QChar(uclHvif::ACK);
+    const QString nak = head + QChar(uclHvif::NAK);
+
+    // Busy once, in place of the first block: the request goes out again.
+    sim.setFault(sim::Fault::Busy, 1, "TV,R");
+    ASSERT_TRUE(link->GetTroubleEvent(&troubles));
+    EXPECT_EQ(troubles.Count(), 3);
+    EXPECT_EQ(hostTexts(), QStringList({head, head, ack, ack}));
+    EXPECT_EQ(serialLog().count(QStringLiteral("<<< Instrument busy >>>")), 1);
+
+    // Busy once, in place of the second block: that block is asked for again.
+    sim.clearRecord();
+    const auto busyAfterFirstBlock = QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
+        if (sim::HostFrame::parse(raw).isAck() && sim.hostTexts().size() == 2)
+            sim.setFault(sim::Fault::Busy, 1, "TV,R");
+    });
+    ASSERT_TRUE(link->GetTroubleEvent(&troubles));
+    QObject::disconnect(busyAfterFirstBlock);
+    EXPECT_EQ(troubles.Count(), 3);
+    for (const auto &record : troubles)
+        EXPECT_EQ(record.DataCount(), 1);
+    EXPECT_EQ(hostTexts(), QStringList({head, ack, nak, ack}));
+
+    // Always busy: the request and three more, then the download fails.
+    sim.clearRecord();
+    sim.setFault(sim::Fault::Busy, -1, "TV,R");
+    EXPECT_FALSE(link->GetTroubleEvent(&troubles));
+    EXPECT_EQ(link->Status(), uclHvif::StatusReady);
+    EXPECT_FALSE(link->Cancel());
+    EXPECT_EQ(troubles.Count(), 0);
+    EXPECT_EQ(hostTexts(), QStringList({head, head, head, head}));
+
+    // Each calibration-history channel likewise.
+    sim.setFault(sim::Fault::Busy, -1, "IH,R");
+    EXPECT_FALSE(link->GetHistory(&history));
+    EXPECT_EQ(history.Count(), 0);
+}
+
+// An instrument that never hears the acknowledgement sends the same block after every time-out
+// refusal: the blocks that come again count against the retries, and the download fails.
+TEST_F(LogDownloads, AnAcknowledgementThatIsAlwaysLostFailsTheDownloadAfterTheRetries) {
+    fastTicks();
+    serveTroubles(troubleEvent(1, at(2006, 12, 31), 1, 3) + troubleEvent(2, at(2007, 1, 1), 2, 3));
+    sim.setFault(sim::Fault::LostAck, -1, "TV,R");
+    EXPECT_FALSE(link->GetTroubleEvent(&troubles));
+    EXPECT_EQ(link->Status(), uclHvif::StatusReady);
+    const QString head = QStringLiteral("TV,R,");
+    const QString ack = head + QChar(uclHvif::ACK);
+    const QString nak = head + QChar(uclHvif::NAK);
+    EXPECT_EQ(hostTexts(), QStringList({head, ack, nak, ack, nak, ack, nak, ack}));
+
+    // With time-outs of a second, Cancel ends it at once.
+    timer()->setInterval(100);
+    link->setTimeout(1);
+    QTimer::singleShot(300, [this] { link->setCancel(true); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(link->GetTroubleEvent(&troubles));
+    EXPECT_TRUE(link->Cancel());
+    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 // A download starts from an empty collection and an empty FailLine; a reply without lines is a

@@ -61,17 +61,23 @@ TEST(CommPortSettings, PortNumberNamesTheDevice) {
     qunsetenv("TQ35X_COM3");
 }
 
-TEST(CommPortSettings, OpeningAMissingDeviceNamesItAndTheReason) {
+// The device, the system's reason, the serial devices there are and how to use one: when the
+// open fails, and again at every later use of the port that did not open.
+TEST(CommPortSettings, OpeningAMissingDeviceNamesItTheReasonAndTheDevicesThereAre) {
     qputenv("TQ35X_COM4", "/dev/tq35x-no-such-port");
     CommPort port;
     port.setCommPortNumber(4);
+    const auto expectCause = [](const QString &message) {
+        for (const char *part : {"/dev/tq35x-no-such-port", "No such file or directory",
+                                 "Serial devices on this system: ", "TQ35X_COM4=/dev/ttyUSB0", "dialout"})
+            EXPECT_TRUE(message.contains(QLatin1String(part))) << part << " in " << message.toStdString();
+    };
     try {
         port.setPortOpen(true);
         ADD_FAILURE() << "opened a missing device";
     } catch (const CommPortError &e) {
         EXPECT_EQ(e.number(), 8002);
-        EXPECT_TRUE(e.message().contains("/dev/tq35x-no-such-port")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("No such file or directory")) << e.message().toStdString();
+        expectCause(e.message());
     }
     EXPECT_FALSE(port.PortOpen());
     qunsetenv("TQ35X_COM4");
@@ -80,7 +86,10 @@ TEST(CommPortSettings, OpeningAMissingDeviceNamesItAndTheReason) {
         ADD_FAILURE() << "wrote to a closed port";
     } catch (const CommPortError &e) {
         EXPECT_EQ(e.number(), 8018);
+        EXPECT_TRUE(e.message().startsWith("Operation valid only when the port is open"));
+        expectCause(e.message());
     }
+    EXPECT_TRUE(CommPort::SerialDevicesText(2).contains("TQ35X_COM2="));
 }
 
 TEST_F(PtyPort, EvenParityOnAPseudoTerminalIsNotedOnceAndThePortStaysOpen) {

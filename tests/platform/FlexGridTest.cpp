@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using testsupport::Key;
@@ -477,4 +478,27 @@ TEST(FlexGrid, MergedColouredGridLooksRight) {
     EXPECT_EQ(grid.TopRow(), 30);
     EXPECT_EQ(grid.LeftCol(), 2);
     EXPECT_TRUE(grid.grab().save(folder + "/flexgrid-scrolled.png"));
+}
+
+// Making a scrolling cell current (as a routine that colours cells one by one does) leaves the
+// fixed row and column where they stand.
+TEST(FlexGrid, CurrentCellKeepsTheFixedCellsInPlace) {
+    FlexGrid grid;
+    grid.setRows(10);
+    grid.setCols(5);
+    grid.resize(600, 400);
+    grid.show();
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 5; ++c)
+            grid.setTextMatrix(r, c, QString("%1,%2").arg(r).arg(c));
+    const QImage before = grid.grab().toImage();
+    grid.setRow(8);
+    grid.setCol(4);
+    QApplication::processEvents();
+    for (const QPoint &fixed : {QPoint(5, 5), QPoint(grid.columnWidth(0) + 5, 5), QPoint(5, grid.rowHeight(0) + 5)}) {
+        const QPoint at = grid.viewport()->mapTo(&grid, fixed);
+        EXPECT_EQ(grid.grab().toImage().pixelColor(at), before.pixelColor(at)) << fixed.x() << "," << fixed.y();
+    }
+    for (QTableView *view : grid.findChildren<QTableView *>())
+        EXPECT_EQ(view->indexAt(QPoint(1, 1)), grid.model()->index(0, 0));
 }

@@ -11,13 +11,13 @@ using namespace sim;
 TEST(SimCommandLine, ReadsFaultsDelayAndFile) {
     CommandLine options;
     QString error;
-    ASSERT_TRUE(parseCommandLine({"--fault", "silence", "--fault", "nak:2:XZ,R", "--fault", "busy::DR,R",
-                                  "--power-on-delay", "500", "memory.txt"},
+    ASSERT_TRUE(parseCommandLine({"--fault", "silence", "--fault", "nak:2:XZ,R", "--fault", "busy::DR,R", "--fault",
+                                  "lost-ack::DJ,R", "--power-on-delay", "500", "memory.txt"},
                                  &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.descriptionFile, QStringLiteral("memory.txt"));
     EXPECT_EQ(options.powerOnDelayMs, 500);
-    ASSERT_EQ(options.faults.size(), 3);
+    ASSERT_EQ(options.faults.size(), 4);
     EXPECT_EQ(options.faults[0].fault, Fault::Silence);
     EXPECT_EQ(options.faults[0].times, -1);
     EXPECT_TRUE(options.faults[0].head.isEmpty());
@@ -26,6 +26,8 @@ TEST(SimCommandLine, ReadsFaultsDelayAndFile) {
     EXPECT_EQ(options.faults[1].head, QByteArray("XZ,R"));
     EXPECT_EQ(options.faults[2].times, -1);
     EXPECT_EQ(options.faults[2].head, QByteArray("DR,R"));
+    EXPECT_EQ(options.faults[3].fault, Fault::LostAck);
+    EXPECT_EQ(options.faults[3].head, QByteArray("DJ,R"));
 
     ASSERT_TRUE(parseCommandLine({}, &options, &error));
     EXPECT_TRUE(options.descriptionFile.isEmpty());

@@ -9,7 +9,12 @@ float RecordingSurface::textWidth(const QString &text) const {
     return characterWidth * float(text.size());
 }
 
-float RecordingSurface::textHeight(const QString &) const { return lineHeight; }
+float RecordingSurface::textHeight(const QString &text) const {
+    if (text.isEmpty() && emptyTextHeight)
+        return *emptyTextHeight;
+    const auto sized = lineHeights.find(font().pointSizeF());
+    return sized != lineHeights.end() ? sized->second : lineHeight;
+}
 
 void RecordingSurface::line(float x1, float y1, float x2, float y2, RgbColor colour, bool box) {
     Op op;

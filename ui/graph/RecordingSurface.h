@@ -3,10 +3,12 @@
 
 #include <QList>
 #include <QPointF>
+#include <map>
+#include <optional>
 #include <vector>
 
 // A surface that keeps every drawing operation, for tests. Text measures are fixed numbers (a
-// width per character and one height) so layout arithmetic can be checked exactly.
+// width per character, a height per font size) so layout arithmetic can be checked exactly.
 class RecordingSurface : public GraphSurface {
 public:
     enum class Kind { Line, Box, Polyline, Text, Triangle, NewPage, EndDoc };
@@ -25,9 +27,13 @@ public:
 
     RecordingSurface(float scaleWidth = 15000, float scaleHeight = 6000);
 
-    // Measures: characterWidth twips per character, lineHeight twips per text.
+    // Measures: characterWidth twips per character; a text is as high as lineHeights gives for
+    // the font's point size, else lineHeight. An empty text measures emptyTextHeight when it is
+    // set; otherwise it is a line high, as on a real surface.
     float characterWidth = 100;
     float lineHeight = 200;
+    std::map<double, float> lineHeights;
+    std::optional<float> emptyTextHeight;
     bool printer = false;
     int unitX = 15;
     int unitY = 15;

@@ -10,7 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "ui/common/GridRows.h"
+#include "ui/common/GridRow.h"
 #include "ui/common/MainWindowState.h"
 #include "ui/common/frmPassword.h"
 

@@ -66,7 +66,7 @@ AutomaticMode::AutomaticMode(uclHvif &link, Transfers &transfers, TransferLog &p
 void AutomaticMode::OnConnect() {
     // A connect reported while a run waits (the settings write and the link's waits yield) would
     // start a second run inside the first.
-    if (running_)
+    if (running_ || abandoned_)
         return;
     link_.Connected();
     if (Settings().AutoLoadEnabled) {
@@ -106,8 +106,8 @@ void AutomaticMode::RunAutomaticMode() {
     }
     if (upload_.Canceled())
         outcome = false;
-    // The instrument is switched off whatever happened before.
-    if (!Guarded([this] { return PowerOff(); }, noteError))
+    // The instrument is switched off whatever happened before, unless the program is ending.
+    if (abandoned_ || !Guarded([this] { return PowerOff(); }, noteError))
         outcome = false;
     FinalReport(outcome);
     if (markTreeDirty_)
@@ -131,9 +131,10 @@ bool AutomaticMode::DownloadChain() {
                                               &Transfers::DownloadPowerEvents};
     const int sequenceCount = ServiceMode ? 5 : 4;
     bool ok = transfers_.DownloadInstrument() && !upload_.Canceled();
+    const bool historyRead = transfers_.HistoryRead();
     for (int i = 0; ok && i < sequenceCount; ++i)
         ok = (transfers_.*sequences[i])() && !upload_.Canceled();
-    return ok;
+    return ok && historyRead;
 }
 
 bool AutomaticMode::ClearLogger() {
@@ -164,11 +165,12 @@ void AutomaticMode::FinalReport(bool outcome) {
 
 void AutomaticMode::WaitTwoSeconds() {
     tickCount_ = 0;
-    while (tickCount_ < kWaitTicks)
+    while (tickCount_ < kWaitTicks && !abandoned_)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void AutomaticMode::NoteError(const QString &what) {
+    pane_.AppendLogLine(what, LogColor::Failure);
     link_.AddLog(QStringLiteral("<<< Automatic mode stopped by an error: %1 >>>").arg(what));
     if (runError_.isEmpty())
         runError_ = what;

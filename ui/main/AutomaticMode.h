@@ -38,10 +38,15 @@ public:
     void OnConnect();
 
     bool Running() const { return running_; }
+    // The program is ending: a running run stops at its next step (the caller cancels the
+    // transfer), without the clear and without the power off, and no run starts again.
+    void Abandon() { abandoned_ = true; }
 
 private:
     void RunAutomaticMode();
-    // Each step of a run: False when it failed, was cancelled or raised an error.
+    // Each step of a run: False when it failed, was cancelled or raised an error. The chain is
+    // False also when the calibration history was not read whole, though the trends and events
+    // are still downloaded after it.
     bool DownloadChain();
     bool ClearLogger();
     bool PowerOff();
@@ -59,5 +64,6 @@ private:
     int32_t &tickCount_;
     std::function<void()> markTreeDirty_;
     bool running_ = false;
+    bool abandoned_ = false;
     QString runError_;  // the first error of the running run
 };

@@ -70,6 +70,9 @@ public:
 
     // The download sequences: True exactly when the kind's link operation succeeded.
     bool DownloadInstrument();
+    // The last instrument download also read the latest calibration and every channel's
+    // calibration history; when it did not, the pane said so in red.
+    bool HistoryRead() const { return historyRead_; }
     bool DownloadIntervalTrend();
     bool DownloadAlarmTrend();
     bool DownloadAlarmEvents();
@@ -118,4 +121,5 @@ private:
     DownloadCommandControls controls_;
     Hooks hooks_;
     bool locked_ = false;  // LockCommands ran in the command now running
+    bool historyRead_ = false;
 };

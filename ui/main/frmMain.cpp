@@ -18,8 +18,10 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "ui/common/CommandButton.h"
+#include "ui/common/frmPassword.h"
 #include "ui/print/frmPrint.h"
 #include "ui/views/LogNavigator.h"
+#include "ui/main/AutomaticMode.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
 #include "ui/common/TransferLog.h"
@@ -27,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,17 +53,25 @@ frmMain::frmMain(QWidget *parent)
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
     ConnectTransfers();
+    ConnectInstrumentPages();
     ConnectOptionDisplayCommands();
     ConnectCompensationFrame();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
+    // A password changed in the prompt is written at once, with this window's values as they are.
+    frmPassword::setBeforeSettingsWrite([this] { CollectDisplaySettings(); });
     routines_.Print = [this](const PrintRequest &request) {
         frmPrint form(this);
         form.GoPrinter(request);
     };
 }
 
-frmMain::~frmMain() = default;
+// The navigator goes first: it watches the tree and list it handed to the Data page, which
+// still send events while the window's children are destroyed.
+frmMain::~frmMain() {
+    frmPassword::setBeforeSettingsWrite({});
+    delete logNavigator_;
+}
 
 void frmMain::Load() {
     winId();  // the native window, so its frame is known while the window is sized and centred
@@ -77,10 +88,13 @@ void frmMain::Load() {
     ProgramSettings &s = Settings();
     s.LinkRetry = 3;
     s.LinkTimeout = 3;
-    s.LinkDelay = 0.05f;
-    Attempt([this] {
-        ReadSettingsFile();
+    s.LinkDelay = kDefaultLinkDelay;
+    SettingsReadNotes settingsNotes;
+    Attempt([&] {
+        CollectWindowSettings();
+        settingsNotes = ReadSettingsFile();
         ApplyWindowSettings();
+        RestoreWindowPlacement();
     });
     // The automatic-mode boxes show what the settings file says.
     state_.AutoLoadClicksEnabled = false;
@@ -114,6 +128,15 @@ void frmMain::Load() {
     uclHV4003->setDumpListFileNo(2);
     if (!serialLogWarning.isEmpty())
         uclHV4003->AddLog(serialLogWarning);
+    for (const QString &note : settingsNotes.Defaulted)
+        uclHV4003->AddLog(note);
+    if (settingsNotes.PasswordUnreadable) {
+        // The built-in password applies again: the user learns why the one set before fails.
+        const QString text = QStringLiteral("The stored delete password could not be read. The built-in "
+                                            "password applies until a new one is set.");
+        uclHV4003->AddLog(QStringLiteral("<<< %1 >>>").arg(text));
+        MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+    }
     txtSuffix->setText(s.RecordSuffix);
     Attempt([this] {
         if (routines_.OnConnect)
@@ -169,7 +192,39 @@ void frmMain::Unload() {
     }
 }
 
+void frmMain::EndOnSignal(const QString &signalName) {
+    if (endWhenIdle_)
+        return;
+    uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));
+    automaticMode_->Abandon();
+    uclHV4003->setCancel(true);
+    upload_->setCanceled(true);
+    // A cancelled transfer ends at its next step and stores nothing half; the waits it runs let
+    // this timer run, so it acts only once the link and the automatic mode are done.
+    endWhenIdle_ = new QTimer(this);
+    connect(endWhenIdle_, &QTimer::timeout, this, [this] {
+        if (uclHV4003->OperationRunning() || automaticMode_->Running())
+            return;
+        endWhenIdle_->stop();
+        Unload();
+        try {
+            if (uclHV4003->PortOpen())
+                uclHV4003->setPortOpen(false);
+            uclHV4003->AddLog(QStringLiteral("<<< Port closed; the program ends >>>"));
+        } catch (const std::exception &error) {
+            uclHV4003->AddLog(ErrorText(error));
+        }
+        QCoreApplication::exit(0);
+    });
+    endWhenIdle_->start(50);
+}
+
 void frmMain::SaveDisplaySettings() {
+    CollectDisplaySettings();
+    WriteSettingsFile();
+}
+
+void frmMain::CollectDisplaySettings() {
     ProgramSettings &s = Settings();
     const QFont chosen = cmdOptionDisp[0]->font();
     s.UiFont.setFamily(chosen.family());
@@ -180,7 +235,6 @@ void frmMain::SaveDisplaySettings() {
     for (int i = 0; i < 5; ++i)
         s.GasGraphColor[i] = ButtonBackColor(*cmdOptionDisp[i + 1]);
     CollectWindowSettings();
-    WriteSettingsFile();
 }
 
 void frmMain::RunHandler(const std::function<void()> &handler) {

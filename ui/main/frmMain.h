@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
-#include "ui/common/GridRows.h"
+#include "ui/common/GridRow.h"
 #include "ui/common/MainWindowState.h"
 #include "ui/print/PrintRequest.h"
 
@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class DataPage;
 class FlexGrid;
 class LogNavigator;
 class OptionDisplayCommands;
@@ -28,6 +29,8 @@ class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class AutomaticMode;
+class InstrumentPage;
+class OptionCommands;
 class CalibrationHistoryPage;
 class TransferLog;
 class Transfers;
@@ -50,8 +53,9 @@ class uclZelGraph;
 //
 // Its members live in several files: frmMain.cpp (start-up, shutdown, activation, navigation,
 // timer), frmMainControls.cpp (the controls of every page), frmMainDefaults.cpp (start-up
-// defaults and the window's settings values), frmMainTexts.cpp (captions) and frmMainLink.cpp
-// (the link, its events and the lamps).
+// defaults and the window's settings values), frmMainTexts.cpp (captions), frmMainLink.cpp
+// (the link, its events and the lamps), frmMainTransfers.cpp (the Download page's commands) and
+// frmMainInstrument.cpp (the instrument pages).
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -77,6 +81,7 @@ public:
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
     Transfers &transfers() { return *transfers_; }
     LogNavigator &logNavigator() { return *logNavigator_; }
+    DataPage &dataPage() { return *dataPage_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -85,6 +90,10 @@ public:
     // True when closing is refused.
     bool QueryUnload();
     void Unload();
+    // The end asked for by a termination signal (a logout, a shutdown, Ctrl+C): as the Exit
+    // button, but without asking. A running transfer is cancelled first and ends whole; then
+    // the settings are written, the port is closed and the event loop ends.
+    void EndOnSignal(const QString &signalName);
     void SaveDisplaySettings();
     // The built-in start values of the settings and of the window.
     void ResetDefaults();
@@ -97,7 +106,8 @@ public:
     void tmrInter_Timer();
 
     // The window's values the settings object keeps: put into the window after every read of the
-    // settings file, and taken back before every write.
+    // settings file, and taken back before every write (and before the first read, so what the
+    // file does not hold stays as the window has it).
     void ApplyWindowSettings();
     void CollectWindowSettings();
 
@@ -124,10 +134,15 @@ private:
     void ShowFontAndColorButtons();
     void ApplyUiFont();
     void ClearGasChangeAlternatives();
+    // The size and state the settings keep, put back only where the window is first shown: a
+    // re-read after a power-off leaves the window as the user has it.
+    void RestoreWindowPlacement();
     // frmMainLink.cpp
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
     void ConnectTransfers();
+    // frmMainInstrument.cpp: the Instrument Information page and the Option page's settings commands.
+    void ConnectInstrumentPages();
     // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons, and the
     // compensation frame.
     void ConnectOptionDisplayCommands();
@@ -154,6 +169,9 @@ private:
     void RunHandler(const std::function<void()> &handler);
     void ShowOnly(int page);
     void PlaceFirstRun();
+    // The font and colour buttons' values and the window's own into the settings, as every
+    // write of the settings file needs them.
+    void CollectDisplaySettings();
 
     Routines routines_;
     MainWindowState state_;
@@ -165,6 +183,7 @@ private:
     std::unique_ptr<clsTroubleEvents> DownloadedTroubleEvents;
     std::unique_ptr<clsHistorys> DownloadedHistories;
     QString portError_;    // why the port did not open, empty while it did or was never tried
+    QTimer *endWhenIdle_ = nullptr;  // runs the end a termination signal asked for
     bool layingOut_ = false;
     bool loaded_ = false;
 
@@ -181,6 +200,9 @@ private:
     Transfers *transfers_ = nullptr;
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
+    DataPage *dataPage_ = nullptr;  // the summary pane and the Delete command
+    InstrumentPage *instrumentPage_ = nullptr;
+    OptionCommands *optionCommands_ = nullptr;
     OptionDisplayCommands *optionDisplayCommands_ = nullptr;
     CompensationFrame *compensationFrame_ = nullptr;
     // Download page

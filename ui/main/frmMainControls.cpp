@@ -6,6 +6,7 @@
 #include "ui/graph/uclZelGraph.h"
 #include "ui/common/CaptionLabel.h"
 #include "ui/common/CommandButton.h"
+#include "ui/views/DataPage.h"
 #include "ui/instrument/CalibrationHistoryPage.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayout.h"
@@ -132,6 +133,10 @@ void frmMain::CreateDownloadPage(QWidget *page) {
     fraDown[2] = Make<QGroupBox>(page, Indexed("fraDown", 2));
     for (int i = 0; i <= 10; ++i)
         cmdDown[i] = Make<CommandButton>(fraDown[2], Indexed("cmdDown", i));
+    // Initialize is never offered: hidden from the start, so the service layout that puts Get & Save
+    // in its place leaves nothing unseen to click or to tab to.
+    cmdDown[9]->hide();
+    cmdDown[9]->setFocusPolicy(Qt::NoFocus);
 }
 
 void frmMain::CreateInstrumentPage(QWidget *page) {
@@ -159,6 +164,7 @@ void frmMain::CreateDataPage(QWidget *page) {
     QFrame *boxes = Panel(grouping, QStringLiteral("fraLogCenter"));
     for (int i = 0; i < 3; ++i) {
         chkLog[i] = Placed(Make<QCheckBox>(boxes, Indexed("chkLog", i)), 0, 360 * i, 2655, 255);
+        chkLog[i]->setChecked(i == 0);  // grouped by serial number until the settings say otherwise
         connect(chkLog[i], &QCheckBox::clicked, this,
                 [this, i](bool ticked) { RunHandler([=, this] { logNavigator_->chkLogClick(i, ticked); }); });
     }
@@ -169,6 +175,11 @@ void frmMain::CreateDataPage(QWidget *page) {
     cmdLogInst = Make<CommandButton>(page, QStringLiteral("cmdLogInst"));
     mnuDelete = logNavigator_->mnuDeletes();
     mnuDelete->setParent(this, mnuDelete->windowFlags());
+    dataPage_ = new DataPage(*logNavigator_, *vfgLog, *cmdDetail, *cmdLogInst, this);
+    connect(logNavigator_, &LogNavigator::ShowLogSummary, dataPage_, &DataPage::ShowLogSummary);
+    connect(logNavigator_, &LogNavigator::NoLogListed, dataPage_, &DataPage::ShowFolderSummary);
+    connect(logNavigator_, &LogNavigator::DeleteRequested, dataPage_, &DataPage::mnuDeleteClick);
+    connect(dataPage_, &DataPage::SummaryShown, this, &frmMain::Resize);
 }
 
 void frmMain::CreateLogBrowsePage(QWidget *page) {
@@ -200,6 +211,7 @@ void frmMain::CreateHistoryPage(QWidget *page) {
                 RunHandler([this, i] { routines_.optHistoryClick(i); });
         });
     }
+    optHistory[0]->hide();  // Time Limit keeps its slot in the layout but is never shown
     vfgHistory = Grid(page, QStringLiteral("vfgHistory"), 12, 2);
     cmdLastCal = Make<CommandButton>(page, QStringLiteral("cmdLastCal"));
     mnuHistDels = new QMenu(QStringLiteral("HistoryDeletes"), this);

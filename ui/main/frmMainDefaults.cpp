@@ -20,7 +20,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 void frmMain::ShowFontAndColorButtons() {
     const QFont &font = Settings().UiFont;
@@ -111,10 +114,16 @@ void frmMain::ApplyWindowSettings() {
     for (int i = 0; i < 3; ++i)
         chkLog[i]->setChecked(s.DataSelect[i]);
     graphColors_ = {s.GraphScaleColor, s.GraphBackColor, s.GraphCursorColor};
+}
+
+void frmMain::RestoreWindowPlacement() {
+    const ProgramSettings &s = Settings();
     if (s.MainWindowWidth > 0 && s.MainWindowHeight > 0) {
+        // Never larger than the screen leaves free: the window is then centred on it.
         const QSize frameExtra = FrameExtent(*this);
-        resize(TwipsToPixels(s.MainWindowWidth) - frameExtra.width(),
-               TwipsToPixels(s.MainWindowHeight) - frameExtra.height());
+        const QSize available = screen()->availableGeometry().size();
+        resize(std::min(TwipsToPixels(s.MainWindowWidth), available.width()) - frameExtra.width(),
+               std::min(TwipsToPixels(s.MainWindowHeight), available.height()) - frameExtra.height());
     }
     // A window closed while minimized comes back normal: it would otherwise start out of sight.
     setWindowState(s.MainWindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);

@@ -2,6 +2,7 @@
 // pseudo-terminal, on the transfers' stand-in for the main window: what is downloaded, cleared
 // and switched off, the pane's last lines, the serial log's sequence lines in order, and the
 // window's state after a run that succeeded, failed, was cancelled or raised an error.
+#include "ArtefactsHelper.h"
 #include "TransfersHost.h"
 
 #include "core/Settings.h"
@@ -283,3 +284,111 @@ TEST_F(AutomaticModeTest, AConnectDuringARunIsIgnored) {
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
     expectWindowGivenBack();
 }
+
+namespace {
+
+// An instrument with one log of every kind, its interval trend long enough for several blocks.
+QString SeveralBlockInstrument() {
+    QString description = QString::fromLatin1(kEveryLogInstrument);
+    QString samples;
+    for (int k = 2; k < 100; ++k)
+        samples += QStringLiteral("  sample %1 20.9 - -\n").arg(k);
+    description.replace(QStringLiteral("  sample 1 20.8 - -\n"), QStringLiteral("  sample 1 20.8 - -\n") + samples);
+    return description;
+}
+
+// The stored logs; the calibration history carries the time it was stored, which is masked.
+std::string StoredLogs() {
+    QString text = QString::fromStdString(e2e::DatabaseText());
+    text.replace(QRegularExpression(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                                    QStringLiteral(" \\d\\d:\\d\\d:\\d\\d")),
+                 QStringLiteral("(stored)"));
+    return text.toStdString();
+}
+
+// A fault of the instrument simulator on the answers to one request of an automatic run.
+struct RunFault {
+    const char *name;
+    sim::Fault fault;
+    int times;  // -1: every answer
+    QByteArray head;
+    bool recovered;  // the link gets every log whole despite it
+};
+
+void PrintTo(const RunFault &fault, std::ostream *os) { *os << fault.name; }
+
+const RunFault kRunFaults[] = {
+    // Every fault mode, on every answer to the interval-trend request.
+    {"BadChecksum", sim::Fault::BadChecksum, -1, "DR,R", false},
+    {"Nak", sim::Fault::Nak, -1, "DR,R", false},
+    {"Busy", sim::Fault::Busy, -1, "DR,R", false},
+    {"Silence", sim::Fault::Silence, -1, "DR,R", false},
+    {"LoneCr", sim::Fault::LoneCr, -1, "DR,R", false},
+    {"LostAck", sim::Fault::LostAck, -1, "DR,R", false},
+    {"Split", sim::Fault::Split, -1, "DR,R", true},
+    {"Merged", sim::Fault::Merged, -1, "DR,R", true},
+    {"Junk", sim::Fault::Junk, -1, "DR,R", true},
+    {"Slow", sim::Fault::Slow, -1, "DR,R", true},
+    // The busy answer to each log request: always, and once.
+    {"BusyAlarmTrend", sim::Fault::Busy, -1, "DJ,R", false},
+    {"BusyAlarmEvents", sim::Fault::Busy, -1, "VE,R", false},
+    {"BusyTroubleEvents", sim::Fault::Busy, -1, "TV,R", false},
+    {"BusyPowerEvents", sim::Fault::Busy, -1, "DO,R", false},
+    {"BusyHistory", sim::Fault::Busy, -1, "IH,R", false},
+    {"BusyOnceIntervalTrend", sim::Fault::Busy, 1, "DR,R", true},
+    {"BusyOnceAlarmTrend", sim::Fault::Busy, 1, "DJ,R", true},
+    {"BusyOnceAlarmEvents", sim::Fault::Busy, 1, "VE,R", true},
+    {"BusyOnceTroubleEvents", sim::Fault::Busy, 1, "TV,R", true},
+    {"BusyOncePowerEvents", sim::Fault::Busy, 1, "DO,R", true},
+    {"BusyOnceHistory", sim::Fault::Busy, 1, "IH,R", true},
+};
+
+class AutomaticRunFault : public AutomaticModeTest, public testing::WithParamInterface<RunFault> {};
+
+}  // namespace
+
+// With automatic removal on, the logger is cleared only after a run in which every download
+// returned True: a fault the link recovers from leaves the database a clean run leaves; any
+// other ends with the run reported failed in red, nothing cleared and the instrument still
+// switched off.
+TEST_P(AutomaticRunFault, TheLoggerIsClearedOnlyAfterEveryDownloadSucceeded) {
+    const RunFault &c = GetParam();
+    ServiceMode = true;
+    const QByteArray description = SeveralBlockInstrument().toLatin1();
+    attach(true, true, description.constData());
+    std::string clean;
+    if (c.recovered) {
+        automode->OnConnect();
+        ASSERT_TRUE(requestHeads().contains("XC,E,"));
+        clean = StoredLogs();
+        QFile::remove(LogDatabasePath());
+        CreateLogDatabase(LogDatabasePath());
+        instrument = testsupport::DescribedInstrument(sim, QString::fromLatin1(description));  // logs not erased
+        sim.setPoweredOn(true);
+        sim.clearRecord();
+        runTreeDirtyMarks = 0;
+    }
+    // The time-outs come at once where no answer is late: after a fault that is not overcome,
+    // and before a busy instrument is asked again; otherwise after a second.
+    if (!c.recovered || c.fault == sim::Fault::Busy)
+        fastTicks();
+    else
+        link->setTimeout(1);
+    sim.setFault(c.fault, c.times, c.head);
+
+    automode->OnConnect();
+
+    EXPECT_EQ(requestHeads().contains("XC,E,"), c.recovered);
+    EXPECT_EQ(requestHeads().count("RO,W,"), 1);
+    EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{c.recovered ? Line(5410, kAutoModeDone) : Line(5411, kRed), {}}));
+    if (c.recovered)
+        EXPECT_EQ(StoredLogs(), clean);
+    else
+        EXPECT_FALSE(instrument->memory().intervalTrends.isEmpty());
+    expectWindowGivenBack();
+    if (QLatin1String(c.name) == QLatin1String("BusyHistory"))
+        SaveArtefact(&window, QStringLiteral("automatic-run-history-busy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, AutomaticRunFault, testing::ValuesIn(kRunFaults),
+                         [](const testing::TestParamInfo<RunFault> &info) { return std::string(info.param.name); });

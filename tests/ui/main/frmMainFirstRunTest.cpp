@@ -13,14 +13,15 @@ using FirstRunChild = MainWindowTest;
 }  // namespace
 
 // Run by FirstRun below in a process of its own whose offscreen screen has the size the test
-// chose; TQ35X_EXPECT_PLACE holds the outer size and place the window must take, in pixels.
+// chose; TQ35X_EXPECT_PLACE holds the outer size and place the window must take, in pixels, and
+// TQ35X_SETTINGS_TEXT the settings file it starts with.
 TEST_F(FirstRunChild, SizesAndCentresTheWindow) {
     const QString expected = qEnvironmentVariable("TQ35X_EXPECT_PLACE");
     if (expected.isEmpty())
         GTEST_SKIP() << "runs only as the child of FirstRun";
     const QStringList numbers = expected.split(',');
     ASSERT_EQ(numbers.size(), 4);
-    WriteProgramFile("TQ-35X.ini", "Execute Count\t1\r\nSize Values\t0\t9000\t9000\r\n");
+    WriteProgramFile("TQ-35X.ini", qgetenv("TQ35X_SETTINGS_TEXT"));
     LoadWindow();
     const QSize outer = window->size() + FrameExtent(*window);
     EXPECT_NEAR(outer.width(), numbers[0].toInt(), 1);
@@ -30,11 +31,16 @@ TEST_F(FirstRunChild, SizesAndCentresTheWindow) {
 }
 
 TEST(FirstRun, SizeAndCentreOnConfiguredScreens) {
-    const struct { int screenWidth, screenHeight; const char *place; } cases[] = {
+    const char *firstRun = "Execute Count\t1\r\nSize Values\t0\t9000\t9000\r\n";
+    const struct { int screenWidth, screenHeight; const char *settings, *place; } cases[] = {
         // 15360 x 9216 twips at 1920, 3072
-        {1280, 1024, "1024,614,128,205"},
+        {1280, 1024, firstRun, "1024,614,128,205"},
         // 11640 x 8250 asked, raised to the minimum 12640 x 8250, centred with that size
-        {800, 600, "843,550,-22,25"},
+        {800, 600, firstRun, "843,550,-22,25"},
+        // A stored size larger than the screen: the whole screen
+        {1280, 1024, "Execute Count\t3\r\nSize Values\t0\t30000\t30000\r\n", "1280,1024,0,0"},
+        // One no window can have: the start size, raised to the minimum, centred
+        {1280, 1024, "Execute Count\t3\r\nSize Values\t0\t1e9\t1e9\r\n", "843,550,218,237"},
     };
     for (const auto &c : cases) {
         QTemporaryDir folder;
@@ -50,6 +56,7 @@ TEST(FirstRun, SizeAndCentreOnConfiguredScreens) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
         environment.insert("TQ35X_EXPECT_PLACE", c.place);
+        environment.insert("TQ35X_SETTINGS_TEXT", c.settings);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FirstRunChild.*"});

@@ -1,3 +1,4 @@
+#include "ArtefactsHelper.h"
 #include "MainWindowFixture.h"
 
 #include "instrument/DefaultInstrument.h"
@@ -35,7 +36,7 @@ const QByteArray kScriptedSettings = "; scripted\r\n"
                                      "Auto Load Mode\tTrue\tFalse\tTrue\r\n"
                                      "Graph Color\t255\t15790320\t65280\r\n"
                                      "Data Select\tTrue\tFalse\tTrue\r\n"
-                                     "Size Values\t0\t13500\t9000\r\n";
+                                     "Size Values\t0\t12645\t9000\r\n";
 
 }  // namespace
 
@@ -72,7 +73,7 @@ TEST_F(StartUp, FollowsTheSettingsFileAndGoesOnPastAPortThatWillNotOpen) {
     EXPECT_FALSE(control<QCheckBox>("chkAutoLoad(1)")->isEnabled());
     EXPECT_TRUE(control<QCheckBox>("chkLog(0)")->isChecked());
     EXPECT_FALSE(control<QCheckBox>("chkLog(1)")->isChecked());
-    EXPECT_EQ(window->frameGeometry().size(), QSize(900, 600));
+    EXPECT_EQ(window->frameGeometry().size(), QSize(843, 600));
     // The port's failure: error colours and the reason with the device in the pane.
     EXPECT_EQ(window->lamp(0)->colors(), kLampErrorColors);
     EXPECT_TRUE(window->transferLog().toPlainText().contains(missingPort));
@@ -112,6 +113,64 @@ TEST_F(StartUp, DatabaseItCannotReadIsReportedAndLeftAlone) {
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(ReadProgramFile(programFile("TQ-35X.mdb")), "Standard Jet DB");
     EXPECT_EQ(window->link().Retry(), 3);  // and the start-up went on
+}
+
+// Values the program cannot use start with their defaults, each noted in the serial log, and
+// are written back as used: the captions stay readable, the link does not wait for ever. A
+// stored delete password that cannot be read is said at start, in a box and in the serial log.
+TEST_F(StartUp, UnusableSettingsValuesStartWithTheirDefaultsAndAreNoted) {
+    WriteProgramFile("TQ-35X.ini", "Delay\t1000000\r\n"
+                                   "Font\t'Arial'\t3e38\tFalse\tFalse\tFalse\r\n"
+                                   "Size Values\t0\t1e9\t1e9\r\n"
+                                   "TQ-35X\t$PBKDF2-SHA256$100000$damaged\r\n");
+    dialogs.answer(MsgResult::OK);
+    LoadWindow();
+
+    EXPECT_FLOAT_EQ(Settings().LinkDelay, 0.05f);
+    EXPECT_EQ(Settings().UiFont.pointSizeF(), 9);
+    EXPECT_EQ(control("cmdInst(0)")->font().pointSizeF(), 9);
+    EXPECT_EQ(window->frameGeometry().size(), QSize(843, 550));  // the start size, raised to the minimum
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("delete password could not be read"));
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
+    const QString serialLog = QString::fromUtf8(ReadProgramFile(programFile("SerialLog.log")));
+    for (const char *note : {"Settings file: Delay 1000000 is outside 0 to 5; 0.05 applies.",
+                             "Settings file: Font 3e38 is outside 6 to 48; 9 applies.",
+                             "Settings file: Size Values 1e9 is outside 1 to 491505; 7680 applies.",
+                             "<<< The stored delete password could not be read."})
+        EXPECT_TRUE(serialLog.contains(QLatin1String(note))) << note << "\n" << serialLog.toStdString();
+    EXPECT_TRUE(CheckDeletePassword("Tasgo"));
+
+    window->Unload();
+    const QByteArray written = ReadProgramFile(SettingsFilePath());
+    EXPECT_TRUE(written.contains("Delay\t0.05\r\n")) << written.constData();
+    EXPECT_TRUE(written.contains("Font\t'Arial'\t9\t")) << written.constData();
+    EXPECT_TRUE(written.contains("Size Values\t0\t12645\t8250\r\n")) << written.constData();
+}
+
+// A port that did not open: the pane names the device and the reason, the serial devices there
+// are and how to use one; a command then stops with the same in the box and the pane.
+TEST_F(StartUp, APortThatDidNotOpenIsExplainedInThePaneAndTheBox) {
+    LoadWindow();
+    const QString missingPort = programFile("no-such-port");
+    const QString pane = window->transferLog().toPlainText();
+    for (const QString &part : {missingPort, QStringLiteral("No such file or directory"),
+                                QStringLiteral("Serial devices on this system: "), QStringLiteral("TQ35X_COM1=/dev/ttyUSB0"),
+                                QStringLiteral("dialout")})
+        EXPECT_TRUE(pane.contains(part)) << part.toStdString() << " in " << pane.toStdString();
+
+    window->transferLog().clear();
+    dialogs.answer(MsgResult::OK);
+    control<QPushButton>("cmdDown(1)")->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const QString box = dialogs.messages()[0].text;
+    EXPECT_TRUE(box.startsWith("Operation valid only when the port is open")) << box.toStdString();
+    for (const QString &part : {missingPort, QStringLiteral("Serial devices on this system: "), QStringLiteral("dialout")}) {
+        EXPECT_TRUE(box.contains(part)) << part.toStdString();
+        EXPECT_TRUE(window->transferLog().toPlainText().contains(part)) << part.toStdString();
+    }
+    window->show();
+    SaveArtefact(window.get(), "frmMain-port-not-open");
 }
 
 TEST_F(StartUp, ResetDefaultsKeepsWhatTheFileSetOnlyWhenUnset) {
@@ -159,7 +218,9 @@ TEST_F(Shutdown, WindowValuesSurviveACloseAndANewStart) {
     window->show();
     control<QCheckBox>("chkLog(1)")->setChecked(true);
     setButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)"), RgbValue(1, 2, 3));
-    window->resize(1000, 700);
+    // The offscreen screen is 800 pixels wide, narrower than the window can be: its width stays
+    // at its least.
+    window->resize(window->minimumWidth(), 700);
     const QSize outer = window->frameGeometry().size();
     dialogs.answer(MsgResult::Yes);
     EXPECT_TRUE(window->close());

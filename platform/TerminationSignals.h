@@ -1,0 +1,25 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QSocketNotifier;
+
+// The termination signals a session sends a program (SIGTERM at a logout or shutdown, SIGINT
+// for Ctrl+C in a terminal, SIGHUP when the terminal goes away), turned into a Qt signal in the
+// event loop, so the program can end as its own Exit does. A second signal of the same kind
+// ends the program at once, as the system would.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject *parent = nullptr);
+    ~TerminationSignals() override;
+
+signals:
+    // The signal's name: "SIGTERM", "SIGINT" or "SIGHUP".
+    void Received(const QString &name);
+
+private:
+    void onReadable();
+
+    QSocketNotifier *notifier_ = nullptr;
+};
