@@ -145,6 +145,7 @@ protected:
         if (own != 0) option->backgroundBrush = ColorFromRgbValue(own);
         else if (grid_->isFixedCell(row, col)) option->backgroundBrush = ColorFromRgbValue(grid_->BackColorFixed());
         option->displayAlignment = grid_->qtAlignment(row, col);
+        const bool selected = option->state & QStyle::State_Selected;
         if (grid_->isFixedCell(row, col)) option->state &= ~QStyle::State_Selected;
         switch (grid_->HighLight()) {
         case FlexGrid::HighlightNever: option->state &= ~QStyle::State_Selected; break;
@@ -152,6 +153,10 @@ protected:
         default:
             if (!grid_->hasFocus()) option->state &= ~QStyle::State_Selected;
         }
+        // The view has already painted a selected cell's row panel in the highlight colour: a
+        // cell shown unselected covers it with its own background.
+        if (selected && !(option->state & QStyle::State_Selected) && option->backgroundBrush.style() == Qt::NoBrush)
+            option->backgroundBrush = option->palette.brush(QPalette::Base);
         if (!grid_->FocusRect()) option->state &= ~QStyle::State_HasFocus;
     }
 
