@@ -160,12 +160,6 @@ private:
 
 LogNavigator::LogNavigator(QObject *parent)
     : QObject(parent), tvwLog_(new QTreeWidget), lvwLog_(new QTreeWidget), mnuDeletes_(new QMenu) {
-    QStyle *style = QApplication::style();
-    folderIcon_ = style->standardIcon(QStyle::SP_DirClosedIcon);
-    folderIcon_.addPixmap(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
-    rootIcon_ = style->standardIcon(QStyle::SP_ComputerIcon);
-    logIcon_ = style->standardIcon(QStyle::SP_FileIcon);
-
     tvwLog_->setObjectName(QStringLiteral("tvwLog"));
     tvwLog_->setHeaderHidden(true);
     tvwLog_->setColumnCount(1);
@@ -205,6 +199,20 @@ LogNavigator::~LogNavigator() {
                             static_cast<QWidget *>(mnuDeletes_)})
         if (widget && !widget->parent())
             delete widget;
+}
+
+// The style's icons are looked up in the icon theme, which takes a while: the first tree or
+// list asks for them, not the start.
+const LogNavigator::Icons &LogNavigator::icons() {
+    if (!icons_) {
+        QStyle *style = QApplication::style();
+        Icons &icons = icons_.emplace();
+        icons.folder = style->standardIcon(QStyle::SP_DirClosedIcon);
+        icons.folder.addPixmap(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
+        icons.root = style->standardIcon(QStyle::SP_ComputerIcon);
+        icons.log = style->standardIcon(QStyle::SP_FileIcon);
+    }
+    return *icons_;
 }
 
 bool LogNavigator::chkLog(int index) const {
@@ -257,7 +265,7 @@ LogNavigator::Item *LogNavigator::addNode(QHash<QString, QTreeWidgetItem *> &nod
     QString key = valuePart + u' ' + letter;
     for (int n = 2; nodes.contains(key); ++n)
         key = valuePart + u'~' + QString::number(n) + u' ' + letter;
-    auto *node = new Item(text, key, parent ? folderIcon_ : rootIcon_);
+    auto *node = new Item(text, key, parent ? icons().folder : icons().root);
     if (parent)
         parent->insertChild(position < 0 ? parent->childCount() : position, node);
     nodes.insert(key, node);
@@ -406,7 +414,7 @@ void LogNavigator::listFolder(const QString &key) {
         const QString title = folderColumnTitle(childLetter);
         if (!title.isEmpty())
             lvwLog_->headerItem()->setText(0, title);
-        lvwLog_->addTopLevelItem(new Item(child->text(0), keyOf(child), folderIcon_));
+        lvwLog_->addTopLevelItem(new Item(child->text(0), keyOf(child), icons().folder));
     }
     lvwLog_->setCurrentItem(lvwLog_->topLevelItem(0));
     SelectedLogType = 0;
@@ -456,7 +464,7 @@ void LogNavigator::listLogs(const QString &key, const LogKind &kind) {
         if (!numbered)
             continue;  // a row without its number cannot be opened
         auto *item = new Item(field([&] { return TextColumn(row, QStringLiteral("Names"), QString()).trimmed(); }),
-                              QString::number(seqNo) + u' ' + kind.logLetter, logIcon_);
+                              QString::number(seqNo) + u' ' + kind.logLetter, icons().log);
         int column = 1;
         for (const char *name : {"SerialNo", "StationID", "UserID"})
             item->setText(column++, field([&] { return TextColumn(row, QLatin1String(name), QString()); }));

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QTreeWidget>
 #include <cstdint>
+#include <optional>
 
 // The one grouped query the tree is built from, for the grouping boxes ticked now: one row per
 // distinct identity, month folder and kind, in the order of the tree's levels.
@@ -119,9 +120,13 @@ private:
     QPointer<QWidget> treeViewport_;  // the viewports whose mouse events the handlers take
     QPointer<QWidget> listViewport_;
     QTreeWidgetItem *nodeBeforeKey_ = nullptr;  // the tree's current node when a key went down
-    QIcon folderIcon_;  // closed, open while selected
-    QIcon rootIcon_;
-    QIcon logIcon_;
+    struct Icons {
+        QIcon folder;  // closed, open while selected
+        QIcon root;
+        QIcon log;
+    };
+    const Icons &icons();
+    std::optional<Icons> icons_;
     QHash<QString, QTreeWidgetItem *> nodes_;
     QString currentKey_;
     QString mnuDeleteTag_;
