@@ -1,6 +1,6 @@
-#include "core/frmOpen.h"
 #include "platform/TerminationSignals.h"
 #include "ui/main/frmMain.h"
+#include "ui/main/frmOpen.h"
 
 #include <QApplication>
 #include <QTimer>

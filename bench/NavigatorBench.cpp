@@ -5,7 +5,7 @@
 #include "core/LogDatabase.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
-#include "ui/main/LogNavigator.h"
+#include "ui/views/LogNavigator.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -29,4 +29,4 @@ function(tq_room name)
 endfunction()
 
 # The rooms above the core, highest first: what a program or test links.
-set(TQ_UPPER_ROOMS ui_main ui_views ui_print ui_graph link logs instrument)
+set(TQ_UPPER_ROOMS ui_main ui_views ui_instrument ui_print ui_graph ui_common link logs instrument)

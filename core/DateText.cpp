@@ -125,3 +125,11 @@ QString MediumDateText(OleDate value, const QLocale &locale) {
     FourDigitYear(pieces);
     return locale.toString(OleDateToDateTime(value).date(), Joined(pieces)).trimmed();
 }
+
+QString ElapsedText(const QElapsedTimer &since) {
+    const qint64 seconds = since.elapsed() / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg((seconds / 3600) % 24, 2, 10, QLatin1Char('0'))
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}

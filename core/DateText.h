@@ -1,6 +1,7 @@
 #pragma once
 #include "core/OleDate.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QString>
 
@@ -23,3 +24,7 @@ QString MonthDayTimeText(OleDate value, const QLocale &locale = QLocale::system(
 // The medium date: the user's long date without the day of the week, the month's name
 // abbreviated and the year in four digits ("Apr 10, 2006", "10. Apr. 2006", "2006年4月10日").
 QString MediumDateText(OleDate value, const QLocale &locale = QLocale::system());
+
+// The time since `since` started as "hh:nn:ss" (a clock time: it starts again after a day), as
+// the serial log's end lines of a download or dump give it.
+QString ElapsedText(const QElapsedTimer &since);

@@ -28,7 +28,17 @@ OleDate OleDateFromDateTime(const QDateTime &value) {
     return days >= 0 ? days + fraction : days - fraction;
 }
 
+namespace {
+std::function<OleDate()> &OleClock() {
+    static std::function<OleDate()> clock;
+    return clock;
+}
+}  // namespace
+
+void SetOleClock(std::function<OleDate()> clock) { OleClock() = std::move(clock); }
+
 OleDate OleNow() {
+    if (OleClock()) return OleClock()();
     QDateTime now = QDateTime::currentDateTime();
     return OleDateFromDateTime(QDateTime(now.date(), now.time(), Qt::UTC));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 // A date as the instrument's logs and the database know it: days since 1899-12-30 with the
 // time of day as the fraction. Before the zero date the fraction still counts forward from
@@ -20,6 +21,8 @@ OleDate OleDateFromDateTime(const QDateTime &value);
 
 // The present date and time of the PC clock, whole seconds.
 OleDate OleNow();
+// Sets the clock OleNow reads (tests give a fixed one); an empty function restores the PC clock.
+void SetOleClock(std::function<OleDate()> clock);
 
 // Date building that carries: month 13 is January of the next year, day 0 the last day of the
 // month before, hour 25 one o'clock the next day.

@@ -38,6 +38,17 @@ QString GeneralDateText(OleDate value) {
     return date + u' ' + time;
 }
 
+QString FormatDateOrDash(OleDate value) {
+    if (!(value > kZeroDate) || OleDateToDateTime(value).date().year() < 2000)
+        return QStringLiteral("-----");
+    return GeneralDateText(value);
+}
+
+QString ZeroPaddedText(int64_t value, int digits) {
+    const QString magnitude = QString::number(value < 0 ? -value : value).rightJustified(digits, QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + magnitude : magnitude;
+}
+
 bool ParseUserNumber(const QString &text, double &value, const QLocale &locale) {
     bool ok = false;
     const double parsed = locale.toDouble(text.trimmed(), &ok);

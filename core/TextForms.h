@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <cstdint>
 
 // The general text form of a Single: at most seven significant digits, no trailing zeros, no
 // group separators, exponent form ("1.234568E+07") for very large or very small values. The
@@ -12,6 +13,13 @@ QString SingleText(float value, const QLocale &locale = QLocale::system());
 // The general date form of the user's settings: short date, a blank and the long time; a date
 // without time shows only the date, a time on the zero date only the time.
 QString GeneralDateText(OleDate value);
+// A calibration date: the general date form when it is after the zero date and of the year
+// 2000 or later, else "-----".
+QString FormatDateOrDash(OleDate value);
+
+// A whole number with at least `digits` digits, the leading zeros after the sign ("00120",
+// "-00005"): the program number's form.
+QString ZeroPaddedText(int64_t value, int digits);
 
 // A number as a person writes it, in the given locale (by default the user's). False when the
 // text is not a finite number.

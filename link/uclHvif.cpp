@@ -175,11 +175,14 @@ uclHvif::Operation::Operation(uclHvif &link, const QString &name, bool clearCanc
     link_.OperationOk_ = true;
     if (clearCancel)
         link_.Cancel_ = false;
+    emit link_.OperationRunningChanged(true);
 }
 
 uclHvif::Operation::~Operation() {
-    if (!refused_)
-        link_.OperationRunning_ = false;
+    if (refused_)
+        return;
+    link_.OperationRunning_ = false;
+    emit link_.OperationRunningChanged(false);
 }
 
 bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, const std::function<void()> &onPass) {

@@ -257,6 +257,9 @@ signals:
     void IrDAError(int16_t errorNumber);
     void StsTransmit();
     void StsIdle();
+    // An instrument operation started (True) or ended (False): windows grey their link
+    // commands while one runs.
+    void OperationRunningChanged(bool running);
 
 private:
     friend struct LinkTestAccess;

@@ -89,6 +89,8 @@ DialogSeam &Dialogs() {
 
 void InstallDialogs(DialogSeam *seam) { installed = seam; }
 
+int ShowModal(QDialog &window) { return Dialogs().showModal(window); }
+
 MsgResult MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title, int defaultButton) {
     return Dialogs().message(MessageRequest{text, title, buttons, icon, defaultButton});
 }
@@ -147,3 +149,5 @@ std::optional<QColor> QtDialogs::chooseColor(const QColor &initial) {
     if (!color.isValid()) return std::nullopt;
     return color;
 }
+
+int QtDialogs::showModal(QDialog &window) { return window.exec(); }

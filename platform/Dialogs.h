@@ -4,8 +4,11 @@
 #include <QString>
 #include <optional>
 
-// Every message box and every file, font and colour dialog of the program goes through one
-// `DialogSeam`, so tests can answer them from a script. The program installs `QtDialogs`; a test
+class QDialog;
+
+// Every message box, every file, font and colour dialog and every modal window of the program's
+// own (the password prompt, the gas choice …) goes through one `DialogSeam`, so tests can answer
+// them from a script. The program installs `QtDialogs`; a test
 // installs a scripted seam of its own.
 
 // The system's message-box button sets, icons and answers, by their classic numbers.
@@ -45,12 +48,17 @@ public:
     // The chosen font or colour; nothing when the user cancelled.
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
+    // Shows one of the program's own windows modally; its result (QDialog::Accepted or Rejected).
+    virtual int showModal(QDialog &window) = 0;
 };
 
 // The seam in force: the one last installed, else the Qt dialogs. Installing nullptr restores
 // the Qt dialogs. The seam is not owned.
 DialogSeam &Dialogs();
 void InstallDialogs(DialogSeam *seam);
+
+// Shows a window of the program's own modally through the seam in force.
+int ShowModal(QDialog &window);
 
 // The system's message box: text, buttons, icon, title; the default button by its index.
 MsgResult MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
@@ -64,6 +72,7 @@ public:
     FileAnswer openFile(const FileRequest &request) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
+    int showModal(QDialog &window) override;
 };
 
 // The system filter text "Desc|pattern|Desc|pattern" as Qt name filters ("Desc (pattern)").

@@ -19,6 +19,7 @@ namespace {
 constexpr int BackColorRole = Qt::UserRole + 1;
 constexpr int AlignmentRole = Qt::UserRole + 2;
 constexpr int CheckRole = Qt::UserRole + 3;
+constexpr int CellDataRole = Qt::UserRole + 4;
 
 constexpr int kDefaultColTwips = 960;
 
@@ -517,6 +518,10 @@ void FlexGrid::applyMerges() {
 int FlexGrid::CellChecked(int row, int col) const { return cellValue(row, col, CheckRole).toInt(); }
 
 void FlexGrid::setCellChecked(int row, int col, int state) { setCellValue(row, col, CheckRole, state); }
+
+QVariant FlexGrid::CellData(int row, int col) const { return cellValue(row, col, CellDataRole); }
+
+void FlexGrid::setCellData(int row, int col, const QVariant &value) { setCellValue(row, col, CellDataRole, value); }
 
 void FlexGrid::setRow(int row) {
     const int col = Col() >= 0 ? Col() : std::min(fixedCols_, columnCount() - 1);

@@ -105,6 +105,10 @@ public:
     int CellChecked(int row, int col) const;
     void setCellChecked(int row, int col, int state);
 
+    // A value kept with a cell and never shown (an event's time behind its date text, a lock).
+    QVariant CellData(int row, int col) const;
+    void setCellData(int row, int col, const QVariant &value);
+
     // Current cell and the far corner of the selection.
     int Row() const { return currentRow(); }
     void setRow(int row);

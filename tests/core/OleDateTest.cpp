@@ -70,3 +70,11 @@ TEST(OleDate, AValueBeyondEveryCalendarIsNoDate) {
         EXPECT_FALSE(OleDateToIsoText(value, text)) << value;
     }
 }
+
+TEST(OleDate, NowReadsTheClockSetForTestsThenThePcClockAgain) {
+    const OleDate fixed = DateSerial(2026, 12, 14) + TimeSerial(9, 30, 0);
+    SetOleClock([fixed] { return fixed; });
+    EXPECT_EQ(OleNow(), fixed);
+    SetOleClock({});
+    EXPECT_EQ(OleDateToIso(OleNow()).left(4), QString::number(QDate::currentDate().year()));
+}

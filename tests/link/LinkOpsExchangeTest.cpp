@@ -102,6 +102,20 @@ TEST_F(Operations, GetInstrumentWalksTheReadTable) {
     EXPECT_EQ(record.FailLine(), "");
 }
 
+// Windows grey their link commands by the operation signal: one start and one end per
+// operation, however it ends.
+TEST_F(Operations, AnOperationSignalsItsStartAndEnd) {
+    QList<bool> changes;
+    QObject::connect(link.get(), &uclHvif::OperationRunningChanged, [&](bool running) { changes << running; });
+    EXPECT_TRUE(link->GetInstrument(&record));
+    EXPECT_EQ(changes, (QList<bool>{true, false}));
+
+    changes.clear();
+    refuse("XZ,R");
+    EXPECT_FALSE(link->GetInstrument(&record));
+    EXPECT_EQ(changes, (QList<bool>{true, false}));
+}
+
 // After the first reply refused beyond its retries nothing more is asked; the record keeps its
 // cleared values from there on and the failure is noted.
 TEST_F(Operations, ARefusedReplyStopsTheRead) {

@@ -1,5 +1,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,17 +11,11 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+using testsupport::Key;
+
 namespace {
 
 constexpr int32_t Rgb(int r, int g, int b) { return RgbValue(r, g, b); }
-
-void Key(QWidget *target, int key, const QString &text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-    QApplication::processEvents();  // an editor commits its entry from the event queue
-}
 
 void Mouse(FlexGrid &grid, QEvent::Type type, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
     const QPointF at = grid.visualRect(grid.model()->index(row, col)).center();

@@ -1,5 +1,8 @@
 #include "support/ScriptedDialogs.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -25,6 +28,37 @@ void ScriptedDialogs::cancelChoice() {
     colorAnswers_.push_back(std::nullopt);
 }
 
+void ScriptedDialogs::answerModal(ModalAction action) { modalActions_.push_back(std::move(action)); }
+
+void ScriptedDialogs::closeModal() {
+    answerModal([](QDialog &window) { window.close(); });
+}
+
+void ScriptedDialogs::answerPassword(const QString &password) {
+    answerModal([password](QDialog &window) {
+        auto *entry = window.findChild<QLineEdit *>(QStringLiteral("txtPass"));
+        auto *proceed = window.findChild<QPushButton *>(QStringLiteral("cmdPass(0)"));
+        ASSERT_TRUE(entry && proceed) << "not the password prompt: " << window.objectName().toStdString();
+        entry->setText(password);
+        proceed->click();
+    });
+}
+
+QStringList ScriptedDialogs::sequence() const {
+    QStringList kinds;
+    for (const auto &a : asked_) {
+        switch (a.kind) {
+        case Asked::Message: kinds << a.message.text; break;
+        case Asked::SaveFile: kinds << QStringLiteral("save file"); break;
+        case Asked::OpenFile: kinds << QStringLiteral("open file"); break;
+        case Asked::Font: kinds << QStringLiteral("font"); break;
+        case Asked::Color: kinds << QStringLiteral("colour"); break;
+        case Asked::Modal: kinds << a.window; break;
+        }
+    }
+    return kinds;
+}
+
 std::vector<MessageRequest> ScriptedDialogs::messages() const {
     std::vector<MessageRequest> result;
     for (const auto &a : asked_)
@@ -33,11 +67,12 @@ std::vector<MessageRequest> ScriptedDialogs::messages() const {
 }
 
 int ScriptedDialogs::pending() const {
-    return int(messageAnswers_.size() + fileAnswers_.size() + fontAnswers_.size() + colorAnswers_.size());
+    return int(messageAnswers_.size() + fileAnswers_.size() + fontAnswers_.size() + colorAnswers_.size() +
+               modalActions_.size());
 }
 
 MsgResult ScriptedDialogs::message(const MessageRequest &request) {
-    asked_.push_back(Asked{Asked::Message, request, {}});
+    asked_.push_back(Asked{Asked::Message, request, {}, {}});
     if (messageAnswers_.empty()) {
         ADD_FAILURE() << "Unexpected message box: \"" << request.text.toStdString() << "\" titled \""
                       << request.title.toStdString() << "\"";
@@ -54,7 +89,7 @@ MsgResult ScriptedDialogs::message(const MessageRequest &request) {
 }
 
 FileAnswer ScriptedDialogs::nextFile(Asked::Kind kind, const FileRequest &request) {
-    asked_.push_back(Asked{kind, {}, request});
+    asked_.push_back(Asked{kind, {}, request, {}});
     if (fileAnswers_.empty()) {
         ADD_FAILURE() << "Unexpected file dialog: \"" << request.title.toStdString() << "\"";
         return FileAnswer{};
@@ -69,7 +104,7 @@ FileAnswer ScriptedDialogs::saveFile(const FileRequest &request) { return nextFi
 FileAnswer ScriptedDialogs::openFile(const FileRequest &request) { return nextFile(Asked::OpenFile, request); }
 
 std::optional<QFont> ScriptedDialogs::chooseFont(const QFont &) {
-    asked_.push_back(Asked{Asked::Font, {}, {}});
+    asked_.push_back(Asked{Asked::Font, {}, {}, {}});
     if (fontAnswers_.empty()) {
         ADD_FAILURE() << "Unexpected font dialog";
         return std::nullopt;
@@ -80,7 +115,7 @@ std::optional<QFont> ScriptedDialogs::chooseFont(const QFont &) {
 }
 
 std::optional<QColor> ScriptedDialogs::chooseColor(const QColor &) {
-    asked_.push_back(Asked{Asked::Color, {}, {}});
+    asked_.push_back(Asked{Asked::Color, {}, {}, {}});
     if (colorAnswers_.empty()) {
         ADD_FAILURE() << "Unexpected colour dialog";
         return std::nullopt;
@@ -88,6 +123,25 @@ std::optional<QColor> ScriptedDialogs::chooseColor(const QColor &) {
     const auto result = colorAnswers_.front();
     colorAnswers_.pop_front();
     return result;
+}
+
+int ScriptedDialogs::showModal(QDialog &window) {
+    asked_.push_back(Asked{Asked::Modal, {}, {}, window.objectName()});
+    if (modalActions_.empty()) {
+        ADD_FAILURE() << "Unexpected modal window: " << window.objectName().toStdString() << " titled \""
+                      << window.windowTitle().toStdString() << "\"";
+        return QDialog::Rejected;
+    }
+    const ModalAction action = std::move(modalActions_.front());
+    modalActions_.pop_front();
+    window.setResult(QDialog::Rejected);
+    window.show();
+    action(window);
+    if (window.isVisible()) {
+        ADD_FAILURE() << "The modal window " << window.objectName().toStdString() << " was left open";
+        window.reject();
+    }
+    return window.result();
 }
 
 }  // namespace testsupport

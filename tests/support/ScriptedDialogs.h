@@ -2,20 +2,27 @@
 #include "platform/Dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
 
 // A dialog seam that answers from a queue and records every question. While it lives it is the
 // program's seam. A box or dialog that no queued answer expects fails the running test and is
-// answered as if cancelled (Cancel, No or OK for a box; cancelled for a dialog).
+// answered as if cancelled (Cancel, No or OK for a box; cancelled for a dialog or modal window).
+//
+// A modal window of the program's own is shown (not modally) and handed to the next queued
+// action, which works it as a person would (types, ticks, clicks OK or Cancel); the window's
+// result is then the answer. An action that leaves the window open fails the test.
 class ScriptedDialogs : public DialogSeam {
 public:
     struct Asked {
-        enum Kind { Message, SaveFile, OpenFile, Font, Color } kind;
+        enum Kind { Message, SaveFile, OpenFile, Font, Color, Modal } kind;
         MessageRequest message;  // for Message
         FileRequest file;        // for SaveFile and OpenFile
+        QString window;          // for Modal: the window's objectName
     };
+    using ModalAction = std::function<void(QDialog &)>;
 
     ScriptedDialogs();
     ~ScriptedDialogs() override;
@@ -27,10 +34,16 @@ public:
     void answerFont(const QFont &font);
     void answerColor(const QColor &color);
     void cancelChoice();  // the next font or colour dialog is cancelled
+    void answerModal(ModalAction action);
+    void closeModal();  // the next modal window is closed by its close box
+    // The password prompt answered with this entry and "Continue".
+    void answerPassword(const QString &password);
 
     const std::vector<Asked> &asked() const { return asked_; }
     // The message boxes asked so far, in order.
     std::vector<MessageRequest> messages() const;
+    // The kinds asked so far, in order (a modal window by its objectName, a box by its text).
+    QStringList sequence() const;
     // Answers still queued (a test usually expects none at its end).
     int pending() const;
 
@@ -39,6 +52,7 @@ public:
     FileAnswer openFile(const FileRequest &request) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
+    int showModal(QDialog &window) override;
 
 private:
     FileAnswer nextFile(Asked::Kind kind, const FileRequest &request);
@@ -47,6 +61,7 @@ private:
     std::deque<FileAnswer> fileAnswers_;
     std::deque<std::optional<QFont>> fontAnswers_;
     std::deque<std::optional<QColor>> colorAnswers_;
+    std::deque<ModalAction> modalActions_;
     std::vector<Asked> asked_;
 };
 

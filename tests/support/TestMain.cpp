@@ -1,5 +1,8 @@
 // Shared main of every test program: a QApplication on the offscreen platform, and a
-// fresh program folder (TQ35X_HOME) for each test so no test sees another's files.
+// fresh program folder (TQ35X_HOME) for each test so no test sees another's files; a clock
+// a test fixed is given back to the PC after it.
+#include "core/OleDate.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +20,7 @@ public:
     void OnTestEnd(const testing::TestInfo &) override {
         qunsetenv("TQ35X_HOME");
         folder_.reset();
+        SetOleClock({});
     }
 
 private:

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <functional>
+
+class FlexGrid;
+class QWidget;
 #include <ostream>
 
 // Texts in test failure messages as text.
@@ -32,5 +35,13 @@ inline int VbErrorNumber(const std::function<void()> &call) {
     }
     return 0;
 }
+
+// A key pressed and released on a widget, then the events it queued (an editor commits its
+// entry from the event queue).
+void Key(QWidget *target, int key, const QString &text = {});
+
+// Edits a grid cell as a person does: the cell made current, F2, the editor's text replaced
+// (for a drop-down list, the item chosen), Enter. False when no editor opened.
+bool EditCell(FlexGrid &grid, int row, int col, const QString &text);
 
 }  // namespace testsupport

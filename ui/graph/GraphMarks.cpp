@@ -1,7 +1,7 @@
 #include "ui/graph/GraphMarks.h"
 
 #include "core/Numbers.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "ui/graph/GraphLayout.h"
 
 #include <cmath>

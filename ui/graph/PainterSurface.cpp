@@ -1,6 +1,6 @@
 #include "ui/graph/PainterSurface.h"
 
-#include "core/Twips.h"
+#include "platform/Twips.h"
 
 #include <QPolygonF>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ui/graph/uclZelGraph.h"
 
 #include "core/Numbers.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "core/VbError.h"
 #include "ui/graph/GraphFormat.h"
 #include "ui/graph/GraphMarks.h"

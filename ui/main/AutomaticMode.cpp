@@ -8,9 +8,9 @@
 #include "core/VbError.h"
 #include "link/uclHvif.h"
 #include "platform/Dialogs.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 #include "ui/main/Transfers.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/frmUpload.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "platform/Dialogs.h"
-#include "ui/main/TransferLog.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/TransferLog.h"
+#include "ui/common/frmUpload.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/common/MainWindowState.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
@@ -18,13 +20,6 @@ enum class LampState { On, Off, Error };
 
 // The lamps the link's events set, by their index in shpStatus.
 enum LampIndex : int { SerialPortLamp = 0, ConnectLamp = 1 };
-
-// The last gas readings the link reported, channels 0 to 6; -101 for a channel not in use.
-// The calibration commands clear ReadingsFresh.
-struct LinkReadings {
-    std::array<float, 7> CurrentReadings{-101, -101, -101, -101, -101, -101, -101};
-    bool ReadingsFresh = false;
-};
 
 // The main window's handlers of the link's events, but for OnConnect (the automatic mode's):
 // lamps, progress lines in the transfer log, the dump's progress text, the readings and the

@@ -3,7 +3,7 @@
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/ProgramValues.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "platform/FlexGrid.h"
 
 #include <QAbstractButton>

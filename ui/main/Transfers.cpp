@@ -1,5 +1,6 @@
 #include "ui/main/Transfers.h"
 
+#include "core/DateText.h"
 #include "core/Messages.h"
 #include "core/OleDate.h"
 #include "core/ProgramValues.h"
@@ -21,8 +22,8 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "ui/main/SettingsExport.h"
-#include "ui/main/TransferLog.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/TransferLog.h"
+#include "ui/common/frmUpload.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -92,15 +93,6 @@ void StoreEach(Collection &collection, const std::shared_ptr<clsInstrument> &ins
         record->setInstrument(instrument);
         std::invoke(store, *record);
     }
-}
-
-// Elapsed time as "hh:nn:ss" (a clock time: it starts again after a day).
-QString ElapsedText(const QElapsedTimer &since) {
-    const qint64 seconds = since.elapsed() / 1000;
-    return QStringLiteral("%1:%2:%3")
-        .arg((seconds / 3600) % 24, 2, 10, QLatin1Char('0'))
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 // A button's enabled state as it is kept in its tag between LockCommands and RestoreCommands.

@@ -5,7 +5,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Settings.h"
 #include "core/TextForms.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "core/VbError.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
@@ -17,12 +17,13 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "ui/common/CommandButton.h"
 #include "ui/main/AutomaticMode.h"
-#include "ui/main/LogNavigator.h"
+#include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
-#include "ui/main/TransferLog.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/TransferLog.h"
+#include "ui/common/frmUpload.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -50,6 +51,7 @@ frmMain::frmMain(QWidget *parent)
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
     ConnectTransfers();
+    ConnectOptionDisplayCommands();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
 }

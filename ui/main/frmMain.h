@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
-#include "ui/main/MainWindowState.h"
+#include "ui/common/MainWindowState.h"
 
 #include <QGroupBox>
 #include <QVariant>
@@ -13,6 +13,7 @@
 
 class FlexGrid;
 class LogNavigator;
+class OptionDisplayCommands;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -98,10 +99,6 @@ public:
     void ApplyWindowSettings();
     void CollectWindowSettings();
 
-    // Back colour of a colour button (an RGB value).
-    static int32_t ButtonBackColor(const QPushButton &button);
-    static void setButtonBackColor(QPushButton &button, int32_t rgb);
-
     // The pages, side buttons and lamps, for the pages' owners and the tests.
     QWidget *page(int index) const { return fraMenu[index]; }
     StatusLamp *lamp(int index) const { return shpStatus[index]; }
@@ -129,6 +126,8 @@ private:
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
     void ConnectTransfers();
+    // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons.
+    void ConnectOptionDisplayCommands();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -179,6 +178,7 @@ private:
     Transfers *transfers_ = nullptr;
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
+    OptionDisplayCommands *optionDisplayCommands_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};

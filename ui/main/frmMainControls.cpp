@@ -1,14 +1,14 @@
 #include "ui/main/frmMain.h"
 
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "link/uclHvif.h"
 #include "platform/FlexGrid.h"
 #include "ui/graph/uclZelGraph.h"
-#include "ui/main/CaptionLabel.h"
-#include "ui/main/CommandButton.h"
-#include "ui/main/LogNavigator.h"
+#include "ui/common/CaptionLabel.h"
+#include "ui/common/CommandButton.h"
+#include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayout.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "instrument/DefaultInstrument.h"
 #include "logs/clsAlarmEvents.h"
 #include "logs/clsAlarms.h"
@@ -11,8 +11,9 @@
 #include "logs/clsIntervals.h"
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
+#include "ui/common/CommandButton.h"
 #include "ui/main/MainLayoutBinder.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,17 +25,9 @@
 
 #include <algorithm>
 
-int32_t frmMain::ButtonBackColor(const QPushButton &button) { return RgbValueOf(button.palette().color(QPalette::Button)); }
-
-void frmMain::setButtonBackColor(QPushButton &button, int32_t rgb) {
-    QPalette palette = button.palette();
-    palette.setColor(QPalette::Button, ColorFromRgbValue(rgb));
-    button.setPalette(palette);
-}
-
 void frmMain::ShowFontAndColorButtons() {
     const QFont &font = Settings().UiFont;
-    cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(font.family()).arg(font.pointSizeF()));
+    cmdOptionDisp[0]->setText(FontCaption(font));
     for (int i = 0; i < 5; ++i)
         setButtonBackColor(*cmdOptionDisp[i + 1], Settings().GasGraphColor[i]);
 }

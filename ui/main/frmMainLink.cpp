@@ -7,8 +7,8 @@
 #include "link/uclHvif.h"
 #include "platform/CommPort.h"
 #include "ui/main/SerialLogRotation.h"
-#include "ui/main/TransferLog.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/TransferLog.h"
+#include "ui/common/frmUpload.h"
 
 #include <QDir>
 #include <QFileInfo>

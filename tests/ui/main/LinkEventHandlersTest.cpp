@@ -6,8 +6,8 @@
 #include "support/PtyPeer.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/main/LinkEventHandlers.h"
-#include "ui/main/TransferLog.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/TransferLog.h"
+#include "ui/common/frmUpload.h"
 
 #include <gtest/gtest.h>
 

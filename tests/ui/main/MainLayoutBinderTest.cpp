@@ -4,7 +4,7 @@
 
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "ui/main/MainLayoutBinder.h"
 
 #include <QCoreApplication>

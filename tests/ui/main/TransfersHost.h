@@ -16,9 +16,9 @@
 #include "support/SerialLogLines.h"
 #include "support/TestSupport.h"
 #include "ui/main/LinkEventHandlers.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 #include "ui/main/Transfers.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/frmUpload.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -8,7 +8,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "platform/Database.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QApplication>
 #include <QPushButton>

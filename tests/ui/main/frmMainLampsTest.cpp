@@ -2,7 +2,7 @@
 
 #include "link/uclHvif.h"
 #include "support/PtyPeer.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 namespace {
 

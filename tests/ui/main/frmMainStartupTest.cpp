@@ -4,7 +4,8 @@
 #include "instrument/DefaultInstrument.h"
 #include "link/uclHvif.h"
 #include "support/PtyPeer.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/CommandButton.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -134,7 +135,7 @@ TEST_F(StartUp, UnusableSettingsValuesStartWithTheirDefaultsAndAreNoted) {
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
     const QString serialLog = QString::fromUtf8(ReadProgramFile(programFile("SerialLog.log")));
     for (const char *note : {"Settings file: Delay 1000000 is outside 0 to 5; 0.05 applies.",
-                             "Settings file: Font 3e38 is outside 6 to 48; 9 applies.",
+                             "Settings file: Font 3e38 is outside 6 to 72; 9 applies.",
                              "Settings file: Size Values 1e9 is outside 1 to 491505; 7680 applies.",
                              "<<< The stored delete password could not be read."})
         EXPECT_TRUE(serialLog.contains(QLatin1String(note))) << note << "\n" << serialLog.toStdString();
@@ -216,7 +217,7 @@ TEST_F(Shutdown, WindowValuesSurviveACloseAndANewStart) {
     LoadWindow();
     window->show();
     control<QCheckBox>("chkLog(1)")->setChecked(true);
-    frmMain::setButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)"), RgbValue(1, 2, 3));
+    setButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)"), RgbValue(1, 2, 3));
     // The offscreen screen is 800 pixels wide, narrower than the window can be: its width stays
     // at its least.
     window->resize(window->minimumWidth(), 700);
@@ -233,7 +234,7 @@ TEST_F(Shutdown, WindowValuesSurviveACloseAndANewStart) {
     EXPECT_TRUE(control<QCheckBox>("chkLog(1)")->isChecked());
     window->show();
     EXPECT_EQ(window->frameGeometry().size(), outer);
-    EXPECT_EQ(frmMain::ButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)")), RgbValue(1, 2, 3));
+    EXPECT_EQ(ButtonBackColor(*control<QPushButton>("cmdOptionDisp(3)")), RgbValue(1, 2, 3));
     EXPECT_EQ(Settings().GraphBackColor, 15790320);
 }
 

@@ -9,8 +9,8 @@
 #include "link/uclHvif.h"
 #include "support/StoredLogsFixture.h"
 #include "ui/graph/uclZelGraph.h"
-#include "ui/main/LogNavigator.h"
-#include "ui/main/TransferLog.h"
+#include "ui/views/LogNavigator.h"
+#include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QFile>

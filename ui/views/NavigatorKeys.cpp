@@ -1,4 +1,4 @@
-#include "ui/main/NavigatorKeys.h"
+#include "ui/views/NavigatorKeys.h"
 
 bool IsFolderLetter(const QString &letter) {
     return letter.size() == 1 && QStringLiteral("#STUM").contains(letter.front());

@@ -10,7 +10,7 @@
 // concatenate alike ("A1"+"2", "A"+"12") keep separate keys and separate logs. Nothing here
 // yields to the event loop; a handler that arrives while the navigator is busy (from a slot
 // connected to one of its signals, for example) is ignored.
-#include "ui/main/NavigatorKeys.h"
+#include "ui/views/NavigatorKeys.h"
 
 #include <QHash>
 #include <QIcon>

@@ -1,5 +1,5 @@
 #include "core/Messages.h"
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 #include "ui/main/ArtefactsHelper.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
-#include "ui/main/CommandButton.h"
+#include "ui/common/CommandButton.h"
+
+#include "platform/RgbValue.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -17,3 +19,13 @@ void CommandButton::paintEvent(QPaintEvent *) {
     painter.drawItemText(textArea, Qt::AlignCenter | Qt::TextWordWrap | mnemonic, option.palette, isEnabled(),
                          caption, QPalette::ButtonText);
 }
+
+int32_t ButtonBackColor(const QPushButton &button) { return RgbValueOf(button.palette().color(QPalette::Button)); }
+
+void setButtonBackColor(QPushButton &button, int32_t rgb) {
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Button, ColorFromRgbValue(rgb));
+    button.setPalette(palette);
+}
+
+QString FontCaption(const QFont &font) { return QStringLiteral("%1(%2)").arg(font.family()).arg(font.pointSizeF()); }

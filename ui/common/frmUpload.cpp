@@ -1,12 +1,12 @@
-#include "ui/main/frmUpload.h"
+#include "ui/common/frmUpload.h"
 
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "link/uclHvif.h"
-#include "ui/main/UploadLayout.h"
+#include "ui/common/UploadLayout.h"
 
 #include <QCloseEvent>
 #include <QDialog>

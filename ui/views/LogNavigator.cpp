@@ -1,4 +1,4 @@
-#include "ui/main/LogNavigator.h"
+#include "ui/views/LogNavigator.h"
 
 #include "core/LogDatabase.h"
 #include "core/Messages.h"
@@ -7,7 +7,7 @@
 #include "core/Settings.h"
 #include "core/TextForms.h"
 #include "core/TextHelpers.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "core/VbError.h"
 #include "platform/Dialogs.h"
 

@@ -1,7 +1,7 @@
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
-#include "core/frmPassword.h"
+#include "ui/common/frmPassword.h"
 #include "support/ScriptedDialogs.h"
 #include "tests/core/FakeGasTable.h"
 
@@ -229,6 +229,24 @@ TEST_F(PasswordPrompt, TheJapaneseStepsFollowTheJapaneseCaptions) {
     EXPECT_EQ(dialogs.messages()[0].text, "新しいﾊﾟｽﾜｰﾄﾞに変更します。");
     EXPECT_EQ(Step(*prompt), "ﾊﾟｽﾜｰﾄﾞ変更");
     EXPECT_TRUE(CheckDeletePassword("NEU"));
+}
+
+// The delete commands show the prompt through the dialog seam's modal-window step; a script
+// answers it as a person would, and a prompt nobody expected fails the test.
+TEST_F(PasswordPrompt, TheModalStepAnswersThePromptAsAPersonWould) {
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answerPassword(QStringLiteral("TASGO"));
+    frmPassword first;
+    EXPECT_EQ(ShowModal(first), QDialog::Accepted);
+    EXPECT_TRUE(PasswordAccepted);
+
+    PasswordAccepted = false;
+    dialogs.closeModal();
+    frmPassword second;
+    EXPECT_EQ(ShowModal(second), QDialog::Rejected);
+    EXPECT_FALSE(PasswordAccepted);
+    EXPECT_EQ(dialogs.sequence(), (QStringList{"frmPassword", "frmPassword"}));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 }  // namespace

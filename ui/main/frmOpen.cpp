@@ -1,9 +1,9 @@
-#include "core/frmOpen.h"
+#include "ui/main/frmOpen.h"
 
 #include "core/Messages.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramValues.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "core/VbError.h"
 #include "platform/Dialogs.h"
 

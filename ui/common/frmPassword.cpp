@@ -1,10 +1,10 @@
-#include "core/frmPassword.h"
+#include "ui/common/frmPassword.h"
 
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "core/Twips.h"
+#include "platform/Twips.h"
 #include "core/VbError.h"
 #include "platform/Dialogs.h"
 

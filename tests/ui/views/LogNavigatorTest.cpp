@@ -1,7 +1,7 @@
 // The stored-log navigator over real database files: tree shapes for every grouping, keys and
 // their bound filters, lists, sorting and the click handlers, driven by real mouse events where
 // the handler depends on them.
-#include "ui/main/LogNavigator.h"
+#include "ui/views/LogNavigator.h"
 
 #include "core/LogDatabase.h"
 #include "core/Messages.h"

@@ -1,10 +1,16 @@
 #pragma once
-#include "ui/main/LinkEventHandlers.h"
-
 #include <QString>
+#include <array>
 #include <cstdint>
 
-// What several pages of the main window share, in one place. The window's start-up and its
+// The last gas readings the link reported, channels 0 to 6; -101 for a channel not in use.
+// The calibration commands clear ReadingsFresh.
+struct LinkReadings {
+    std::array<float, 7> CurrentReadings{-101, -101, -101, -101, -101, -101, -101};
+    bool ReadingsFresh = false;
+};
+
+// What several pages of the main window share, in one place; the pages get it from frmMain. The window's start-up and its
 // start-up defaults give these their start values.
 struct MainWindowState {
     // The next activation hides every page and shows the Download page; while set, the

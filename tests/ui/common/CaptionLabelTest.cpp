@@ -1,4 +1,4 @@
-#include "ui/main/CaptionLabel.h"
+#include "ui/common/CaptionLabel.h"
 
 #include <QApplication>
 #include <QHelpEvent>

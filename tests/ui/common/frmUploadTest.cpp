@@ -3,7 +3,7 @@
 #include "core/Settings.h"
 #include "link/uclHvif.h"
 #include "ui/main/ArtefactsHelper.h"
-#include "ui/main/frmUpload.h"
+#include "ui/common/frmUpload.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/main/UploadLayout.h"
+#include "ui/common/UploadLayout.h"
 
 namespace {
 

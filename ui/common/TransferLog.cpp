@@ -1,4 +1,4 @@
-#include "ui/main/TransferLog.h"
+#include "ui/common/TransferLog.h"
 
 #include <QTextCursor>
 
