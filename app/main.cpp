@@ -1,6 +1,6 @@
+#include "ui/main/frmOpen.h"
 #include "platform/TerminationSignals.h"
 #include "ui/main/frmMain.h"
-#include "ui/main/frmOpen.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,20 +1,24 @@
-// Repaint of the trend graph with full tables: 4 series x 16,361 samples and a full flag table,
-// against a bare QPainter polyline of the same points on an image of the same size.
+// Repaint of the trend graph with full tables: 4 series x 16,361 samples, against a bare QPainter
+// polyline of the same points on an image of the same size, timed turn about in one run.
+//
+// The headline is the repaint with all four flag tables full (4 x 2,048 flags); beside it the
+// same graph with one full flag table and without flags.
+#include "BenchSupport.h"
 #include "ui/graph/GraphLayout.h"
 #include "ui/graph/uclZelGraph.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr int kSeries = 4;
 constexpr int kSamples = GraphModel::SampleCapacity;
+constexpr int kRuns = 31;
 const QSize kSize(1200, 600);
 
 // A host's loading of a full log: samples ten seconds apart, a few no-data runs, every flag.
@@ -45,66 +49,60 @@ void LoadFull(uclZelGraph &graph, int seriesWithFlags) {
     graph.setMaxX(0);
 }
 
-void RepaintWithFlags(benchmark::State &state, int seriesWithFlags) {
+// The same points in device pixels, one cosmetic polyline per series, on a cleared image.
+class BarePolyline {
+public:
+    BarePolyline() {
+        uclZelGraph graph;
+        graph.resize(kSize);
+        LoadFull(graph, 0);
+        graph.Refresh();
+        series_.resize(kSeries);
+        for (int i = 0; i < kSeries; ++i)
+            for (int j = 0; j < kSamples; ++j)
+                series_[i].emplace_back(graph.xPos(float(graph.model().xTable[j].X)) / 15.0,
+                                        graph.yPos(graph.valueY(i, j), i) / 15.0);
+        image_ = QImage(graph.Picture()->image().size(), QImage::Format_RGB32);
+    }
+    double paint() {
+        return bench::Milliseconds([this] {
+            image_.fill(Qt::white);
+            QPainter painter(&image_);
+            for (const auto &points : series_) {
+                QPen pen(QColor(0, 0, 255));
+                pen.setCosmetic(true);
+                painter.setPen(pen);
+                painter.drawPolyline(points.data(), int(points.size()));
+            }
+        });
+    }
+
+private:
+    std::vector<std::vector<QPointF>> series_;
+    QImage image_;
+};
+
+void CompareRepaint(const char *name, int seriesWithFlags, BarePolyline &bare) {
     uclZelGraph graph;
     graph.resize(kSize);
     LoadFull(graph, seriesWithFlags);
     graph.Refresh();
-    for (auto _ : state) {
-        graph.Refresh();
-        benchmark::DoNotOptimize(graph.Picture()->image().constBits());
-    }
-    state.counters["points"] = kSeries * kSamples;
-    state.counters["flags"] = seriesWithFlags * GraphModel::MaxEvents;
-}
-
-// Scales, curves and read-out without flags.
-void BM_GraphRepaintNoFlags(benchmark::State &state) { RepaintWithFlags(state, 0); }
-// The real paint: clear, layout, scales, four curves, one full flag table, cursor read-out.
-void BM_GraphRepaint(benchmark::State &state) { RepaintWithFlags(state, 1); }
-// Every series' flag table full.
-void BM_GraphRepaintAllFlags(benchmark::State &state) { RepaintWithFlags(state, kSeries); }
-
-// Baseline: the same points in device pixels, one polyline per series, on a cleared image.
-void BM_BarePolyline(benchmark::State &state) {
-    uclZelGraph graph;
-    graph.resize(kSize);
-    LoadFull(graph, 0);
-    graph.Refresh();
-    std::vector<std::vector<QPointF>> series(kSeries);
-    for (int i = 0; i < kSeries; ++i)
-        for (int j = 0; j < kSamples; ++j)
-            series[i].emplace_back(graph.xPos(float(graph.model().xTable[j].X)) / 15.0,
-                                   graph.yPos(graph.valueY(i, j), i) / 15.0);
-    QImage image(graph.Picture()->image().size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        for (int i = 0; i < kSeries; ++i) {
-            QPen pen(QColor(0, 0, 255));
-            pen.setCosmetic(true);
-            painter.setPen(pen);
-            painter.drawPolyline(series[i].data(), int(series[i].size()));
-        }
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.counters["points"] = kSeries * kSamples;
+    const bench::Pair pair = bench::CompareTurnAbout(
+        kRuns, [&graph] { return bench::Milliseconds([&graph] { graph.Refresh(); }); }, [&bare] { return bare.paint(); });
+    bench::PrintPair(name, pair);
 }
 
 }  // namespace
-
-BENCHMARK(BM_GraphRepaintNoFlags)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GraphRepaintAllFlags)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePolyline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BarePolyline bare;
+    std::printf("Repaint of %d x %d samples against a bare polyline of the same points; median of %d runs each:\n",
+                kSeries, kSamples, kRuns);
+    CompareRepaint("four full flag tables (4 x 2,048 flags)", kSeries, bare);
+    CompareRepaint("one full flag table (2,048 flags)", 1, bare);
+    CompareRepaint("no flags", 0, bare);
     return 0;
 }

@@ -2,15 +2,16 @@
 // a simulator in a thread of its own that answers at once. No pause after a reception
 // (LinkDelay 0).
 //
-// Two runs over the same blocks, side by side:
-// - BM_Transport: framing, checksum, reply split and acknowledgement, the lines handed to a
-//   handler that only counts them (the plain baseline);
-// - BM_IntervalDownload: the real download, GetInterval into a clsIntervals, every line parsed
-//   in the test pass and again in the store pass.
+// Two links over the same blocks, turn about, each against a simulator of its own:
+// - the baseline: framing, checksum, reply split and acknowledgement, the lines handed to a
+//   handler that only counts them;
+// - the program: the real download, GetInterval into a clsIntervals, every line parsed in the
+//   test pass and again in the store pass.
 //
-// Reported per block: the link thread's CPU time ("host_us_per_block"), the elapsed time
-// ("wall_us_per_block"), and the host's CPU time as a share of the time the same block takes on
-// the wire at 57600 baud, 8 data bits, even parity, one stop bit ("host_to_wire").
+// Reported per block, median of several downloads of each: the link thread's CPU time, the
+// elapsed time, and the host's CPU time as a share of the time the same block takes on the wire
+// at 57600 baud, 8 data bits, even parity, one stop bit (the goal: under 0.1 %).
+#include "BenchSupport.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "instrument/DefaultInstrument.h"
@@ -25,13 +26,16 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
 constexpr int kBlocks = 20;
+constexpr int kRuns = 15;
 constexpr int kHeaderLines = 9;  // AA, AB, AC, AD and the five summaries
 constexpr double kBitsPerByte = 11.0;  // start, 8 data, parity, stop
 constexpr double kBaud = 57600.0;
@@ -54,84 +58,104 @@ double threadCpuSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// Runs `download` once per iteration against a simulator serving the trend's blocks.
-void RunDownloads(benchmark::State &state, const std::function<bool(uclHvif &)> &download,
-                  const std::function<void(uclHvif &)> &prepare = {}) {
-    sim::SimulatorThread simulator;
-    if (!simulator.started()) {
-        state.SkipWithError("no pseudo-terminal");
-        return;
+// A link open on a simulator of its own that serves the trend's blocks.
+class BenchLink {
+public:
+    explicit BenchLink(const QList<QByteArray> &blocks) {
+        if (!simulator_.started())
+            throw std::runtime_error("no pseudo-terminal");
+        simulator_.call([&blocks](sim::Simulator &s) {
+            s.setCommand("DR,R", [blocks](const sim::HostFrame &) { return sim::Reply::blockAnswer(blocks); });
+        });
+        qputenv("TQ35X_COM1", simulator_.slavePath().toLocal8Bit());
+        link_.setRetry(3);
+        link_.setTimeout(3);
+        link_.setSettings(QStringLiteral("57600,E,8,1"));
+        link_.setPortOpen(true);
+        qunsetenv("TQ35X_COM1");
     }
+    ~BenchLink() { link_.setPortOpen(false); }
+    uclHvif &link() { return link_; }
+
+private:
+    sim::SimulatorThread simulator_;
+    uclHvif link_;
+};
+
+struct BlockTimes {
+    double hostUs = 0;
+    double wallUs = 0;
+};
+
+// One download: the link thread's CPU and the elapsed time per block.
+BlockTimes TimeDownload(const std::function<bool()> &download, int blocks) {
+    const double cpu0 = threadCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    if (!download())
+        throw std::runtime_error("download failed");
+    const double host = threadCpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return {host / blocks * 1e6, wall / blocks * 1e6};
+}
+
+void CompareDownloads() {
     const QList<QByteArray> blocks = trendBlocks();
     qsizetype blockBytes = 0;
     for (const QByteArray &block : blocks)
         blockBytes += block.size() + 14;  // the frame around the lines
-    simulator.call([&](sim::Simulator &s) {
-        s.setCommand("DR,R", [blocks](const sim::HostFrame &) { return sim::Reply::blockAnswer(blocks); });
-    });
+    const double wireUs = double(blockBytes) / blocks.size() * kBitsPerByte / kBaud * 1e6;
 
-    qputenv("TQ35X_COM1", simulator.slavePath().toLocal8Bit());
     Settings().LinkDelay = 0;
-    uclHvif link;
-    link.setRetry(3);
-    link.setTimeout(3);
-    link.setSettings(QStringLiteral("57600,E,8,1"));
-    link.setPortOpen(true);
-    if (prepare)
-        prepare(link);
-
-    double hostSeconds = 0;
-    double wallSeconds = 0;
-    for (auto _ : state) {
-        const double cpu0 = threadCpuSeconds();
-        const auto wall0 = std::chrono::steady_clock::now();
-        if (!download(link)) {
-            state.SkipWithError("download failed");
-            break;
-        }
-        hostSeconds += threadCpuSeconds() - cpu0;
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    }
-    const double exchanged = double(state.iterations()) * blocks.size();
-    const double wirePerBlock = double(blockBytes) / blocks.size() * kBitsPerByte / kBaud;
-    if (exchanged > 0) {
-        state.counters["host_us_per_block"] = hostSeconds / exchanged * 1e6;
-        state.counters["wall_us_per_block"] = wallSeconds / exchanged * 1e6;
-        state.counters["wire_us_per_block"] = wirePerBlock * 1e6;
-        state.counters["host_to_wire"] = hostSeconds / exchanged / wirePerBlock;
-    }
-    link.setPortOpen(false);
-    qunsetenv("TQ35X_COM1");
-}
-
-void BM_Transport(benchmark::State &state) {
-    int lines = 0;
-    RunDownloads(
-        state,
-        [](uclHvif &link) {
-            uclHvif::Operation operation(link, QStringLiteral("Transport"));
-            return operation.exchange(uclHvif::StatusAwaitBlocks, QStringLiteral("DR,R,"));
-        },
-        [&lines](uclHvif &link) {
-            link.setReplyHandler({QStringLiteral("DR,R")}, [&lines](const uclHvif::Reply &reply) {
-                lines += reply.FieldCount() - 3;
-                return true;
-            });
-        });
-    benchmark::DoNotOptimize(lines);
-}
-BENCHMARK(BM_Transport)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_IntervalDownload(benchmark::State &state) {
     DefaultInstrument();  // the settings' gas table gives the log's gases their units
+    BenchLink transport(blocks);
+    BenchLink program(blocks);
+    int lines = 0;
+    transport.link().setReplyHandler({QStringLiteral("DR,R")}, [&lines](const uclHvif::Reply &reply) {
+        lines += reply.FieldCount() - 3;
+        return true;
+    });
     clsIntervals intervals;
     intervals.setInstruments(std::make_shared<clsInstrument>());
-    RunDownloads(state, [&intervals](uclHvif &link) {
-        return link.GetInterval(&intervals) && intervals.Count() == 1 &&
-               intervals.Item(1)->DataCount() == kBlocks * sim::kLinesPerBlock - kHeaderLines;
-    });
+
+    std::vector<double> hostProgram, wallProgram, hostBare, wallBare;
+    const auto downloadTrend = [&] {
+        const BlockTimes t = TimeDownload(
+            [&] {
+                return program.link().GetInterval(&intervals) && intervals.Count() == 1 &&
+                       intervals.Item(1)->DataCount() == kBlocks * sim::kLinesPerBlock - kHeaderLines;
+            },
+            int(blocks.size()));
+        hostProgram.push_back(t.hostUs);
+        wallProgram.push_back(t.wallUs);
+        return t.hostUs;
+    };
+    const auto transportOnly = [&] {
+        const BlockTimes t = TimeDownload(
+            [&] {
+                uclHvif::Operation operation(transport.link(), QStringLiteral("Transport"));
+                return operation.exchange(uclHvif::StatusAwaitBlocks, QStringLiteral("DR,R,"));
+            },
+            int(blocks.size()));
+        hostBare.push_back(t.hostUs);
+        wallBare.push_back(t.wallUs);
+        return t.hostUs;
+    };
+    downloadTrend();  // the first download of each warms the caches and the heap
+    transportOnly();
+    for (auto *times : {&hostProgram, &wallProgram, &hostBare, &wallBare})
+        times->clear();
+    const bench::Pair host = bench::CompareTurnAbout(kRuns, downloadTrend, transportOnly);
+
+    std::printf("Per 47-line block of an interval trend (%lld blocks), median of %d downloads each, turn about:\n",
+                static_cast<long long>(blocks.size()), kRuns);
+    bench::PrintPair("host CPU per block, download against transport", host, "us");
+    bench::PrintPair("elapsed per block, download against transport",
+                     {bench::Median(wallProgram), bench::Median(wallBare)}, "us");
+    std::printf("%-52s %9.1f us\n", "wire time of one block at 57600 baud, 8E1", wireUs);
+    std::printf("%-52s program %8.3f %%    baseline %8.3f %%\n", "host CPU as a share of the wire time",
+                host.program / wireUs * 100, host.baseline / wireUs * 100);
+    benchmark::DoNotOptimize(lines);
 }
-BENCHMARK(BM_IntervalDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -141,8 +165,6 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("TQ35X_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    CompareDownloads();
     return 0;
 }

@@ -4,10 +4,12 @@
 // database (empty, or already holding 10,000 logs), and prints the median of each. The raw insert
 // binds exactly the values the program stored (read back from a store made before the timing)
 // in one transaction on the same file and schema: the difference is the program's own cost.
-// Reloading and the merged time walk are measured with Google Benchmark after that.
+// Reloading a full-size trend is compared the same way, turn about, with a raw select of every
+// column of its rows; the merged time walk is measured with Google Benchmark after that.
 //
 // The folder of the files is a temporary one under $TMPDIR; TMPDIR=/dev/shm leaves the disk's
 // flushes out of the times.
+#include "BenchSupport.h"
 #include "core/LogDatabase.h"
 #include "core/Numbers.h"
 #include "core/OleDate.h"
@@ -214,35 +216,23 @@ void RawInsert(const std::vector<RawTable> &tables) {
     sqlite3_close(db);
 }
 
-double Milliseconds(const std::function<void()> &work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // The program's store of a trend and the raw insert of the rows it stores, turn about, each
 // into a fresh copy of the template.
 void CompareTrendStore(const char *name, clsInterval &trend, const QString &templatePath) {
     FreshCopy(templatePath);
     trend.Update();
     const std::vector<RawTable> rows = StoredRows();
-    std::vector<double> program, raw;
-    for (int run = 0; run < kRuns; ++run) {
-        for (int turn = 0; turn < 2; ++turn) {
+    const bench::Pair pair = bench::CompareTurnAbout(
+        kRuns,
+        [&] {
             FreshCopy(templatePath);
-            if ((run + turn) % 2 == 0)
-                program.push_back(Milliseconds([&] { trend.Update(); }));
-            else
-                raw.push_back(Milliseconds([&] { RawInsert(rows); }));
-        }
-    }
-    const double p = Median(program), r = Median(raw);
-    std::printf("%-44s program %8.2f ms   raw %8.2f ms   ratio %5.2f\n", name, p, r, p / r);
+            return bench::Milliseconds([&] { trend.Update(); });
+        },
+        [&] {
+            FreshCopy(templatePath);
+            return bench::Milliseconds([&] { RawInsert(rows); });
+        });
+    bench::PrintPair(name, pair);
 }
 
 void TimeEventStore(const char *name, const QString &templatePath) {
@@ -251,9 +241,9 @@ void TimeEventStore(const char *name, const QString &templatePath) {
     std::vector<double> times;
     for (int run = 0; run < kRuns; ++run) {
         FreshCopy(templatePath);
-        times.push_back(Milliseconds([&] { StoreAlarmEvent(instrument); }));
+        times.push_back(bench::Milliseconds([&] { StoreAlarmEvent(instrument); }));
     }
-    std::printf("%-44s program %8.2f ms\n", name, Median(times));
+    std::printf("%-52s program %9.3f ms\n", name, bench::Median(times));
 }
 
 void RunStoreComparisons(const QString &folder) {
@@ -276,41 +266,45 @@ void FreshDatabase() {
     CreateLogDatabase(LogDatabasePath());
 }
 
-void BM_ReloadIntervalTrend(benchmark::State &state) {
-    FreshDatabase();
-    MakeTrend(clsInterval::kSamples, clsInterval::kEvents)->Update();
-    for (auto _ : state) {
-        clsInterval trend;
-        trend.setSeqNo(1);
-        trend.ReLoad();
-        benchmark::DoNotOptimize(trend.DataCount());
-    }
-    state.SetItemsProcessed(state.iterations() * (clsInterval::kSamples + clsInterval::kEvents));
-}
-
-// Every column of the same rows read with the SQLite C interface.
-void BM_RawSqliteSelect(benchmark::State &state) {
-    FreshDatabase();
-    MakeTrend(clsInterval::kSamples, clsInterval::kEvents)->Update();
-    for (auto _ : state) {
+// Every column of a stored trend's rows read with the SQLite C interface.
+double RawSqliteSelect() {
+    double sum = 0;
+    const double ms = bench::Milliseconds([&sum] {
         sqlite3 *db = nullptr;
         Check(sqlite3_open(LogDatabasePath().toUtf8().constData(), &db), db);
-        double sum = 0;
         for (const char *sql : {"SELECT * FROM Interval_Data WHERE RelNo = 1 ORDER BY SeqNo",
                                 "SELECT * FROM Interval_Event WHERE RelNo = 1 ORDER BY SeqNo"}) {
             sqlite3_stmt *query = nullptr;
             Check(sqlite3_prepare_v2(db, sql, -1, &query, nullptr), db);
             while (sqlite3_step(query) == SQLITE_ROW)
                 for (int c = 0; c < sqlite3_column_count(query); ++c)
-                    sum += sqlite3_column_type(query, c) == SQLITE_TEXT
-                               ? double(sqlite3_column_bytes(query, c))
-                               : sqlite3_column_double(query, c);
+                    sum += sqlite3_column_type(query, c) == SQLITE_TEXT ? double(sqlite3_column_bytes(query, c))
+                                                                        : sqlite3_column_double(query, c);
             sqlite3_finalize(query);
         }
         sqlite3_close(db);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * (clsInterval::kSamples + clsInterval::kEvents));
+    });
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
+// The program's reload of a full-size trend and the raw select of the same rows, turn about, so
+// the heap and the file cache are alike for both.
+void CompareReload() {
+    FreshDatabase();
+    MakeTrend(clsInterval::kSamples, clsInterval::kEvents)->Update();
+    const bench::Pair pair = bench::CompareTurnAbout(
+        kRuns,
+        [] {
+            clsInterval trend;
+            trend.setSeqNo(1);
+            const double ms = bench::Milliseconds([&trend] { trend.ReLoad(); });
+            if (trend.DataCount() != clsInterval::kSamples)
+                throw std::runtime_error("the trend did not reload whole");
+            return ms;
+        },
+        [] { return RawSqliteSelect(); });
+    bench::PrintPair("reload of a full-size trend against a raw select", pair);
 }
 
 void BM_WalkIntervalTrend(benchmark::State &state) {
@@ -326,8 +320,6 @@ void BM_WalkIntervalTrend(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * (clsInterval::kSamples + clsInterval::kEvents));
 }
 
-BENCHMARK(BM_ReloadIntervalTrend)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSqliteSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkIntervalTrend)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -338,6 +330,7 @@ int main(int argc, char **argv) {
     qputenv("TQ35X_HOME", folder.path().toLocal8Bit());
     DefaultInstrument();
     RunStoreComparisons(folder.path());
+    CompareReload();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

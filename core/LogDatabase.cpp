@@ -100,6 +100,11 @@ void CreateTables(Database &db) {
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Log_Head_%1 ON Log_Head (%1)").arg(QLatin1String(column)));
     db.exec(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS Log_Head_Identity ON Log_Head (SerialNo, StationID, UserID, Types, Dates)"));
+    // The stored-log tree groups the heads by serial number, or by serial number, station and
+    // user, then by month folder and kind: it walks one of these in order, without the rows.
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Log_Head_TreeBySerial ON Log_Head (SerialNo, FolderID, Types)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Log_Head_TreeByIdentity ON Log_Head "
+                           "(SerialNo, StationID, UserID, FolderID, Types)"));
     transaction.commit();
 }
 

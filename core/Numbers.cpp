@@ -3,10 +3,12 @@
 #include "core/VbError.h"
 
 #include <QLocale>
-#include <cfenv>
 #include <algorithm>
+#include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 double RoundHalfEven(double value) {
     // nearbyint follows the current rounding mode, which is round-to-nearest-even by default.
@@ -80,14 +82,61 @@ double SingleToDouble(float value) {
     return digits / powers[k];
 }
 
+namespace {
+
+// The plain form nearly every instrument number has: an optional sign, digits and at most one
+// point, at least one digit, at most 40 characters. Read straight from its characters, it gives
+// the same correctly rounded double the C locale gives. Nullopt for any other text.
+std::optional<double> PlainDecimal(QStringView text) {
+    if (text.isEmpty() || text.size() > 40)
+        return std::nullopt;
+    char digits[41];
+    qsizetype length = 0;
+    qsizetype at = 0;
+    if (text[0] == u'-')
+        digits[length++] = '-';
+    if (text[0] == u'-' || text[0] == u'+')
+        ++at;
+    bool point = false;
+    bool digit = false;
+    for (; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        if (c >= u'0' && c <= u'9') {
+            digit = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+        digits[length++] = char(c);
+    }
+    double parsed = 0;
+    const auto [end, error] = std::from_chars(digits, digits + length, parsed);
+    if (!digit || error != std::errc() || end != digits + length)
+        return std::nullopt;
+    return parsed;
+}
+
+}  // namespace
+
 bool ParseInstrumentNumber(const QString &text, double &value) {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    double parsed = c.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(parsed))
+    const QStringView trimmed = QStringView(text).trimmed();
+    std::optional<double> parsed = PlainDecimal(trimmed);
+    if (!parsed) {
+        // Exponents and whatever else the C locale takes or refuses.
+        static const QLocale c = [] {
+            QLocale locale = QLocale::c();
+            locale.setNumberOptions(QLocale::RejectGroupSeparator);
+            return locale;
+        }();
+        bool ok = false;
+        parsed = c.toDouble(trimmed, &ok);
+        if (!ok)
+            return false;
+    }
+    if (!std::isfinite(*parsed))
         return false;
-    value = parsed;
+    value = *parsed;
     return true;
 }
 

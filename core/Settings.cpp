@@ -60,25 +60,42 @@ QByteArray StrictBase64(const QString &text) {
 }  // namespace
 
 void StoredPassword::set(const QString &password) {
-    if (password.isEmpty()) {
-        *this = StoredPassword();
+    *this = StoredPassword();
+    if (password.isEmpty())
         return;
-    }
     salt_.resize(kSaltBytes);
     QRandomGenerator::system()->generate(salt_.begin(), salt_.end());
     iterations_ = kHashIterations;
     hash_ = PasswordHash(password, salt_, iterations_);
 }
 
+void StoredPassword::setDefault(const QString &password) {
+    *this = StoredPassword();
+    pendingDefault_ = password;
+}
+
+void StoredPassword::deriveDefault() const {
+    if (pendingDefault_.isEmpty())
+        return;
+    StoredPassword derived;
+    derived.set(pendingDefault_);
+    salt_ = derived.salt_;
+    hash_ = derived.hash_;
+    iterations_ = derived.iterations_;
+    pendingDefault_.clear();
+}
+
 bool StoredPassword::matches(const QString &entry) const {
     if (isEmpty() || entry.isEmpty())
         return false;
+    deriveDefault();
     return SameBytes(PasswordHash(entry, salt_, iterations_), hash_);
 }
 
 QString StoredPassword::storedForm() const {
     if (isEmpty())
         return QString();
+    deriveDefault();
     return kHashMarker + QString::number(iterations_) + u'$' + QString::fromLatin1(salt_.toBase64()) + u'$' +
            QString::fromLatin1(hash_.toBase64());
 }
@@ -657,7 +674,7 @@ void ResetSettingsDefaults() {
         gasTable->setLogOverWrite(1);
     }
     if (s.DeletePassword.isEmpty())
-        s.DeletePassword.set(QStringLiteral("Tasgo"));
+        s.DeletePassword.setDefault(QStringLiteral("Tasgo"));
     for (float &width : s.PrintLineWidths)
         if (width < 1 || width > 100)
             width = 1;

@@ -63,9 +63,12 @@ public:
 // and the settings file never holds it in a readable form.
 class StoredPassword {
 public:
-    bool isEmpty() const { return hash_.isEmpty(); }
+    bool isEmpty() const { return hash_.isEmpty() && pendingDefault_.isEmpty(); }
     // A new salt and hash; the empty text empties the password.
     void set(const QString &password);
+    // The built-in start password: its salt and hash are derived when it is first checked or
+    // written, as the key derivation is costly and the settings file usually replaces it.
+    void setDefault(const QString &password);
     // False for an empty entry and while the password is empty.
     bool matches(const QString &entry) const;
 
@@ -80,10 +83,13 @@ public:
 
 private:
     static StoredPassword parseHashedForm(const QString &text);
+    // Derives the salt and hash of a pending built-in password.
+    void deriveDefault() const;
 
-    QByteArray salt_;
-    QByteArray hash_;
-    int iterations_ = 0;
+    mutable QByteArray salt_;
+    mutable QByteArray hash_;
+    mutable int iterations_ = 0;
+    mutable QString pendingDefault_;
 };
 
 // The older stored form of the password: the text encoded twice, two printable characters per

@@ -2,11 +2,18 @@
 
 #include <cmath>
 
-QString SingleText(float value, const QLocale &locale) {
+namespace {
+// The general number form: fixed or exponent form, whichever is shorter, without trailing zeros.
+QString GeneralNumber(double value, int significantDigits, const QLocale &locale) {
     QLocale form = locale;
     form.setNumberOptions(QLocale::OmitGroupSeparator);
-    return form.toString(double(value), 'G', 7);
+    return form.toString(value, 'G', significantDigits);
 }
+}  // namespace
+
+QString SingleText(float value, const QLocale &locale) { return GeneralNumber(double(value), 7, locale); }
+
+QString DoubleText(double value, const QLocale &locale) { return GeneralNumber(value, 15, locale); }
 
 namespace {
 // The long time pattern without its time-zone field, which the general date form never shows.
@@ -24,8 +31,7 @@ QString LongTimeFormat(const QLocale &locale) {
 }
 }  // namespace
 
-QString GeneralDateText(OleDate value) {
-    const QLocale locale = QLocale::system();
+QString GeneralDateText(OleDate value, const QLocale &locale) {
     const QDateTime moment = OleDateToDateTime(value);
     const bool hasTime = moment.time() != QTime(0, 0);
     const bool hasDate = std::floor(value) != kZeroDate;
@@ -42,6 +48,27 @@ QString FormatDateOrDash(OleDate value) {
     if (!(value > kZeroDate) || OleDateToDateTime(value).date().year() < 2000)
         return QStringLiteral("-----");
     return GeneralDateText(value);
+}
+
+QString ValueText(const QVariant &value, const QLocale &locale) {
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Float:
+        return SingleText(value.toFloat(), locale);
+    case QMetaType::Double:
+        return DoubleText(value.toDouble(), locale);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDateTime:
+        return GeneralDateText(OleDateFromDateTime(value.toDateTime()), locale);
+    case QMetaType::QDate:
+        return GeneralDateText(OleDateFromDateTime(QDateTime(value.toDate(), QTime(0, 0))), locale);
+    case QMetaType::QTime:
+        return GeneralDateText(OleDateFromDateTime(QDateTime(OleBaseDate(), value.toTime())), locale);
+    default:
+        return value.toString();
+    }
 }
 
 QString ZeroPaddedText(int64_t value, int digits) {

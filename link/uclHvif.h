@@ -206,6 +206,8 @@ public:
     // True when something was sent and all of it accepted. A value that would not fit its
     // field on the wire is never cut: its write is refused (logged) and nothing is sent for it.
     bool SetInstrument(clsInstrument *iObj);
+    // True when the record holds a change that SetInstrument writes.
+    static bool HasSettingsToWrite(const clsInstrument &record);
     // Store typ (0..9; anything else is refused without a change) and write it at once.
     bool SetUG(clsInstrument *iObj, int16_t typ);
     bool SetLP(clsInstrument *iObj, int16_t typ);
@@ -333,6 +335,8 @@ private:
     bool LogBlock(const Reply &reply);
 
     void AppendSerialLog(const QString &text);
+    // The serial log is written: texts for it are only worth building then.
+    bool SerialLogOn() const { return SerialFileNo_ > 0; }
     // Lets the message loop run once, waiting for the next event.
     static void Yield();
 

@@ -100,7 +100,8 @@ void uclHvif::FramingLoop(bool infrared) {
     while (holdsEnd()) {
         const qsizetype stx = RxBuffer_.indexOf(QChar(STX));
         if (stx > 0) {
-            AppendSerialLog(LoadMessage(5549, {ShowControlChars(RxBuffer_.left(stx))}));
+            if (SerialLogOn())
+                AppendSerialLog(LoadMessage(5549, {ShowControlChars(RxBuffer_.left(stx))}));
             RxBuffer_.remove(0, stx);
             continue;
         }
@@ -123,7 +124,8 @@ void uclHvif::FramingLoop(bool infrared) {
             continue;
         }
         const QString frame = RxBuffer_.left(end + 1);
-        AppendSerialLog(LoadMessage(5549, {ShowControlChars(frame)}));
+        if (SerialLogOn())
+            AppendSerialLog(LoadMessage(5549, {ShowControlChars(frame)}));
         RxBuffer_.remove(0, end + 1);
         const Verdict verdict = ParseReply(frame);
         if (verdict == Verdict::Accepted || verdict == Verdict::Replayed) {

@@ -85,7 +85,8 @@ void uclHvif::DataSend(const QString &datas, bool initFlag) {
     ReplyTimer_ = TimeoutTicks_;
     if (initFlag)
         RetryCount_ = 0;
-    AppendSerialLog(LoadMessage(5552, {ShowControlChars(LastFrame_)}));
+    if (SerialLogOn())
+        AppendSerialLog(LoadMessage(5552, {ShowControlChars(LastFrame_)}));
     if (datas.contains(QChar(NAK)))
         ++NaksSent;
     else

@@ -11,7 +11,7 @@ void uclHvif::AddLog(const QString &text) { AppendSerialLog(text); }
 
 // Never throws: a log that cannot be written is reported once as a warning until it can.
 void uclHvif::AppendSerialLog(const QString &text) {
-    if (SerialFileNo_ <= 0)
+    if (!SerialLogOn())
         return;
     QFile file(ProgramFile(QStringLiteral("SerialLog.log")));
     const QByteArray entry = (QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' ' + text +

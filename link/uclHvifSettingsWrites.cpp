@@ -113,6 +113,14 @@ void ClearChannels(clsInstrument &record, void (clsInstrument::*setFlag)(int16_t
 
 }  // namespace
 
+bool uclHvif::HasSettingsToWrite(const clsInstrument &record) {
+    return record.Change_UserID() || record.Change_StationID() || record.Change_SerialNo() ||
+           record.Change_DummySerial() || AnyChannel(record, &clsInstrument::Change_GasEnable) ||
+           record.Change_LogOverWrite() || AnyChannel(record, &clsInstrument::Change_Alarm) ||
+           AnyChannel(record, &clsInstrument::Change_Warn) || AnyChannel(record, &clsInstrument::Change_AutoCal) ||
+           record.Change_Interval() || record.Change_MeasType() || record.Change_HCType() || record.Change_DispMode();
+}
+
 bool uclHvif::SetInstrument(clsInstrument *iObj) {
     if (!iObj) {
         AddLog(LoadMessage(5538, {DateTimeStampText(OleNow())}));

@@ -16,7 +16,7 @@ struct clsInterval::WalkOrder {
     std::vector<int16_t> events;   // event indexes likewise
 };
 
-clsInterval::clsInterval() : samples_(kSamples), events_(kEvents) { ClearDatas(); }
+clsInterval::clsInterval() { ClearDatas(); }
 
 void clsInterval::ClearDatas() {
     error_ = false;
@@ -25,6 +25,8 @@ void clsInterval::ClearDatas() {
     seqNo_ = 0;
     dataCount_ = 0;
     eventCount_ = 0;
+    samples_.clear();
+    events_.clear();
     lastSampleIndex_ = -1;
     acceptedSamples_ = 0;
     headerReceived_ = false;
@@ -229,7 +231,7 @@ int16_t clsInterval::AddValue(int16_t GasNo, OleDate Dates, float Values) {
         if (dataCount_ >= kSamples)
             throw VbError(VbError::SubscriptOutOfRange);
         index = dataCount_++;
-        samples_[index].Value.fill(-101);
+        samples_.emplace_back().Value.fill(-101);
         latestSampleTime_ = index == 0 ? Dates : std::max(latestSampleTime_, Dates);
     }
     samples_[index].DateTimes = Dates;
@@ -250,7 +252,7 @@ int16_t clsInterval::AddEvents(int16_t GasNo, OleDate Dates, int32_t EventNo, Ol
         if (eventCount_ >= kEvents)
             throw VbError(VbError::SubscriptOutOfRange);
         index = eventCount_++;
-        events_[index].Event.fill(-101);
+        events_.emplace_back().Event.fill(-101);
     }
     IntervalEvent &event = events_[index];
     event.DateTimes = Dates;
@@ -330,6 +332,7 @@ bool clsInterval::ReLoad() {
                             {seqNo_});
     if (!samples.empty()) {
         dataCount_ = FittingRows(samples.size(), kSamples, seqNo_, QStringLiteral("Interval_Data"));
+        samples_.resize(dataCount_);
         for (int32_t i = 0; i < dataCount_; ++i) {
             const QVariantList &values = samples[i].values();
             IntervalSample &sample = samples_[i];
@@ -349,6 +352,7 @@ bool clsInterval::ReLoad() {
                            {seqNo_, OleDateToIso(header_.Dates)});
     if (!events.empty()) {
         eventCount_ = FittingRows(events.size(), kEvents, seqNo_, QStringLiteral("Interval_Event"));
+        events_.resize(eventCount_);
         for (int32_t i = 0; i < eventCount_; ++i) {
             const QVariantList &values = events[i].values();
             IntervalEvent &event = events_[i];

@@ -115,6 +115,8 @@ private:
     bool headerReceived_ = false;
     LogHeader header_;
     std::array<LogGasInfo, kGases> gases_{};
+    // Only the samples and events in use: the store-pass guard copies the record once per
+    // block, which then costs what the log holds so far, not its whole capacity.
     std::vector<IntervalSample> samples_;
     std::vector<IntervalEvent> events_;
     OleDate latestSampleTime_ = 0;  // the latest DateTimes among the samples in use

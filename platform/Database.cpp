@@ -173,6 +173,25 @@ void Database::Statement::step() {
         throw StatementError(fileName(), QString::fromUtf8(sqlite3_errmsg(db_)), QString::fromUtf8(sqlite3_sql(statement_)));
 }
 
+bool Database::Statement::next() {
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW)
+        return true;
+    sqlite3_reset(statement_);
+    if (result != SQLITE_DONE)
+        throw StatementError(fileName(), QString::fromUtf8(sqlite3_errmsg(db_)), QString::fromUtf8(sqlite3_sql(statement_)));
+    return false;
+}
+
+bool Database::Statement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+QUtf8StringView Database::Statement::utf8(int column) const {
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
+    return text ? QUtf8StringView(text, sqlite3_column_bytes(statement_, column)) : QUtf8StringView();
+}
+
+int64_t Database::Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
 void Database::Statement::check(int result) {
     if (result != SQLITE_OK)
         throw StatementError(fileName(), QString::fromUtf8(sqlite3_errmsg(db_)), QString::fromUtf8(sqlite3_sql(statement_)));

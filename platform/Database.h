@@ -74,6 +74,15 @@ public:
         void bind(int index, QUtf8StringView value);
         void step();
 
+        // A query read row by row straight from the engine, without a value object per cell:
+        // next() moves to the next row (false after the last, the statement then ready to run
+        // again); the columns of that row count from 0.
+        bool next();
+        bool isNull(int column) const;
+        // The column's text as stored (UTF-8), valid until the next row; empty for Null.
+        QUtf8StringView utf8(int column) const;
+        int64_t integer(int column) const;
+
     private:
         friend class Database;
         Statement(struct sqlite3 *db, struct sqlite3_stmt *statement) : db_(db), statement_(statement) {}

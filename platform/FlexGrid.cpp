@@ -632,6 +632,7 @@ QTableView *FlexGrid::makeFrozenView() {
     view->setHorizontalScrollMode(ScrollPerPixel);
     view->setEditTriggers(NoEditTriggers);
     view->setSelectionMode(NoSelection);
+    view->setAutoScroll(false);  // the grid's current cell scrolls the grid, never the fixed cells
     view->setWordWrap(false);
     view->viewport()->setMouseTracking(true);
     view->viewport()->installEventFilter(this);

@@ -177,6 +177,7 @@ TEST(LogDatabase, EveryStartKeepsRowsAndRepairsAHalfCreatedFile) {
         db.exec("DROP TABLE Power_Event");
         db.exec("DROP TABLE Trouble_Event");
         db.exec("DROP INDEX Log_Head_Types");
+        db.exec("DROP INDEX Log_Head_TreeByIdentity");
     }
     CreateLogDatabase(path);
 
@@ -191,6 +192,7 @@ TEST(LogDatabase, EveryStartKeepsRowsAndRepairsAHalfCreatedFile) {
     EXPECT_EQ(db.query("SELECT * FROM Power_Event").size(), 0u);
     EXPECT_EQ(db.query("PRAGMA table_info(Trouble_Event)").size(), 8u);
     EXPECT_EQ(IndexedColumns(db)["Log_Head"].count("Types"), 1u);
+    EXPECT_EQ(db.query("SELECT name FROM sqlite_master WHERE name = 'Log_Head_TreeByIdentity'").size(), 1u);
 }
 
 TEST(LogDatabase, AForeignFileIsLeftUntouchedAndReported) {

@@ -1,6 +1,7 @@
 #include "core/Numbers.h"
 #include "core/VbError.h"
 
+#include <QLocale>
 #include <QString>
 #include <cmath>
 #include <vector>
@@ -36,6 +37,30 @@ TEST(Numbers, InstrumentNumbersAreStrictCLocale) {
     EXPECT_EQ(v, -0.05);
     for (const char *bad : {"", "12,5", "1,000", "1.2.3", "abc", "5x", "inf", "nan"})
         EXPECT_FALSE(ParseInstrumentNumber(QString::fromLatin1(bad), v)) << bad;
+}
+
+// Whatever form a text has, it reads as the C locale reads it (finite numbers only): the plain
+// decimals read straight from their characters and every other form alike.
+TEST(Numbers, InstrumentNumbersReadAsTheCLocaleReadsThem) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    const char *texts[] = {"1.",   ".5",     "  .5", "+1",    "1e3",   "1E+3",  "1e-3",   "0x10",  "1,5",   "-",
+                           "1-",   "--1",    "+-1",  "-+1",   "-inf",  "NaN",   "1.5.2",  "00012", "-0",    "+.5",
+                           "-.5",  "-.",     ".",    " 12 ",  "1 2",   "1e",    "1e+",    "e5",    "12.50", "+",
+                           "1d",   ".e1",    "1.e1", "1e400", "-1e400", "9999999999999999999999",
+                           "-12.345678901234567890", "0.1000000000000000055511151231257827", "2.2250738585072011e-308",
+                           "123456789012345678901234567890123456789012345", "\t7.25\r", "１２"};
+    for (const char *text : texts) {
+        bool ok = false;
+        const double expected = c.toDouble(QString::fromUtf8(text).trimmed(), &ok);
+        double v = -1;
+        const bool parsed = ParseInstrumentNumber(QString::fromUtf8(text), v);
+        EXPECT_EQ(parsed, ok && std::isfinite(expected)) << text;
+        if (parsed) {
+            EXPECT_EQ(v, expected) << text;
+            EXPECT_EQ(std::signbit(v), std::signbit(expected)) << text;
+        }
+    }
 }
 
 TEST(Numbers, SingleToDoubleIsItsSevenDigitText) {

@@ -59,6 +59,14 @@ TEST(OleDate, IsoReadBackOfEveryStoredForm) {
     EXPECT_EQ(value, DateSerial(2024, 1, 1) + 0.25);
 }
 
+TEST(OleDate, NowReadsTheClockSetForTestsThenThePcClockAgain) {
+    const OleDate fixed = DateSerial(2026, 12, 14) + TimeSerial(9, 30, 0);
+    SetOleClock([fixed] { return fixed; });
+    EXPECT_EQ(OleNow(), fixed);
+    SetOleClock({});
+    EXPECT_EQ(OleDateToIso(OleNow()).left(4), QString::number(QDate::currentDate().year()));
+}
+
 // A value that is no date (a damaged or absurd one) gives no date and no text; it is never
 // converted to an integer it does not fit.
 TEST(OleDate, AValueBeyondEveryCalendarIsNoDate) {
@@ -69,12 +77,4 @@ TEST(OleDate, AValueBeyondEveryCalendarIsNoDate) {
         char text[19];
         EXPECT_FALSE(OleDateToIsoText(value, text)) << value;
     }
-}
-
-TEST(OleDate, NowReadsTheClockSetForTestsThenThePcClockAgain) {
-    const OleDate fixed = DateSerial(2026, 12, 14) + TimeSerial(9, 30, 0);
-    SetOleClock([fixed] { return fixed; });
-    EXPECT_EQ(OleNow(), fixed);
-    SetOleClock({});
-    EXPECT_EQ(OleDateToIso(OleNow()).left(4), QString::number(QDate::currentDate().year()));
 }

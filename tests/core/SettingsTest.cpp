@@ -686,3 +686,26 @@ TEST_F(SettingsFile, AnUnreadableStoredPasswordIsReported) {
         EXPECT_EQ(Settings().DeletePassword.storedForm(), c.password.storedForm());
     }
 }
+
+// The built-in password is hashed only when it is first checked or written; from then on it keeps
+// that one salt, and a password read from the file replaces it.
+TEST_F(SettingsFile, TheDefaultPasswordIsHashedOnceWhenFirstUsed) {
+    ProgramSettings &s = Settings();
+    s.DeletePassword = StoredPassword();
+    ResetSettingsDefaults();
+    EXPECT_FALSE(s.DeletePassword.isEmpty());
+    const QString written = s.DeletePassword.storedForm();
+    EXPECT_TRUE(written.startsWith("$PBKDF2-SHA256$100000$")) << qPrintable(written);
+    EXPECT_EQ(s.DeletePassword.storedForm(), written);
+    EXPECT_TRUE(CheckDeletePassword("tasgo"));
+    EXPECT_FALSE(CheckDeletePassword("tasg"));
+
+    s.DeletePassword = StoredPassword();
+    ResetSettingsDefaults();
+    StoredPassword other;
+    other.set("Other");
+    WriteSettingsText("TQ-35X\t" + other.storedForm() + "\r\n");
+    ReadSettingsFile();
+    EXPECT_TRUE(CheckDeletePassword("other"));
+    EXPECT_FALSE(CheckDeletePassword("tasgo"));
+}

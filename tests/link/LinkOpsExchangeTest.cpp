@@ -9,8 +9,8 @@
 #include "sim/Instrument.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
+#include <functional>
 
 using namespace linktest;
 
@@ -321,26 +321,14 @@ TEST_F(Operations, TextsThatCannotGoOnTheLineAreRefused) {
 // Numbers go on the wire with "." whatever the user's decimal separator. The check runs in a
 // child process whose system locale is German.
 TEST_F(Operations, WireNumbersUseAPointInAnyLocale) {
-    if (qEnvironmentVariableIsSet("TQ35X_GERMAN_CHILD")) {
-        if (DisplayNumber(19.5, 1) != "19,5")
-            GTEST_SKIP() << "the system locale did not take the German decimal comma";
-        readRecord();
-        record.setWarning(2, 19.5f);
-        EXPECT_TRUE(link->SetInstrument(&record));
-        EXPECT_EQ(sent(), QStringList({"A1,W,   10,00000, 19.5,   25,  5.0,00000,00000"}));
+    if (!testsupport::RunsInLocale("de_DE.UTF-8"))
         return;
-    }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TQ35X_GERMAN_CHILD", "1");
-    environment.insert("LC_ALL", "de_DE.UTF-8");
-    environment.insert("LANG", "de_DE.UTF-8");
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=Operations.WireNumbersUseAPointInAnyLocale"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    if (DisplayNumber(19.5, 1) != "19,5")
+        GTEST_SKIP() << "the system locale did not take the German decimal comma";
+    readRecord();
+    record.setWarning(2, 19.5f);
+    EXPECT_TRUE(link->SetInstrument(&record));
+    EXPECT_EQ(sent(), QStringList({"A1,W,   10,00000, 19.5,   25,  5.0,00000,00000"}));
 }
 
 TEST_F(Operations, SingleSettingWrites) {
@@ -518,4 +506,33 @@ TEST_F(Operations, OperationRunningWhileWaitingAndThePowerOffPauseIsSettable) {
     EXPECT_FALSE(runningWhileSending.isEmpty());
     EXPECT_TRUE(std::all_of(runningWhileSending.begin(), runningWhileSending.end(), [](bool b) { return b; }));
     EXPECT_FALSE(link->OperationRunning());
+}
+
+// Exactly the changes SetInstrument writes count: the decimals and the flow adjustment are
+// flagged by their setters but never written by it.
+TEST(SettingsToWrite, OnlyTheChangesSetInstrumentWrites) {
+    const struct {
+        const char *change;
+        std::function<void(clsInstrument &)> apply;
+        bool written;
+    } cases[] = {
+        {"nothing", [](clsInstrument &) {}, false},
+        {"decimals", [](clsInstrument &r) { r.setGasPoint(1, 2); }, false},
+        {"flow", [](clsInstrument &r) { r.setFlowAdjust(3); }, false},
+        {"user", [](clsInstrument &r) { r.setUserID(QStringLiteral("U")); }, true},
+        {"dummy serial", [](clsInstrument &r) { r.setDummySerial(QStringLiteral("D")); }, true},
+        {"enable of channel 6", [](clsInstrument &r) { r.setGasEnabled(6, true); }, true},
+        {"warning", [](clsInstrument &r) { r.setWarning(3, 5); }, true},
+        {"alarm", [](clsInstrument &r) { r.setAlarm(0, 5); }, true},
+        {"span", [](clsInstrument &r) { r.setAutoCalib(2, 5); }, true},
+        {"overwrite", [](clsInstrument &r) { r.setLogOverWrite(1); }, true},
+        {"interval", [](clsInstrument &r) { r.setIntervals(30); }, true},
+        {"display", [](clsInstrument &r) { r.setDispMode(1); }, true},
+    };
+    for (const auto &c : cases) {
+        clsInstrument record;
+        record.ClearChangeFlags();
+        c.apply(record);
+        EXPECT_EQ(uclHvif::HasSettingsToWrite(record), c.written) << c.change;
+    }
 }

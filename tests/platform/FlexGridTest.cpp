@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using testsupport::Key;
@@ -392,6 +393,38 @@ TEST(FlexGrid, TopRowBottomRowAndTheCellUnderTheMouse) {
     EXPECT_EQ(downs[0], (QVector<float>{2, 0, float(15 * at.x()), float(15 * at.y())}));
 }
 
+TEST(FlexGrid, ACurrentRowFarDownScrollsTheCellsButNeverTheHeadRow) {
+    FlexGrid grid;
+    grid.setRows(500);
+    grid.setCols(3);
+    grid.setBackColorFixed(Rgb(200, 100, 50));
+    grid.resize(300, 20 * grid.rowHeight(0));
+    grid.show();
+    grid.setRow(352);
+    EXPECT_GT(grid.TopRow(), 300);
+    const QPoint head = grid.viewport()->mapTo(&grid, QPoint(grid.columnWidth(0) + 5, 3));
+    EXPECT_EQ(grid.grab().toImage().pixelColor(head), QColor(200, 100, 50));
+}
+
+TEST(FlexGrid, TheCurrentRowShowsHighlightedOnlyWhenTheModeSaysSo) {
+    FlexGrid grid;
+    grid.setRows(5);
+    grid.setCols(4);
+    grid.resize(400, 200);
+    grid.setSelectionMode(FlexGrid::SelectionByRow);
+    grid.show();
+    grid.setRow(3);
+    const QColor highlight = grid.palette().color(QPalette::Highlight);
+    const QColor base = grid.palette().color(QPalette::Base);
+    const QPoint cell = grid.viewport()->mapTo(&grid, grid.visualRect(grid.model()->index(3, 2)).center());
+    const struct { FlexGrid::HighLightMode mode; QColor shown; } cases[] = {
+        {FlexGrid::HighlightAlways, highlight}, {FlexGrid::HighlightWithFocus, base}, {FlexGrid::HighlightNever, base}};
+    for (const auto &c : cases) {
+        grid.setHighLight(c.mode);
+        EXPECT_EQ(grid.grab().toImage().pixelColor(cell), c.shown) << c.mode;
+    }
+}
+
 TEST(FlexGrid, MergedColouredGridLooksRight) {
     FlexGrid grid;
     grid.setRows(8);
@@ -445,4 +478,27 @@ TEST(FlexGrid, MergedColouredGridLooksRight) {
     EXPECT_EQ(grid.TopRow(), 30);
     EXPECT_EQ(grid.LeftCol(), 2);
     EXPECT_TRUE(grid.grab().save(folder + "/flexgrid-scrolled.png"));
+}
+
+// Making a scrolling cell current (as a routine that colours cells one by one does) leaves the
+// fixed row and column where they stand.
+TEST(FlexGrid, CurrentCellKeepsTheFixedCellsInPlace) {
+    FlexGrid grid;
+    grid.setRows(10);
+    grid.setCols(5);
+    grid.resize(600, 400);
+    grid.show();
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 5; ++c)
+            grid.setTextMatrix(r, c, QString("%1,%2").arg(r).arg(c));
+    const QImage before = grid.grab().toImage();
+    grid.setRow(8);
+    grid.setCol(4);
+    QApplication::processEvents();
+    for (const QPoint &fixed : {QPoint(5, 5), QPoint(grid.columnWidth(0) + 5, 5), QPoint(5, grid.rowHeight(0) + 5)}) {
+        const QPoint at = grid.viewport()->mapTo(&grid, fixed);
+        EXPECT_EQ(grid.grab().toImage().pixelColor(at), before.pixelColor(at)) << fixed.x() << "," << fixed.y();
+    }
+    for (QTableView *view : grid.findChildren<QTableView *>())
+        EXPECT_EQ(view->indexAt(QPoint(1, 1)), grid.model()->index(0, 0));
 }

@@ -111,6 +111,50 @@ std::shared_ptr<clsInstrument> connectedInstrument(int index) {
     return instrument;
 }
 
+// The latest calibration of one channel: date, readings before and after, span gas value.
+struct Calibration {
+    QDateTime date;
+    float before, after, autoCal;
+};
+
+// Channels 1 to 4 of each instrument carry its gases; channel 5 has no gas but a date of its own.
+void storeLatestCalibration(int index) {
+    const QDateTime zero = OleDateToDateTime(kZeroDate);
+    const QList<QList<Calibration>> calibrations{
+        {{when(4, 20, 10, 30), -109, 50, 50},
+         {zero, 20.9f, 20.9f, 20.9f},
+         {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), 0, 250, 250},
+         {QDateTime(QDate(2000, 1, 1), QTime(0, 0)), 12.5f, 15, -101},
+         {when(4, 20, 10, 30), 5, 5, 5}},
+        {{when(4, 22, 8, 15), 0, 50, 50},
+         {when(4, 22, 8, 15), 20.9f, 20.9f, 20.9f},
+         {when(4, 22, 8, 15), 0, 250, 250},
+         {when(4, 22, 8, 15), 0, 15, 15}},
+        {{when(4, 27, 14, 0), 1, 50, 50},
+         {when(4, 27, 14, 0), 20.8f, 20.9f, 20.9f},
+         {when(4, 27, 14, 0), 2, 150, 150},
+         {when(4, 27, 14, 0), 0.5f, 15, 15}},
+    };
+    const float fullScales[] = {100, 25, index == 2 ? 300.0f : 500.0f, 30};
+    const int16_t points[] = {0, 1, 0, 1};
+    const auto instrument = connectedInstrument(index);
+    for (int16_t c = 0; c < 4; ++c) {
+        instrument->setGasFullScale(c, fullScales[c]);
+        instrument->setGasPoint(c, points[c]);
+    }
+    for (int16_t c = 0; c < int16_t(calibrations[index].size()); ++c) {
+        const Calibration &calibration = calibrations[index][c];
+        instrument->setCalibDate(c, OleDateFromDateTime(calibration.date));
+        instrument->setCalibBefore(c, calibration.before);
+        instrument->setCalibAfter(c, calibration.after);
+        instrument->setAutoCalib(c, calibration.autoCal);
+    }
+    instrument->HistoryUpdate();
+    // Written when the instrument's event logs were downloaded.
+    OpenLogDatabase(false).exec(QStringLiteral("UPDATE cLatestHist SET WriteDates = ? WHERE SerialNo = ?"),
+                                {iso(clockOf(index)), instrument->SerialNo()});
+}
+
 void storeInstrument(int index) {
     const auto instrument = connectedInstrument(index);
     const sim::LogIdentity &id = kSentIdentities[index];
@@ -163,6 +207,7 @@ void storeInstrument(int index) {
             break;
         }
     }
+    storeLatestCalibration(index);
 }
 
 QString cachedDatabase() {

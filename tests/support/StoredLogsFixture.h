@@ -33,6 +33,14 @@ const QList<StoredIdentity> &StoredInstruments();
 // there, so outside service mode its "-----" folder holds no listed kind.
 const QList<StoredLog> &StoredLogs();
 
+// Each instrument also has its latest calibration (cLatestHist), written when its event logs were
+// downloaded, so SN0003 is the newest row and SN-0001 the oldest. Channels 1 to 4 are CH4 (full
+// scale 100 %LEL, 0 decimals), O2 (25 vol%, 1), CO (500 ppm, 0; 300 ppm on SN0003) and H2S (30 ppm,
+// 1); 5 to 7 have no gas. SN-0001 holds the odd values: channel 1 calibrated 2024-04-20 10:30 with
+// Before -109, channel 2 on the zero date, channel 3 on 1999-12-31 23:59:59, channel 4 on
+// 2000-01-01 00:00 with A.Cal. -101, and channel 5 a date and readings though it has no gas. SN 0002
+// was calibrated 2024-04-22 08:15, SN0003 2024-04-27 14:00.
+
 // The folder of every event and calibration-history head.
 inline constexpr const char *kEventFolder = "-----";
 

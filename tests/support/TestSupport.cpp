@@ -7,12 +7,35 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
 QString programFolder() { return qEnvironmentVariable("TQ35X_HOME"); }
 
 QString dataFile(const QString &name) { return QDir(QStringLiteral(TQ_TEST_DATA)).filePath(name); }
+
+bool RunsInLocale(const char *locale) {
+    static const char *const kChildLocale = "TQ35X_LOCALE_CHILD";
+    if (qEnvironmentVariable(kChildLocale) == QLatin1String(locale))
+        return true;
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildLocale), QString::fromLatin1(locale));
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                            QLatin1String(test->name()))});
+    EXPECT_TRUE(child.waitForFinished(60000)) << "the child in " << locale << " did not end";
+    EXPECT_EQ(child.exitCode(), 0) << QString::fromLocal8Bit(child.readAll()).toStdString();
+    return false;
+}
 
 void Key(QWidget *target, int key, const QString &text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

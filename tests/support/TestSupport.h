@@ -21,6 +21,11 @@ QString programFolder();
 // Path of a fixture under tests/data.
 QString dataFile(const QString &name);
 
+// Runs the current test again in a child process of this test program whose system locale is
+// `locale` (LC_ALL and LANG, as "fi_FI.UTF-8") and fails here when the child fails. True only
+// inside that child, which goes on with the test's body; the parent returns on false.
+bool RunsInLocale(const char *locale);
+
 // A date and time of day as an OleDate.
 inline OleDate at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     return DateSerial(year, month, day) + TimeSerial(hour, minute, second);

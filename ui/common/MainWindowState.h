@@ -30,4 +30,7 @@ struct MainWindowState {
     bool HistorySelectBusy = false;
     // The last gas readings the link reported.
     LinkReadings Readings;
+    // The channels 0 to 6 sent in the last Span command; while a span runs the Instrument
+    // Information page marks those whose calibration did not come through.
+    std::array<bool, 7> SpanRequested{};
 };

@@ -34,12 +34,22 @@ PasswordLayout LayOutPassword(int innerWidth, int labelHeight, int textHeight, i
 namespace {
 
 constexpr int kLeastInnerWidth = 4800;  // twips
+constexpr int kMargin = 120;            // twips around the controls
 constexpr int kButtonTextMargin = 24;   // pixels around a button's caption
 
 // The captions the change button shows through the steps.
 constexpr int kChangeCaptions[] = {7002, 7007, 7003, 7004};
 
+std::function<void()> &BeforeSettingsWrite() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 }  // namespace
+
+void frmPassword::setBeforeSettingsWrite(std::function<void()> collectWindowValues) {
+    BeforeSettingsWrite() = std::move(collectWindowValues);
+}
 
 frmPassword::frmPassword(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmPassword"));
@@ -99,11 +109,14 @@ void frmPassword::ApplyLayout() {
     const PasswordLayout l = LayOutPassword(innerWidth, labelHeight, textHeight, buttonHeight);
 
     const auto px = [](int twips) { return TwipsToPixels(twips); };
-    lblPass_->setGeometry(0, px(l.labelTop), px(l.labelWidth), px(labelHeight));
-    txtPass_->setGeometry(0, px(l.textTop), px(l.textWidth), px(textHeight));
-    cmdPass_[0]->setGeometry(px(l.continueLeft), px(l.buttonTop), px(l.continueWidth), px(buttonHeight));
-    cmdPass_[1]->setGeometry(px(l.changeLeft), px(l.buttonTop), px(l.changeWidth), px(buttonHeight));
-    setFixedSize(px(innerWidth), px(l.height));
+    const auto place = [&](QWidget *control, int left, int top, int width, int height) {
+        control->setGeometry(px(kMargin + left), px(kMargin + top), px(width), px(height));
+    };
+    place(lblPass_, 0, l.labelTop, l.labelWidth, labelHeight);
+    place(txtPass_, 0, l.textTop, l.textWidth, textHeight);
+    place(cmdPass_[0], l.continueLeft, l.buttonTop, l.continueWidth, buttonHeight);
+    place(cmdPass_[1], l.changeLeft, l.buttonTop, l.changeWidth, buttonHeight);
+    setFixedSize(px(innerWidth + 2 * kMargin), px(l.height + kMargin));
 }
 
 void frmPassword::Continue() {
@@ -151,6 +164,8 @@ void frmPassword::ChangeStep() {
             // Kept at once, not only when the main window closes: a changed password must
             // survive whatever ends the program.
             try {
+                if (BeforeSettingsWrite())
+                    BeforeSettingsWrite()();
                 WriteSettingsFile();
             } catch (const VbError &error) {
                 MsgBox(error.text(), MsgButtons::OK, MsgIcon::Critical, LoadMessage(7104));

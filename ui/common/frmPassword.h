@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +27,11 @@ class frmPassword : public QDialog {
     Q_OBJECT
 public:
     explicit frmPassword(QWidget *parent = nullptr);
+
+    // Runs just before a changed password is written to the settings file, so the file also
+    // keeps the main window's values as they are then; the main window sets it, an empty
+    // function clears it.
+    static void setBeforeSettingsWrite(std::function<void()> collectWindowValues);
 
 private:
     void ApplyLayout();

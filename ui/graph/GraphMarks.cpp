@@ -60,23 +60,65 @@ void DrawSeriesCurves(const GraphModel &model, GraphSurface &surface) {
     surface.setFillSolid(false);
 }
 
-void DrawEventTriangle(const GraphModel &model, GraphSurface &surface, float x, float y,
-                       int16_t direction, float size, RgbColor colour) {
-    surface.setFillColor(colour);
-    surface.setForeColor(colour);
-    surface.setFillSolid(true);
-    surface.setDrawWidth(model.DrawLineWidth);
+namespace {
+
+// The corners of a flag's triangle on the surface's device grid: pointing down (direction 0)
+// onto (x, y) or up from it.
+GraphSurface::DeviceTriangle EventTriangle(const GraphSurface &surface, float x, float y, int16_t direction,
+                                           float size) {
     const double px = surface.twipsPerDeviceX();
     const double py = surface.twipsPerDeviceY();
     const double half = 0.83 * size;
     const double height = 2.2 * size;
     const double sign = direction == 0 ? -1 : 1;
     auto device = [](double v) { return int(RoundHalfEven(v)); };
-    const QPoint points[3] = {
-        {device(x / px), device(y / py + sign)},
-        {device((x - half) / px), device((y + sign * height) / py)},
-        {device((x + half) / px), device((y + sign * height) / py)},
-    };
+    return {QPoint{device(x / px), device(y / py + sign)},
+            QPoint{device((x - half) / px), device((y + sign * height) / py)},
+            QPoint{device((x + half) / px), device((y + sign * height) / py)}};
+}
+
+// One row of flags in one colour: every triangle at once, then every text at once. Triangle and
+// text share the colour, so drawing all triangles before the texts covers what drawing them
+// flag by flag covered.
+class FlagRow {
+public:
+    FlagRow(const GraphModel &model, GraphSurface &surface) : model_(model), surface_(surface) {}
+    void add(float x, float y, int16_t direction, const QString &text, float textY) {
+        triangles_.push_back(EventTriangle(surface_, x, y, direction, 50));
+        texts_.push_back({x - surface_.textWidth(text) / 2, textY, text});
+    }
+    bool empty() const { return triangles_.empty(); }
+    void draw(RgbColor colour) {
+        if (triangles_.empty())
+            return;
+        surface_.setFillColor(colour);
+        surface_.setForeColor(colour);
+        surface_.setFillSolid(true);
+        surface_.setDrawWidth(model_.DrawLineWidth);
+        surface_.triangles(triangles_);
+        surface_.setFillSolid(false);
+        surface_.printTexts(texts_);
+        triangles_.clear();
+        texts_.clear();
+    }
+
+private:
+    const GraphModel &model_;
+    GraphSurface &surface_;
+    std::vector<GraphSurface::DeviceTriangle> triangles_;
+    std::vector<GraphSurface::PlacedText> texts_;
+};
+
+}  // namespace
+
+void DrawEventTriangle(const GraphModel &model, GraphSurface &surface, float x, float y,
+                       int16_t direction, float size, RgbColor colour) {
+    surface.setFillColor(colour);
+    surface.setForeColor(colour);
+    surface.setFillSolid(true);
+    surface.setDrawWidth(model.DrawLineWidth);
+    const GraphSurface::DeviceTriangle corners = EventTriangle(surface, x, y, direction, size);
+    const QPoint points[3] = {corners[0], corners[1], corners[2]};
     surface.triangle(points);
     surface.setFillSolid(false);
 }
@@ -87,13 +129,13 @@ void DrawEventMarks(GraphModel &model, GraphSurface &surface) {
     surface.font().setBold(false);
     surface.font().setPointSizeF(std::max(1.0, size - 3.5));
 
+    FlagRow flags(model, surface);
     const int left = LeftSeriesCount(model.n());
     for (int i = 0; i < model.n(); ++i) {
         GraphSeriesEvents &events = model.events[i];
         events.RowDrawn = events.EventVisible;
         if (!events.EventVisible)
             continue;
-        const RgbColor colour = model.series[i].Color;
         const bool top = i < left;
         const float row = top ? float(model.PlotTop + (i / 2.0 + 1) * 300)
                               : float(model.PlotTop + model.PlotHeight - (i / 2.0 + 2) * 300);
@@ -102,31 +144,26 @@ void DrawEventMarks(GraphModel &model, GraphSurface &surface) {
             const QString &text = events.EventTexts[j];
             if (point.X < model.MinX || point.X > model.MaxX || text.isEmpty())
                 continue;
-            const float x = xPos(model, float(point.X));
-            DrawEventTriangle(model, surface, x, row, 0, 50, colour);
-            events.RowY = row;
-            surface.setCurrentX(x - surface.textWidth(text) / 2);
-            surface.setCurrentY(top ? row - 240 : row + 120);
-            surface.printText(text);
+            flags.add(xPos(model, float(point.X)), row, 0, text, top ? row - 240 : row + 120);
         }
+        if (!flags.empty())
+            events.RowY = row;
+        flags.draw(model.series[i].Color);
     }
 
     if (model.GlobalEventVisible) {
         const float bottom = model.PlotTop + model.PlotHeight;
-        const RgbColor nearBlack = RgbValue(1, 0, 0);
         const int last = std::min<int>(model.sampleCount - 1, GraphModel::MaxEvents);
         for (int i = 0; i <= last; ++i) {
             const GraphXPoint &point = model.xTable[i];
             const QString &text = model.GlobalEventTexts[i];
             if (point.X < model.MinX || point.X > model.MaxX || text.isEmpty())
                 continue;
-            const float x = xPos(model, float(point.X));
-            DrawEventTriangle(model, surface, x, bottom - 300, 1, 50, nearBlack);
-            model.GlobalRowY = bottom - 300;
-            surface.setCurrentX(x - surface.textWidth(text) / 2);
-            surface.setCurrentY(bottom - 180);
-            surface.printText(text);
+            flags.add(xPos(model, float(point.X)), bottom - 300, 1, text, bottom - 180);
         }
+        if (!flags.empty())
+            model.GlobalRowY = bottom - 300;
+        flags.draw(RgbValue(1, 0, 0));  // near black
     }
 
     surface.font().setBold(bold);

@@ -2,9 +2,12 @@
 #include "platform/RgbValue.h"
 
 #include <QFont>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <span>
 
 // A colour as the program stores it (see RgbValue): red in bits 0 to 7, green in 8 to 15, blue
 // in 16 to 23.
@@ -17,6 +20,14 @@ using RgbColor = int32_t;
 class GraphSurface {
 public:
     enum class LineStyle { Solid = 0, DashDotDot = 4 };
+    // Corners of a triangle in device units.
+    using DeviceTriangle = std::array<QPoint, 3>;
+    // A text with its top-left corner, in twips.
+    struct PlacedText {
+        float x = 0;
+        float y = 0;
+        QString text;
+    };
 
     virtual ~GraphSurface() = default;
 
@@ -42,6 +53,39 @@ public:
     // A triangle in device units (twipsPerDevice twips each), outlined in the fore colour and
     // filled with the fill colour.
     virtual void triangle(const QPoint (&points)[3]) = 0;
+
+    // A surface of pages (the printer) ends its page and starts the next one, or ends its
+    // document and hands it on; other surfaces have one page and ignore both.
+    virtual void newPage() {}
+    virtual void endDoc() {}
+    // The whole page, margins included; the drawing area for a surface without margins.
+    virtual float pageWidth() const { return scaleWidth(); }
+    virtual float pageHeight() const { return scaleHeight(); }
+
+    // The text at the pen; the pen then stands at the end of the text on the same line.
+    void printInLine(const QString &text) {
+        const float x = currentX_, y = currentY_;
+        printText(text);
+        currentX_ = x + textWidth(text);
+        currentY_ = y;
+    }
+
+    // Many of the same: what drawing each in turn draws, where a surface may draw them at once.
+    // Triangles of one colour cover the same pixels in any order.
+    virtual void triangles(std::span<const DeviceTriangle> list) {
+        for (const DeviceTriangle &corners : list) {
+            const QPoint points[3] = {corners[0], corners[1], corners[2]};
+            triangle(points);
+        }
+    }
+    // Each text printed at its place in turn; the text position ends as after the last.
+    virtual void printTexts(std::span<const PlacedText> texts) {
+        for (const PlacedText &placed : texts) {
+            setCurrentX(placed.x);
+            setCurrentY(placed.y);
+            printText(placed.text);
+        }
+    }
 
     // Drawing state.
     RgbColor foreColor() const { return foreColor_; }

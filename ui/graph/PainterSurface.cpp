@@ -2,8 +2,12 @@
 
 #include "platform/Twips.h"
 
-#include <QPolygonF>
+#include <QRawFont>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 PainterSurface::PainterSurface(QPainter &painter, float scaleWidth, float scaleHeight, bool printer,
                                RgbColor backColor)
@@ -40,7 +44,7 @@ const QFontMetricsF &PainterSurface::metrics() const {
     return *metrics_;
 }
 
-const QStaticText &PainterSurface::laidOut(const QString &text) {
+const QList<QGlyphRun> &PainterSurface::laidOut(const QString &text) {
     if (metricsFont_ != font() || metricsDevice_ != device_) {
         metrics();
         texts_.clear();
@@ -49,11 +53,22 @@ const QStaticText &PainterSurface::laidOut(const QString &text) {
     if (found == texts_.end()) {
         if (texts_.size() > 256)
             texts_.clear();
-        QStaticText laid(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.setPerformanceHint(QStaticText::AggressiveCaching);
-        laid.prepare(QTransform(), font());
-        found = texts_.insert(text, laid);
+        // One line per line of text, leading included, never wrapped: the layout of a plain
+        // static text, in the font as the device resolves it.
+        QTextLayout layout(text, font(), device_);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(std::numeric_limits<int>::max() / 256);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            if (line.leading() < 0)
+                height += std::ceil(line.leading());
+        }
+        layout.endLayout();
+        found = texts_.insert(text, layout.glyphRuns());
     }
     return *found;
 }
@@ -73,13 +88,19 @@ float PainterSurface::textHeight(const QString &) const {
     return float(metrics().height() / deviceScaleY());
 }
 
-void PainterSurface::usePen(RgbColor colour) {
+QPen PainterSurface::pen(RgbColor colour) const {
     QPen pen(ColorFromRgbValue(colour));
     pen.setCosmetic(true);
     pen.setWidthF(std::max(1.0f, drawWidth()));
     pen.setStyle(drawStyle() == LineStyle::DashDotDot ? Qt::DashDotDotLine : Qt::SolidLine);
-    painter_->setPen(pen);
+    return pen;
 }
+
+QBrush PainterSurface::fillBrush() const {
+    return fillSolid() ? QBrush(ColorFromRgbValue(fillColor())) : QBrush(Qt::NoBrush);
+}
+
+void PainterSurface::usePen(RgbColor colour) { painter_->setPen(pen(colour)); }
 
 void PainterSurface::line(float x1, float y1, float x2, float y2, RgbColor colour, bool box) {
     if (!painter_)
@@ -106,32 +127,73 @@ void PainterSurface::polyline(const QPointF *points, int count, RgbColor colour)
 }
 
 void PainterSurface::printText(const QString &text) {
+    const PlacedText placed{currentX(), currentY(), text};
+    printTexts({&placed, 1});
+}
+
+void PainterSurface::printTexts(std::span<const PlacedText> texts) {
+    if (texts.empty())
+        return;
     if (painter_) {
-        // Text is set in device units so the font keeps its point size on every device.
+        // Text is set in device units so the font keeps its point size on every device. Glyph
+        // positions go in whole 64ths of a unit, the way a text's own drawing places them. The
+        // glyphs are drawn in the order of the texts (overlapping texts blend in that order), one
+        // drawing per stretch of glyphs in one font.
         const QTransform twips = painter_->transform();
-        const QPointF topLeft = twips.map(QPointF(currentX(), currentY()));
-        const QStaticText &laid = laidOut(text);
+        struct Glyphs {
+            QRawFont font;
+            QList<quint32> indexes;
+            QList<QPointF> positions;
+        };
+        std::vector<Glyphs> stretches;
+        for (const PlacedText &placed : texts) {
+            const QPointF topLeft = twips.map(QPointF(placed.x, placed.y));
+            const QPointF origin(std::trunc(topLeft.x() * 64) / 64, std::trunc(topLeft.y() * 64) / 64);
+            for (const QGlyphRun &run : laidOut(placed.text)) {
+                if (stretches.empty() || !(stretches.back().font == run.rawFont()))
+                    stretches.push_back(Glyphs{run.rawFont(), {}, {}});
+                Glyphs &glyphs = stretches.back();
+                glyphs.indexes += run.glyphIndexes();
+                for (const QPointF &position : run.positions())
+                    glyphs.positions << origin + position;
+            }
+        }
         painter_->resetTransform();
         if (painter_->font() != font())
             painter_->setFont(font());
         painter_->setPen(ColorFromRgbValue(foreColor()));
-        painter_->drawStaticText(topLeft, laid);
+        for (const Glyphs &glyphs : stretches) {
+            QGlyphRun run;
+            run.setRawFont(glyphs.font);
+            run.setGlyphIndexes(glyphs.indexes);
+            run.setPositions(glyphs.positions);
+            painter_->drawGlyphRun(QPointF(), run);
+        }
         painter_->setTransform(twips);
     }
-    advanceLine(text);
+    setCurrentX(texts.back().x);
+    setCurrentY(texts.back().y);
+    advanceLine(texts.back().text);
 }
 
 void PainterSurface::triangle(const QPoint (&points)[3]) {
-    if (!painter_)
+    const DeviceTriangle corners{points[0], points[1], points[2]};
+    triangles({&corners, 1});
+}
+
+void PainterSurface::triangles(std::span<const DeviceTriangle> list) {
+    if (!painter_ || list.empty())
         return;
-    const int unitX = twipsPerDeviceX();
-    const int unitY = twipsPerDeviceY();
-    QPolygonF polygon;
-    for (const QPoint &p : points)
-        polygon << QPointF(double(p.x()) * unitX, double(p.y()) * unitY);
+    const double unitX = twipsPerDeviceX();
+    const double unitY = twipsPerDeviceY();
     usePen(foreColor());
-    painter_->setBrush(fillSolid() ? QBrush(ColorFromRgbValue(fillColor())) : QBrush(Qt::NoBrush));
-    painter_->drawPolygon(polygon);
+    painter_->setBrush(fillBrush());
+    for (const DeviceTriangle &corners : list) {
+        QPointF points[3];
+        for (int k = 0; k < 3; ++k)
+            points[k] = QPointF(corners[k].x() * unitX, corners[k].y() * unitY);
+        painter_->drawPolygon(points, 3);
+    }
     painter_->setBrush(Qt::NoBrush);
 }
 
@@ -171,6 +233,56 @@ void PictureSurface::clear() {
     painter_->resetTransform();
     painter_->fillRect(image_.rect(), ColorFromRgbValue(backColor()));
     painter_->restore();
+}
+
+// The picture's painter maps twips to whole pixels, and a triangle with whole-pixel corners
+// covers the same pixels wherever it lies: each shape is drawn once onto a clear stamp of its
+// own and the stamp set at every place the shape is drawn. Without antialiasing a stamp's
+// pixels are opaque or clear, so it puts down exactly the pixels drawing the shape there would.
+void PictureSurface::triangles(std::span<const DeviceTriangle> list) {
+    if (!painter_ || list.empty())
+        return;
+    const QTransform twips = painter_->transform();
+    if (painter_->testRenderHint(QPainter::Antialiasing) || twips != TwipsTransform(image_)) {
+        PainterSurface::triangles(list);
+        return;
+    }
+    const int margin = int(std::ceil(std::max(1.0f, drawWidth()))) + 1;
+    struct Stamp {
+        DeviceTriangle shape;  // corners from the top-left of the triangle's bounds
+        QImage image;
+    };
+    std::vector<Stamp> stamps;
+    painter_->resetTransform();
+    for (const DeviceTriangle &corners : list) {
+        const int left = std::min({corners[0].x(), corners[1].x(), corners[2].x()});
+        const int top = std::min({corners[0].y(), corners[1].y(), corners[2].y()});
+        const QPoint origin(left, top);
+        const DeviceTriangle shape{corners[0] - origin, corners[1] - origin, corners[2] - origin};
+        auto stamp = std::find_if(stamps.begin(), stamps.end(), [&shape](const Stamp &s) { return s.shape == shape; });
+        if (stamp == stamps.end()) {
+            const int width = std::max({shape[0].x(), shape[1].x(), shape[2].x()}) + 2 * margin + 1;
+            const int height = std::max({shape[0].y(), shape[1].y(), shape[2].y()}) + 2 * margin + 1;
+            QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+            image.setDotsPerMeterX(image_.dotsPerMeterX());
+            image.setDotsPerMeterY(image_.dotsPerMeterY());
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHints(painter_->renderHints());
+            painter.setTransform(TwipsTransform(image));
+            painter.setPen(pen(foreColor()));
+            painter.setBrush(fillBrush());
+            QPointF points[3];
+            for (int k = 0; k < 3; ++k)
+                points[k] = QPointF(double(shape[k].x() + margin) * kTwipsPerPixel,
+                                    double(shape[k].y() + margin) * kTwipsPerPixel);
+            painter.drawPolygon(points, 3);
+            painter.end();
+            stamp = stamps.insert(stamps.end(), Stamp{shape, image});
+        }
+        painter_->drawImage(origin - QPoint(margin, margin), stamp->image);
+    }
+    painter_->setTransform(twips);
 }
 
 void PictureSurface::begin() {

@@ -2,10 +2,11 @@
 #include "ui/graph/GraphSurface.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPainter>
-#include <QStaticText>
 #include <QTransform>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     void polyline(const QPointF *points, int count, RgbColor colour) override;
     void printText(const QString &text) override;
     void triangle(const QPoint (&points)[3]) override;
+    // All triangles with one pen and brush.
+    void triangles(std::span<const DeviceTriangle> list) override;
+    // The glyphs of all texts, in one drawing per font.
+    void printTexts(std::span<const PlacedText> texts) override;
 
 protected:
     // For a surface that begins its painter later (the kept picture).
@@ -48,13 +53,18 @@ protected:
         scaleHeight_ = height;
     }
     void setBackColorValue(RgbColor colour) { backColor_ = colour; }
+    // The pen of lines and outlines in a colour, and the brush of fills, as the state sets them.
+    QPen pen(RgbColor colour) const;
+    QBrush fillBrush() const;
 
 private:
     void usePen(RgbColor colour);
     // Metrics and laid-out texts of the current font, kept while the font stays the same: a
     // graph prints the same few flag texts thousands of times.
     const QFontMetricsF &metrics() const;
-    const QStaticText &laidOut(const QString &text);
+    // The glyphs of a text laid out as a static text lays it out, placed from (0, 0) in device
+    // units.
+    const QList<QGlyphRun> &laidOut(const QString &text);
     // Device units per twip of the device, for text measures.
     double deviceScaleX() const;
     double deviceScaleY() const;
@@ -68,7 +78,7 @@ private:
     mutable std::optional<QFontMetricsF> metrics_;
     mutable QFont metricsFont_;
     mutable const QPaintDevice *metricsDevice_ = nullptr;
-    QHash<QString, QStaticText> texts_;
+    QHash<QString, QList<QGlyphRun>> texts_;
     mutable QHash<QString, qreal> widths_;
 };
 
@@ -88,6 +98,7 @@ public:
     void setBackColor(RgbColor colour) { setBackColorValue(colour); }
     // Fills the picture with the back colour.
     void clear();
+    void triangles(std::span<const DeviceTriangle> list) override;
     // Drawing happens between begin and end.
     void begin();
     void end();

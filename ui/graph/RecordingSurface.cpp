@@ -9,7 +9,12 @@ float RecordingSurface::textWidth(const QString &text) const {
     return characterWidth * float(text.size());
 }
 
-float RecordingSurface::textHeight(const QString &) const { return lineHeight; }
+float RecordingSurface::textHeight(const QString &text) const {
+    if (text.isEmpty() && emptyTextHeight)
+        return *emptyTextHeight;
+    const auto sized = lineHeights.find(font().pointSizeF());
+    return sized != lineHeights.end() ? sized->second : lineHeight;
+}
 
 void RecordingSurface::line(float x1, float y1, float x2, float y2, RgbColor colour, bool box) {
     Op op;
@@ -51,6 +56,18 @@ void RecordingSurface::triangle(const QPoint (&points)[3]) {
     op.width = drawWidth();
     op.fillColour = fillColor();
     op.filled = fillSolid();
+    ops.push_back(op);
+}
+
+void RecordingSurface::newPage() {
+    Op op;
+    op.kind = Kind::NewPage;
+    ops.push_back(op);
+}
+
+void RecordingSurface::endDoc() {
+    Op op;
+    op.kind = Kind::EndDoc;
     ops.push_back(op);
 }
 

@@ -4,6 +4,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Readings.h"
 #include "core/Settings.h"
+#include "core/TextForms.h"
 #include "core/VbError.h"
 #include "instrument/clsInstrument.h"
 
@@ -129,7 +130,7 @@ QString SettingsExportLine(const clsInstrument &record, OleDate now) {
                        MeasTypeName(record.MeasType()),
                        record.HCType() == 1 ? QStringLiteral("Manual") : QStringLiteral("Auto"),
                        record.DispMode() == 1 ? QStringLiteral("2 Elem") : QStringLiteral("4 Elem"),
-                       QStringLiteral("%1").arg(record.RomNumber(), 5, 10, QLatin1Char('0')),
+                       ZeroPaddedText(record.RomNumber(), 5),
                        record.SUM(),
                        QString::number(record.FlowAdjust())};
     for (bool asSpan : {false, true})

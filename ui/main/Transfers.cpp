@@ -58,6 +58,9 @@ enum Text : int {
     PowerOffTitle = 5348,
     PowerOffStart = 5406,
     PowerOffComplete = 5407,
+    ExportFailed = 5375,
+    ExportFailedSerial = 5376,
+    CommandStopped = 5377,
 };
 
 constexpr DownloadKindTexts kInstrumentTexts{5414, 0, 5415, 0, 5416, 5517, 5519, 5520, 5521};
@@ -337,7 +340,7 @@ void Transfers::RecoverFromError(const QString &what) {
     controls_.cmdInstExit->setEnabled(true);
     pane_.AppendLogLine(what, LogColor::Failure);
     link_.AddLog(QStringLiteral("<<< Command stopped by an error: %1 >>>").arg(what));
-    MsgBox(what, MsgButtons::OK, MsgIcon::Critical, LoadMessage(ProgressTitle));
+    MsgBox(LoadMessage(CommandStopped, {what}), MsgButtons::OK, MsgIcon::Critical, LoadMessage(ProgressTitle));
 }
 
 void Transfers::AllDownload() {
@@ -397,9 +400,9 @@ void Transfers::InstrumentDownload(bool getAndSave) {
     upload_.Unload();
     // The instrument was read all the same: the command ends normally and says what failed.
     if (exportFailure) {
-        link_.AddLog(QStringLiteral("<<< Settings export not written: %1 >>>").arg(*exportFailure));
-        MsgBox(QStringLiteral("The settings export file was not written.\r\n%1").arg(*exportFailure), MsgButtons::OK,
-               MsgIcon::Exclamation, LoadMessage(ProgressTitle));
+        link_.AddLog(LoadMessage(ExportFailedSerial, {*exportFailure}));
+        MsgBox(LoadMessage(ExportFailed, {*exportFailure}), MsgButtons::OK, MsgIcon::Exclamation,
+               LoadMessage(ProgressTitle));
     }
 }
 

@@ -18,8 +18,10 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "ui/common/CommandButton.h"
-#include "ui/main/AutomaticMode.h"
+#include "ui/common/frmPassword.h"
+#include "ui/print/frmPrint.h"
 #include "ui/views/LogNavigator.h"
+#include "ui/main/AutomaticMode.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
 #include "ui/common/TransferLog.h"
@@ -51,14 +53,25 @@ frmMain::frmMain(QWidget *parent)
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLink();
     ConnectTransfers();
+    ConnectInstrumentPages();
     ConnectOptionDisplayCommands();
+    ConnectCompensationFrame();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
+    // A password changed in the prompt is written at once, with this window's values as they are.
+    frmPassword::setBeforeSettingsWrite([this] { CollectDisplaySettings(); });
+    routines_.Print = [this](const PrintRequest &request) {
+        frmPrint form(this);
+        form.GoPrinter(request);
+    };
 }
 
 // The navigator goes first: it watches the tree and list it handed to the Data page, which
 // still send events while the window's children are destroyed.
-frmMain::~frmMain() { delete logNavigator_; }
+frmMain::~frmMain() {
+    frmPassword::setBeforeSettingsWrite({});
+    delete logNavigator_;
+}
 
 void frmMain::Load() {
     winId();  // the native window, so its frame is known while the window is sized and centred
@@ -78,8 +91,10 @@ void frmMain::Load() {
     s.LinkDelay = kDefaultLinkDelay;
     SettingsReadNotes settingsNotes;
     Attempt([&] {
+        CollectWindowSettings();
         settingsNotes = ReadSettingsFile();
         ApplyWindowSettings();
+        RestoreWindowPlacement();
     });
     // The automatic-mode boxes show what the settings file says.
     state_.AutoLoadClicksEnabled = false;
@@ -205,6 +220,11 @@ void frmMain::EndOnSignal(const QString &signalName) {
 }
 
 void frmMain::SaveDisplaySettings() {
+    CollectDisplaySettings();
+    WriteSettingsFile();
+}
+
+void frmMain::CollectDisplaySettings() {
     ProgramSettings &s = Settings();
     const QFont chosen = cmdOptionDisp[0]->font();
     s.UiFont.setFamily(chosen.family());
@@ -215,7 +235,6 @@ void frmMain::SaveDisplaySettings() {
     for (int i = 0; i < 5; ++i)
         s.GasGraphColor[i] = ButtonBackColor(*cmdOptionDisp[i + 1]);
     CollectWindowSettings();
-    WriteSettingsFile();
 }
 
 void frmMain::RunHandler(const std::function<void()> &handler) {
@@ -324,26 +343,4 @@ bool frmMain::event(QEvent *event) {
     if (event->type() == QEvent::WindowActivate && loaded_)
         Activate();
     return handled;
-}
-
-void WriteGridRow(FlexGrid &grid, int row, int startColumn, bool repeatLast, const QVariantList &values) {
-    if (values.isEmpty())
-        return;
-    auto text = [](const QVariant &value) {
-        if (value.isNull())
-            return QString();
-        if (value.typeId() == QMetaType::Float)
-            return SingleText(value.toFloat());
-        return value.toString();
-    };
-    int last = startColumn + int(values.size()) - 1;
-    if (last >= grid.Cols())
-        last = grid.Cols() - 1;
-    for (int column = startColumn; column <= last; ++column)
-        grid.setTextMatrix(row, column, text(values[column - startColumn]));
-    if (repeatLast && last >= startColumn && last + 1 < grid.Cols()) {
-        const QString lastText = text(values[last - startColumn]);
-        for (int column = last + 1; column < grid.Cols(); ++column)
-            grid.setTextMatrix(row, column, lastText);
-    }
 }

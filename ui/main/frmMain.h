@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/StatusLamp.h"
 #include "ui/main/LinkEventHandlers.h"
+#include "ui/common/GridRow.h"
 #include "ui/common/MainWindowState.h"
+#include "ui/print/PrintRequest.h"
 
 #include <QGroupBox>
 #include <QVariant>
@@ -11,11 +13,14 @@
 #include <functional>
 #include <memory>
 
+class DataPage;
 class FlexGrid;
 class LogNavigator;
 class OptionDisplayCommands;
+class CompensationFrame;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -24,6 +29,9 @@ class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class AutomaticMode;
+class InstrumentPage;
+class OptionCommands;
+class CalibrationHistoryPage;
 class TransferLog;
 class Transfers;
 class clsAlarmEvents;
@@ -45,8 +53,9 @@ class uclZelGraph;
 //
 // Its members live in several files: frmMain.cpp (start-up, shutdown, activation, navigation,
 // timer), frmMainControls.cpp (the controls of every page), frmMainDefaults.cpp (start-up
-// defaults and the window's settings values), frmMainTexts.cpp (captions) and frmMainLink.cpp
-// (the link, its events and the lamps).
+// defaults and the window's settings values), frmMainTexts.cpp (captions), frmMainLink.cpp
+// (the link, its events and the lamps), frmMainTransfers.cpp (the Download page's commands) and
+// frmMainInstrument.cpp (the instrument pages).
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +68,7 @@ public:
         std::function<void()> OnConnect;                 // the link's connect handler
         std::function<void(int index)> optHistoryClick;  // Calibration History page's option buttons
         std::function<void()> ShowCalibrationReadings;   // the readings into the calibration grid
+        std::function<void(const PrintRequest &)> Print;  // hands a report to printing
     };
 
     explicit frmMain(QWidget *parent = nullptr);
@@ -71,6 +81,7 @@ public:
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
     Transfers &transfers() { return *transfers_; }
     LogNavigator &logNavigator() { return *logNavigator_; }
+    DataPage &dataPage() { return *dataPage_; }
 
     // The start-up sequence; runs once, before the window is first shown.
     void Load();
@@ -95,7 +106,8 @@ public:
     void tmrInter_Timer();
 
     // The window's values the settings object keeps: put into the window after every read of the
-    // settings file, and taken back before every write.
+    // settings file, and taken back before every write (and before the first read, so what the
+    // file does not hold stays as the window has it).
     void ApplyWindowSettings();
     void CollectWindowSettings();
 
@@ -122,12 +134,19 @@ private:
     void ShowFontAndColorButtons();
     void ApplyUiFont();
     void ClearGasChangeAlternatives();
+    // The size and state the settings keep, put back only where the window is first shown: a
+    // re-read after a power-off leaves the window as the user has it.
+    void RestoreWindowPlacement();
     // frmMainLink.cpp
     void ConnectLink();
     // frmMainTransfers.cpp: the download commands and the automatic mode on this window.
     void ConnectTransfers();
-    // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons.
+    // frmMainInstrument.cpp: the Instrument Information page and the Option page's settings commands.
+    void ConnectInstrumentPages();
+    // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons, and the
+    // compensation frame.
     void ConnectOptionDisplayCommands();
+    void ConnectCompensationFrame();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -150,6 +169,9 @@ private:
     void RunHandler(const std::function<void()> &handler);
     void ShowOnly(int page);
     void PlaceFirstRun();
+    // The font and colour buttons' values and the window's own into the settings, as every
+    // write of the settings file needs them.
+    void CollectDisplaySettings();
 
     Routines routines_;
     MainWindowState state_;
@@ -178,7 +200,11 @@ private:
     Transfers *transfers_ = nullptr;
     AutomaticMode *automaticMode_ = nullptr;
     LogNavigator *logNavigator_ = nullptr;
+    DataPage *dataPage_ = nullptr;  // the summary pane and the Delete command
+    InstrumentPage *instrumentPage_ = nullptr;
+    OptionCommands *optionCommands_ = nullptr;
     OptionDisplayCommands *optionDisplayCommands_ = nullptr;
+    CompensationFrame *compensationFrame_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};
@@ -215,7 +241,8 @@ private:
     std::array<QRadioButton *, 3> optHistory{};
     FlexGrid *vfgHistory = nullptr;
     QPushButton *cmdLastCal = nullptr;
-    QMenu *mnuHistDel = nullptr;
+    QMenu *mnuHistDels = nullptr;
+    CalibrationHistoryPage *historyPage_ = nullptr;
     // Option page
     std::array<QGroupBox *, 4> fraOption{};
     std::array<QPushButton *, 16> cmdOptionDisp{};
@@ -228,10 +255,6 @@ private:
     FlexGrid *vfgCompens = nullptr;
     std::array<QPushButton *, 2> cmdCoefficient{};
     QPushButton *cmdCompen = nullptr;
+    std::array<QFrame *, 10> lblcompens{};
     FlexGrid *vfgOption = nullptr;
 };
-
-// Writes values as texts into a row of a grid from the start column on: values beyond the last
-// column are dropped; with `repeatLast` the last value also fills every further column. A Null
-// value writes an empty text.
-void WriteGridRow(FlexGrid &grid, int row, int startColumn, bool repeatLast, const QVariantList &values);

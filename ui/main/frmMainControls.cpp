@@ -6,6 +6,8 @@
 #include "ui/graph/uclZelGraph.h"
 #include "ui/common/CaptionLabel.h"
 #include "ui/common/CommandButton.h"
+#include "ui/views/DataPage.h"
+#include "ui/instrument/CalibrationHistoryPage.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/MainLayout.h"
 #include "ui/common/TransferLog.h"
@@ -131,6 +133,10 @@ void frmMain::CreateDownloadPage(QWidget *page) {
     fraDown[2] = Make<QGroupBox>(page, Indexed("fraDown", 2));
     for (int i = 0; i <= 10; ++i)
         cmdDown[i] = Make<CommandButton>(fraDown[2], Indexed("cmdDown", i));
+    // Initialize is never offered: hidden from the start, so the service layout that puts Get & Save
+    // in its place leaves nothing unseen to click or to tab to.
+    cmdDown[9]->hide();
+    cmdDown[9]->setFocusPolicy(Qt::NoFocus);
 }
 
 void frmMain::CreateInstrumentPage(QWidget *page) {
@@ -158,6 +164,7 @@ void frmMain::CreateDataPage(QWidget *page) {
     QFrame *boxes = Panel(grouping, QStringLiteral("fraLogCenter"));
     for (int i = 0; i < 3; ++i) {
         chkLog[i] = Placed(Make<QCheckBox>(boxes, Indexed("chkLog", i)), 0, 360 * i, 2655, 255);
+        chkLog[i]->setChecked(i == 0);  // grouped by serial number until the settings say otherwise
         connect(chkLog[i], &QCheckBox::clicked, this,
                 [this, i](bool ticked) { RunHandler([=, this] { logNavigator_->chkLogClick(i, ticked); }); });
     }
@@ -168,6 +175,11 @@ void frmMain::CreateDataPage(QWidget *page) {
     cmdLogInst = Make<CommandButton>(page, QStringLiteral("cmdLogInst"));
     mnuDelete = logNavigator_->mnuDeletes();
     mnuDelete->setParent(this, mnuDelete->windowFlags());
+    dataPage_ = new DataPage(*logNavigator_, *vfgLog, *cmdDetail, *cmdLogInst, this);
+    connect(logNavigator_, &LogNavigator::ShowLogSummary, dataPage_, &DataPage::ShowLogSummary);
+    connect(logNavigator_, &LogNavigator::NoLogListed, dataPage_, &DataPage::ShowFolderSummary);
+    connect(logNavigator_, &LogNavigator::DeleteRequested, dataPage_, &DataPage::mnuDeleteClick);
+    connect(dataPage_, &DataPage::SummaryShown, this, &frmMain::Resize);
 }
 
 void frmMain::CreateLogBrowsePage(QWidget *page) {
@@ -199,11 +211,21 @@ void frmMain::CreateHistoryPage(QWidget *page) {
                 RunHandler([this, i] { routines_.optHistoryClick(i); });
         });
     }
+    optHistory[0]->hide();  // Time Limit keeps its slot in the layout but is never shown
     vfgHistory = Grid(page, QStringLiteral("vfgHistory"), 12, 2);
     cmdLastCal = Make<CommandButton>(page, QStringLiteral("cmdLastCal"));
-    mnuHistDel = new QMenu(this);
-    mnuHistDel->setObjectName(QStringLiteral("mnuHistDel"));
-    mnuHistDel->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("mnuHistDel(0)"));
+    mnuHistDels = new QMenu(QStringLiteral("HistoryDeletes"), this);
+    mnuHistDels->setObjectName(QStringLiteral("mnuHistDels"));
+    mnuHistDels->addAction(QStringLiteral("Delete"))->setObjectName(QStringLiteral("mnuHistDel"));
+    historyPage_ = new CalibrationHistoryPage({optHistory, vfgHistory, cmdLastCal, mnuHistDels}, state_,
+                                              {[this] { Resize(); }, [this](const auto &handler) { RunHandler(handler); }},
+                                              this);
+    connect(historyPage_, &CalibrationHistoryPage::PrintRequested, this, [this](const PrintRequest &request) {
+        if (routines_.Print)
+            RunHandler([&] { routines_.Print(request); });
+    });
+    routines_.ShowCalibrationHistory = [this] { historyPage_->ShowCalibrationHistory(); };
+    routines_.optHistoryClick = [this](int index) { historyPage_->optHistoryClick(index); };
 }
 
 void frmMain::CreateOptionPage(QWidget *page) {
@@ -264,8 +286,13 @@ void frmMain::CreateOptionPage(QWidget *page) {
     fraOption[3] = Make<QGroupBox>(page, Indexed("fraOption", 3), QStringLiteral("Compensation"));
     fraOption[3]->hide();
     vfgCompens = Grid(fraOption[3], QStringLiteral("vfgCompens"), 8, 8, false);
-    for (int i = 0; i < 10; ++i)
-        Panel(vfgCompens, Indexed("lblcompens", i))->hide();
+    // Bordered, transparent boxes framing the terms' cells: a click on a term's cells is a click
+    // on its box.
+    for (int i = 0; i < 10; ++i) {
+        lblcompens[i] = Panel(vfgCompens, Indexed("lblcompens", i));
+        lblcompens[i]->setFrameShape(QFrame::Box);
+        lblcompens[i]->setCursor(Qt::PointingHandCursor);
+    }
     cmdCoefficient[0] = Sized(Make<CommandButton>(fraOption[3], Indexed("cmdCoefficient", 0), QStringLiteral("Set Coefficient")));
     cmdCoefficient[1] = Sized(Make<CommandButton>(fraOption[3], Indexed("cmdCoefficient", 1), QStringLiteral("Exec Coefficient")));
     cmdCompen = Sized(Make<CommandButton>(fraOption[3], QStringLiteral("cmdCompen"), QStringLiteral("Return")));

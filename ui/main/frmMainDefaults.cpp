@@ -114,6 +114,10 @@ void frmMain::ApplyWindowSettings() {
     for (int i = 0; i < 3; ++i)
         chkLog[i]->setChecked(s.DataSelect[i]);
     graphColors_ = {s.GraphScaleColor, s.GraphBackColor, s.GraphCursorColor};
+}
+
+void frmMain::RestoreWindowPlacement() {
+    const ProgramSettings &s = Settings();
     if (s.MainWindowWidth > 0 && s.MainWindowHeight > 0) {
         // Never larger than the screen leaves free: the window is then centred on it.
         const QSize frameExtra = FrameExtent(*this);

@@ -1,7 +1,10 @@
 #include "ui/main/frmMain.h"
 
+#include "ui/instrument/CompensationFrame.h"
 #include "ui/instrument/OptionDisplayCommands.h"
 
+#include <QFrame>
+#include <QGroupBox>
 #include <QPushButton>
 
 void frmMain::ConnectOptionDisplayCommands() {
@@ -14,4 +17,22 @@ void frmMain::ConnectOptionDisplayCommands() {
     for (int i = 0; i < int(cmdOptionDisp.size()); ++i)
         connect(cmdOptionDisp[i], &QPushButton::clicked, this,
                 [this, i] { RunHandler([this, i] { optionDisplayCommands_->cmdOptionDisp_Click(i); }); });
+}
+
+void frmMain::ConnectCompensationFrame() {
+    std::array<QWidget *, 10> labels{};
+    std::copy(lblcompens.begin(), lblcompens.end(), labels.begin());
+    compensationFrame_ = new CompensationFrame(
+        CompensationFrame::Controls{fraOption[3], fraOption[1], vfgCompens, cmdOption, cmdInst, cmdCoefficient,
+                                    cmdCompen, labels},
+        *uclHV4003, *connectedInstrument_,
+        CompensationFrame::Hooks{[this] { Resize(); },
+                                 [this](const std::function<void()> &handler) { RunHandler(handler); }},
+        this);
+    connect(cmdOption[3], &QPushButton::clicked, this,
+            [this] { RunHandler([this] { compensationFrame_->OpenCompensation(); }); });
+    for (int i = 0; i < 2; ++i)
+        connect(cmdCoefficient[i], &QPushButton::clicked, this,
+                [this, i] { RunHandler([this, i] { compensationFrame_->cmdCoefficient_Click(i); }); });
+    connect(cmdCompen, &QPushButton::clicked, this, [this] { RunHandler([this] { compensationFrame_->cmdCompen_Click(); }); });
 }

@@ -8,6 +8,8 @@
 #include "logs/clsTroubleEvents.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
+#include "link/uclHvif.h"
+#include "ui/instrument/InstrumentPage.h"
 #include "ui/main/AutomaticMode.h"
 #include "ui/main/Transfers.h"
 
@@ -25,9 +27,7 @@ void frmMain::ConnectTransfers() {
                             *DownloadedPowerEvents, *DownloadedHistories},
         *rtbLog, *upload_, commands,
         Transfers::Hooks{
-            // Of the views of the connected instrument, the Download page's status box is the one
-            // refilled here.
-            .refreshInstrumentViews = [this] { ShowDownloadStatus(); },
+            .refreshInstrumentViews = [this] { instrumentPage_->RefreshInstrumentViews(); },
             .showDownloadStatus = [this] { ShowDownloadStatus(); },
             .markTreeDirty = [] { TreeDirty = true; },
             .saveDisplaySettings = [this] { SaveDisplaySettings(); },
@@ -58,6 +58,9 @@ void frmMain::ConnectTransfers() {
                                        AutomaticModeControls{cmdDown, cmdOption[0], chkAutoLoad}, state_.TickCount,
                                        [] { TreeDirty = true; }, this);
     routines_.OnConnect = [this] { automaticMode_->OnConnect(); };
+    // Every download command talks to the instrument: greyed, with their frame, while any
+    // operation of the link runs, whichever page started it.
+    connect(uclHV4003, &uclHvif::OperationRunningChanged, fraDown[2], &QWidget::setDisabled);
     for (int16_t i = 0; i < static_cast<int16_t>(cmdDown.size()); ++i)
         connect(cmdDown[i], &QPushButton::clicked, this, [this, i] { RunHandler([this, i] { transfers_->cmdDown_Click(i); }); });
 }

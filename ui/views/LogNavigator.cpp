@@ -17,12 +17,19 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
-constexpr int kValuesRole = Qt::UserRole + 1;  // the stored column values a folder node groups
+
+// A stored column value as the tree groups it: the text, or nothing for Null.
+using StoredValue = std::optional<QString>;
 
 struct GroupLevel {
     QChar letter;
@@ -31,6 +38,16 @@ struct GroupLevel {
 constexpr std::array<GroupLevel, 3> kIdentityLevels{{{u'S', "SerialNo"}, {u'T', "StationID"}, {u'U', "UserID"}}};
 constexpr GroupLevel kMonthLevel{u'M', "FolderID"};
 
+// The tree's levels for the ticked grouping boxes, then the month folders.
+std::vector<GroupLevel> TreeLevels() {
+    std::vector<GroupLevel> levels;
+    for (size_t i = 0; i < kIdentityLevels.size(); ++i)
+        if (Settings().DataSelect[i])
+            levels.push_back(kIdentityLevels[i]);
+    levels.push_back(kMonthLevel);
+    return levels;
+}
+
 QString columnOf(QChar letter) {
     for (const GroupLevel &level : kIdentityLevels)
         if (level.letter == letter)
@@ -38,7 +55,37 @@ QString columnOf(QChar letter) {
     return QLatin1String(kMonthLevel.column);
 }
 
-QString keyOf(const QTreeWidgetItem *item) { return item->data(0, kKeyRole).toString(); }
+}  // namespace
+
+// A node of the tree or an entry of the list. Its key and icon are plain members, handed out as
+// the item's key data (role UserRole) and decoration when a view asks; a folder node also keeps
+// the stored values it groups and a type folder its kind.
+class LogNavigator::Item : public QTreeWidgetItem {
+public:
+    Item(const QString &text, QString key, QIcon icon)
+        : QTreeWidgetItem(QStringList{text}, QTreeWidgetItem::UserType), key_(std::move(key)), icon_(std::move(icon)) {}
+    QVariant data(int column, int role) const override {
+        if (column == 0 && role == kKeyRole)
+            return key_;
+        if (column == 0 && role == Qt::DecorationRole)
+            return icon_;
+        return QTreeWidgetItem::data(column, role);
+    }
+    const QString &key() const { return key_; }
+    std::vector<StoredValue> grouped;  // a folder: every stored value it groups
+    int32_t types = 0;                 // a type folder: Log_Head.Types of its kind
+
+private:
+    QString key_;
+    QIcon icon_;
+};
+
+namespace {
+
+QString keyOf(const QTreeWidgetItem *item) {
+    return item->type() == QTreeWidgetItem::UserType ? static_cast<const LogNavigator::Item *>(item)->key()
+                                                     : item->data(0, kKeyRole).toString();
+}
 
 // The columns compare without regard to the case of ASCII letters, so folders group that way too.
 QString groupingKey(const QString &text) {
@@ -49,21 +96,21 @@ QString groupingKey(const QString &text) {
     return folded;
 }
 
-QString shownText(const QVariant &stored) { return BlankToStar(stored.isNull() ? QString() : stored.toString()); }
+QString shownText(const StoredValue &stored) { return BlankToStar(stored.value_or(QString())); }
 
 // The clause that selects a folder's rows by the values it was grouped from. An empty text and
 // Null are written out: a bound empty text could arrive as Null.
-QString columnClause(const QString &column, const QVariantList &grouped, QVariantList &values) {
+QString columnClause(const QString &column, const std::vector<StoredValue> &grouped, QVariantList &values) {
     QStringList alternatives;
     QStringList marks;
-    for (const QVariant &value : grouped) {
-        if (value.isNull()) {
+    for (const StoredValue &value : grouped) {
+        if (!value) {
             alternatives << column + QStringLiteral(" IS NULL");
-        } else if (value.toString().isEmpty()) {
+        } else if (value->isEmpty()) {
             alternatives << column + QStringLiteral("=''");
         } else {
             marks << QStringLiteral("?");
-            values << value.toString();
+            values << *value;
         }
     }
     if (marks.size() == 1)
@@ -90,6 +137,15 @@ QString folderColumnTitle(const QString &letter) {
 }
 
 }  // namespace
+
+QString LogTreeQuery() {
+    QStringList columns;
+    for (const GroupLevel &level : TreeLevels())
+        columns << QLatin1String(level.column);
+    columns << QStringLiteral("Types");
+    const QString list = columns.join(u',');
+    return QStringLiteral("SELECT %1 FROM Log_Head GROUP BY %1 ORDER BY %1").arg(list);
+}
 
 class LogNavigator::BusyScope {
 public:
@@ -159,6 +215,23 @@ bool LogNavigator::chkLog(int index) const {
 
 QTreeWidgetItem *LogNavigator::nodeOf(const QString &key) const { return nodes_.value(key); }
 
+int LogNavigator::NodePosition(const QTreeWidgetItem *node) const {
+    int position = 0;
+    for (QTreeWidgetItemIterator it(tvwLog_); *it; ++it) {
+        ++position;
+        if (*it == node)
+            return position;
+    }
+    return 0;
+}
+
+QTreeWidgetItem *LogNavigator::listItemOf(const QString &key) const {
+    for (int i = 0; i < lvwLog_->topLevelItemCount(); ++i)
+        if (keyOf(lvwLog_->topLevelItem(i)) == key)
+            return lvwLog_->topLevelItem(i);
+    return nullptr;
+}
+
 LogFilter LogNavigator::KeyToWhereClause(const QString &key) const {
     LogFilter filter;
     QStringList clauses;
@@ -170,30 +243,24 @@ LogFilter LogNavigator::KeyToWhereClause(const QString &key) const {
             clauses << QStringLiteral("Types=?");
             filter.values << kind->types;
         } else {
-            clauses << columnClause(columnOf(letter.front()), node->data(0, kValuesRole).toList(), filter.values);
+            clauses << columnClause(columnOf(letter.front()), static_cast<const Item *>(node)->grouped, filter.values);
         }
     }
     filter.condition = clauses.join(QStringLiteral(" And "));
     return filter;
 }
 
-QTreeWidgetItem *LogNavigator::addNode(QTreeWidgetItem *parent, int position, const QString &valuePart, QChar letter,
-                                       const QString &text) {
+LogNavigator::Item *LogNavigator::addNode(QHash<QString, QTreeWidgetItem *> &nodes, Item *parent, int position,
+                                          const QString &valuePart, QChar letter, const QString &text) {
     // Texts that concatenate alike under different parents would form one key: the later node
     // gets a numbered value part, and its descendants inherit it.
     QString key = valuePart + u' ' + letter;
-    for (int n = 2; nodes_.contains(key); ++n)
+    for (int n = 2; nodes.contains(key); ++n)
         key = valuePart + u'~' + QString::number(n) + u' ' + letter;
-    auto *node = new QTreeWidgetItem(QStringList{text});
-    node->setData(0, kKeyRole, key);
-    if (parent) {
-        node->setIcon(0, folderIcon_);
+    auto *node = new Item(text, key, parent ? folderIcon_ : rootIcon_);
+    if (parent)
         parent->insertChild(position < 0 ? parent->childCount() : position, node);
-    } else {
-        node->setIcon(0, rootIcon_);
-        tvwLog_->addTopLevelItem(node);
-    }
-    nodes_.insert(key, node);
+    nodes.insert(key, node);
     return node;
 }
 
@@ -206,62 +273,73 @@ void LogNavigator::BuildLogTree() {
 
 void LogNavigator::buildTree() {
     if (TreeDirty) {
-        std::vector<GroupLevel> levels;
-        for (size_t i = 0; i < kIdentityLevels.size(); ++i)
-            if (Settings().DataSelect[i])
-                levels.push_back(kIdentityLevels[i]);
-        levels.push_back(kMonthLevel);
-        QStringList columns;
-        for (const GroupLevel &level : levels)
-            columns << QLatin1String(level.column);
-        columns << QStringLiteral("Types");
-        const QString list = columns.join(u',');
-
-        // One grouped query in the order of the levels; the tree is only touched once it is read.
-        std::vector<DatabaseRow> rows;
+        const std::vector<GroupLevel> levels = TreeLevels();
+        const int depth = int(levels.size());
+        // The tree is built apart from the view, from one grouped query in the order of the
+        // levels read row by row, and handed to the view whole: a database that cannot be read
+        // leaves the tree as it was.
+        QHash<QString, QTreeWidgetItem *> nodes;
+        std::unique_ptr<Item> root(addNode(nodes, nullptr, -1, QStringLiteral("0"), u'#', LoadMessage(5107)));
+        QHash<QPair<Item *, QString>, Item *> children;
+        // The folder each level reached on the last row, by its stored bytes: rows come sorted,
+        // so the next row mostly reaches the same ones without a text being made.
+        struct Reached {
+            Item *parent = nullptr;
+            bool null = false;
+            QByteArray bytes;
+            Item *folder = nullptr;
+        };
+        std::vector<Reached> reached(static_cast<size_t>(depth));
+        std::array<QString, kLogKinds.size()> kindTexts;
         {
             Database db = OpenLogDatabase(false);
-            rows = db.query(QStringLiteral("SELECT %1 FROM Log_Head GROUP BY %1 ORDER BY %1").arg(list));
-        }
-
-        tvwLog_->clear();
-        nodes_.clear();
-        QTreeWidgetItem *root = addNode(nullptr, -1, QStringLiteral("0"), u'#', LoadMessage(5107));
-        QHash<QPair<QTreeWidgetItem *, QString>, QTreeWidgetItem *> children;
-        for (const DatabaseRow &row : rows) {
-            QTreeWidgetItem *node = root;
-            for (size_t i = 0; i < levels.size(); ++i) {
-                const QVariant &value = row.values()[qsizetype(i)];
-                const QVariant stored = value.isNull() ? QVariant() : QVariant(value.toString());
-                const QString text = shownText(stored);
-                QTreeWidgetItem *&child = children[{node, groupingKey(text)}];
-                if (!child) {
-                    const QString valuePart = node == root ? text : KeyWithoutSuffix(keyOf(node)) + text;
-                    child = addNode(node, -1, valuePart, levels[i].letter, text);
+            Database::Statement rows = db.prepare(LogTreeQuery());
+            while (rows.next()) {
+                Item *node = root.get();
+                for (int i = 0; i < depth; ++i) {
+                    const bool null = rows.isNull(i);
+                    const QUtf8StringView bytes = rows.utf8(i);
+                    Reached &last = reached[size_t(i)];
+                    if (last.parent != node || last.null != null || QUtf8StringView(last.bytes) != bytes) {
+                        const StoredValue stored = null ? StoredValue() : StoredValue(bytes.toString());
+                        const QString text = shownText(stored);
+                        Item *&child = children[{node, groupingKey(text)}];
+                        if (!child) {
+                            const QString valuePart = node == root.get() ? text : KeyWithoutSuffix(node->key()) + text;
+                            child = addNode(nodes, node, -1, valuePart, levels[size_t(i)].letter, text);
+                        }
+                        if (std::find(child->grouped.begin(), child->grouped.end(), stored) == child->grouped.end())
+                            child->grouped.push_back(stored);
+                        last = {node, null, QByteArray(bytes.data(), bytes.size()), child};
+                    }
+                    node = last.folder;
                 }
-                QVariantList grouped = child->data(0, kValuesRole).toList();
-                if (!grouped.contains(stored)) {
-                    grouped << stored;
-                    child->setData(0, kValuesRole, grouped);
+                const LogKind *kind = rows.isNull(depth) ? nullptr : KindOfTypes(int32_t(rows.integer(depth)));
+                if (!kind || (kind->types == 7 && !ServiceMode))
+                    continue;
+                // The kinds of one folder stay in their fixed order whatever order their rows came in.
+                int position = 0;
+                bool present = false;
+                for (; position < node->childCount(); ++position) {
+                    const int32_t types = static_cast<const Item *>(node->child(position))->types;
+                    present = types == kind->types;
+                    if (types >= kind->types)
+                        break;
                 }
-                node = child;
+                if (present)
+                    continue;
+                QString &kindText = kindTexts[size_t(kind - kLogKinds.data())];
+                if (kindText.isNull())
+                    kindText = LoadMessage(kind->textMessage);
+                Item *typeNode = addNode(nodes, node, position, KeyWithoutSuffix(node->key()), kind->typeLetter, kindText);
+                typeNode->types = kind->types;
             }
-            const QVariant types = row.values().back();
-            const LogKind *kind = types.isNull() ? nullptr : KindOfTypes(types.toInt());
-            if (!kind || (kind->types == 7 && !ServiceMode))
-                continue;
-            QTreeWidgetItem *&typeNode = children[{node, QString(kind->typeLetter)}];
-            if (typeNode)
-                continue;
-            // The kinds of one folder stay in their fixed order whatever order their rows came in.
-            int position = 0;
-            while (position < node->childCount() &&
-                   KindOfTypeLetter(KeyLastWord(keyOf(node->child(position))))->types < kind->types)
-                ++position;
-            typeNode = addNode(node, position, KeyWithoutSuffix(keyOf(node)), kind->typeLetter,
-                               LoadMessage(kind->textMessage));
         }
-        root->setExpanded(true);
+        tvwLog_->clear();
+        nodes_ = std::move(nodes);
+        Item *top = root.release();
+        tvwLog_->addTopLevelItem(top);
+        top->setExpanded(true);
         TreeDirty = false;
     }
     tvwLog_->viewport()->update();
@@ -277,6 +355,25 @@ void LogNavigator::FillLogList(const QString &key) {
         return;
     BusyScope scope(busy_);
     fillLogList(key);
+}
+
+bool LogNavigator::SelectNodeAt(int position) {
+    if (busy_ || position < 1)
+        return false;
+    BusyScope scope(busy_);
+    QTreeWidgetItemIterator it(tvwLog_);
+    for (int n = 1; *it && n < position; ++n)
+        ++it;
+    if (!*it)
+        return false;
+    tvwLog_->setCurrentItem(*it);
+    fillLogList(keyOf(*it));
+    return true;
+}
+
+void LogNavigator::RemoveListItem(const QString &key) {
+    delete listItemOf(key);
+    lvwLog_->viewport()->update();
 }
 
 void LogNavigator::fillLogList(const QString &key) {
@@ -309,10 +406,7 @@ void LogNavigator::listFolder(const QString &key) {
         const QString title = folderColumnTitle(childLetter);
         if (!title.isEmpty())
             lvwLog_->headerItem()->setText(0, title);
-        auto *item = new QTreeWidgetItem(QStringList{child->text(0), QString()});
-        item->setData(0, kKeyRole, keyOf(child));
-        item->setIcon(0, folderIcon_);
-        lvwLog_->addTopLevelItem(item);
+        lvwLog_->addTopLevelItem(new Item(child->text(0), keyOf(child), folderIcon_));
     }
     lvwLog_->setCurrentItem(lvwLog_->topLevelItem(0));
     SelectedLogType = 0;
@@ -361,10 +455,8 @@ void LogNavigator::listLogs(const QString &key, const LogKind &kind) {
         const qlonglong seqNo = row.value(QStringLiteral("SeqNo")).toLongLong(&numbered);
         if (!numbered)
             continue;  // a row without its number cannot be opened
-        auto *item = new QTreeWidgetItem;
-        item->setData(0, kKeyRole, QString::number(seqNo) + u' ' + kind.logLetter);
-        item->setIcon(0, logIcon_);
-        item->setText(0, field([&] { return TextColumn(row, QStringLiteral("Names"), QString()).trimmed(); }));
+        auto *item = new Item(field([&] { return TextColumn(row, QStringLiteral("Names"), QString()).trimmed(); }),
+                              QString::number(seqNo) + u' ' + kind.logLetter, logIcon_);
         int column = 1;
         for (const char *name : {"SerialNo", "StationID", "UserID"})
             item->setText(column++, field([&] { return TextColumn(row, QLatin1String(name), QString()); }));
@@ -399,10 +491,13 @@ void LogNavigator::guarded(Handler handler) {
             failure = QString::fromUtf8(e.what());
         }
     }
-    if (!failure.isEmpty()) {
-        WriteSerialLogNote(QStringLiteral("Stored-log navigator: ") + failure);
-        MsgBox(failure, MsgButtons::OK, MsgIcon::Critical);
-    }
+    if (!failure.isEmpty())
+        ShowDataPageFailure(failure);
+}
+
+void ShowDataPageFailure(const QString &failure) {
+    WriteSerialLogNote(QStringLiteral("Stored-log navigator: ") + failure);
+    MsgBox(failure, MsgButtons::OK, MsgIcon::Critical);
 }
 
 void LogNavigator::showPopup(QWidget *view, const QPoint &position) {
@@ -526,17 +621,29 @@ bool LogNavigator::eventFilter(QObject *watched, QEvent *event) {
     const bool tree = watched == treeViewport_;
     const bool list = watched == listViewport_;
     if ((tree || list) && event->type() == QEvent::MouseButtonPress) {
+        releaseIgnoredOn_ = nullptr;
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint position = mouse->position().toPoint();
         if (tree)
             tvwLogMouseDown(mouse->button(), position);
         else
             lvwLogMouseDown(mouse->button(), position);
-        // A press on empty space keeps the selection the list and the summary follow.
-        if (!(tree ? tvwLog_ : lvwLog_)->itemAt(position))
+        // A press on empty space, and the release that ends it, keep the selection the list and
+        // the summary follow.
+        if (!(tree ? tvwLog_ : lvwLog_)->itemAt(position)) {
+            releaseIgnoredOn_ = watched;
             return true;
+        }
     } else if (list && event->type() == QEvent::MouseButtonDblClick) {
         lvwLogDblClick();
+        // The double click is the navigator's alone: the list may have been refilled under the
+        // pointer, and neither it nor the release that ends it may press or click the new item
+        // that lies there.
+        releaseIgnoredOn_ = watched;
+        return true;
+    } else if ((tree || list) && event->type() == QEvent::MouseButtonRelease && releaseIgnoredOn_ == watched) {
+        releaseIgnoredOn_ = nullptr;
+        return true;
     } else if (watched == tvwLog_ && event->type() == QEvent::KeyPress) {
         nodeBeforeKey_ = tvwLog_->currentItem();
     } else if (watched == tvwLog_ && event->type() == QEvent::KeyRelease) {

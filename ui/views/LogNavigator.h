@@ -22,10 +22,16 @@
 #include <QTreeWidget>
 #include <cstdint>
 
+// The one grouped query the tree is built from, for the grouping boxes ticked now: one row per
+// distinct identity, month folder and kind, in the order of the tree's levels.
+QString LogTreeQuery();
 
 class LogNavigator : public QObject {
     Q_OBJECT
 public:
+    // The items of the tree and the list.
+    class Item;
+
     // The widgets are made here, parentless until the main window places them.
     explicit LogNavigator(QObject *parent = nullptr);
     ~LogNavigator() override;
@@ -49,6 +55,11 @@ public:
     LogFilter KeyToWhereClause(const QString &key) const;
     // The tree node with this key; null when there is none.
     QTreeWidgetItem *nodeOf(const QString &key) const;
+    // A node's position in the tree counted from 1 in the order the build added the nodes (depth
+    // first); 0 for none.
+    int NodePosition(const QTreeWidgetItem *node) const;
+    // The list item with this key; null when there is none.
+    QTreeWidgetItem *listItemOf(const QString &key) const;
 
     // Rebuilds the tree from the database when TreeDirty is set, then repaints it. A database
     // that cannot be read leaves the tree as it was and TreeDirty set, and raises DatabaseError.
@@ -56,6 +67,10 @@ public:
     void RefreshLogPage();
     // Lists a folder node's children, or a type folder's stored logs sorted by name.
     void FillLogList(const QString &key);
+    // Selects the tree node at this position (as NodePosition counts) and lists it; false when
+    // the tree has fewer nodes.
+    bool SelectNodeAt(int position);
+    void RemoveListItem(const QString &key);
 
     // The handlers. Press handlers take the button and the position in the widget's viewport.
     // A failure is shown in a message box and noted in the serial log; the double click ends
@@ -92,8 +107,8 @@ private:
     void nodeClick(QTreeWidgetItem *node);
     void listFolder(const QString &key);
     void listLogs(const QString &key, const LogKind &kind);
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, int position, const QString &valuePart, QChar letter,
-                             const QString &text);
+    Item *addNode(QHash<QString, QTreeWidgetItem *> &nodes, Item *parent, int position, const QString &valuePart,
+                  QChar letter, const QString &text);
     void showPopup(QWidget *view, const QPoint &position);
     template <typename Handler>
     void guarded(Handler handler);
@@ -113,4 +128,8 @@ private:
     bool listSorted_ = false;
     Qt::SortOrder listOrder_ = Qt::AscendingOrder;
     bool busy_ = false;
+    QObject *releaseIgnoredOn_ = nullptr;  // the viewport whose next mouse release is ignored
 };
+
+// A failure of a Data page handler: noted in the serial log and shown in a message box.
+void ShowDataPageFailure(const QString &failure);

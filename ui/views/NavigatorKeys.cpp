@@ -28,3 +28,22 @@ const LogKind *KindOfTypes(int32_t types) {
             return &kind;
     return nullptr;
 }
+
+QStringList DetailTablesOf(const LogKind &kind) {
+    switch (kind.types) {
+    case 1: return {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")};
+    case 2: return {QStringLiteral("Alarm_Data")};
+    case 3: return {QStringLiteral("cHistory")};
+    case 5: return {QStringLiteral("Alarm_Event")};
+    case 6: return {QStringLiteral("Trouble_Event")};
+    case 7: return {QStringLiteral("Power_Event")};
+    default: return {};
+    }
+}
+
+QStringList AllDetailTables() {
+    QStringList tables;
+    for (const LogKind &kind : kLogKinds)
+        tables << DetailTablesOf(kind);
+    return tables;
+}

@@ -4,6 +4,7 @@
 // "U" user, "M" month folder), a type letter names the logs of one kind under a month folder,
 // a log letter one stored log in the list.
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <array>
 #include <cstdint>
@@ -40,3 +41,8 @@ struct LogFilter {
     QString condition;
     QVariantList values;
 };
+
+// The tables whose rows point to a stored log's Log_Head row by RelNo: those of one kind (its
+// event table first for the event kinds), and those of every kind.
+QStringList DetailTablesOf(const LogKind &kind);
+QStringList AllDetailTables();

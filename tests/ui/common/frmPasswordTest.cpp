@@ -231,6 +231,53 @@ TEST_F(PasswordPrompt, TheJapaneseStepsFollowTheJapaneseCaptions) {
     EXPECT_TRUE(CheckDeletePassword("NEU"));
 }
 
+TEST(PasswordLayout, PlacesTheRowsUnderEachOtherAndSizesTheWindowByOnePointFour) {
+    const PasswordLayout l = LayOutPassword(4801, 255, 300, 360);
+    EXPECT_EQ(l.labelTop, 0);
+    EXPECT_EQ(l.labelWidth, 4801);
+    EXPECT_EQ(l.textTop, 255);
+    EXPECT_EQ(l.textWidth, 4801);
+    EXPECT_EQ(l.buttonTop, 615);  // 60 under the entry
+    EXPECT_EQ(l.continueLeft, 0);
+    EXPECT_EQ(l.continueWidth, 2340);
+    EXPECT_EQ(l.changeLeft, 2400);
+    EXPECT_EQ(l.changeWidth, 2400);
+    EXPECT_EQ(l.height, 1365);  // (615 + 360) x 1.4
+}
+
+// The window as shown follows the rule within a pixel inside a margin of 120 twips, and its width
+// holds every caption of the change steps and every prompt line, in both languages.
+TEST_F(PasswordPrompt, TheWindowFollowsItsLayoutRuleAndHoldsItsTexts) {
+    for (MessageLanguage language : {MessageLanguage::English, MessageLanguage::Japanese}) {
+        SelectMessageLanguage(language);
+        SCOPED_TRACE(LanguageCode().toStdString());
+        auto prompt = Open();
+        const int m = 8;  // the margin
+        const int w = prompt->width() - 2 * m;
+        const QRect label = PromptLine(*prompt)->geometry();
+        const QRect entry = Entry(*prompt)->geometry();
+        const QRect proceed = Button(*prompt, 0)->geometry();
+        const QRect change = Button(*prompt, 1)->geometry();
+        EXPECT_EQ(label, QRect(m, m, w, label.height()));
+        EXPECT_EQ(entry, QRect(m, m + label.height(), w, entry.height()));
+        EXPECT_EQ(proceed.top(), entry.bottom() + 1 + 4);  // 60 twips
+        EXPECT_EQ(proceed.left(), m);
+        EXPECT_NEAR(proceed.width(), w / 2.0 - 4, 1);
+        EXPECT_EQ(change.top(), proceed.top());
+        EXPECT_NEAR(change.left(), m + w / 2.0, 1);
+        EXPECT_NEAR(change.right() + 1, m + w, 1);
+        EXPECT_NEAR(prompt->height(), (proceed.bottom() + 1 - m) * 1.4 + m, 1);
+        EXPECT_EQ(prompt->minimumSize(), prompt->maximumSize()) << "a fixed dialog";
+
+        const QFontMetrics buttonText(Button(*prompt, 1)->font());
+        for (int number : {7002, 7007, 7003, 7004})
+            EXPECT_LT(buttonText.horizontalAdvance(LoadMessage(number)), change.width()) << number;
+        const QFontMetrics lineText(PromptLine(*prompt)->font());
+        for (int number = 7005; number <= 7009; ++number)
+            EXPECT_LE(lineText.horizontalAdvance(LoadMessage(number)), label.width()) << number;
+    }
+}
+
 // The delete commands show the prompt through the dialog seam's modal-window step; a script
 // answers it as a person would, and a prompt nobody expected fails the test.
 TEST_F(PasswordPrompt, TheModalStepAnswersThePromptAsAPersonWould) {

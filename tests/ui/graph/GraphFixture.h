@@ -6,12 +6,12 @@
 
 namespace graphtest {
 
-// A model with the given series (FormatY "##0.0", full scale 100) and count samples one second
-// apart from 2026-03-01 08:00:00, every value 1.
-inline void Load(GraphModel &model, const QStringList &names, int count) {
+// A model with the given series (FormatY "##0.0" unless formats gives each its own, full scale
+// 100) and count samples one second apart from 2026-03-01 08:00:00, every value 1.
+inline void Load(GraphModel &model, const QStringList &names, int count, const QStringList &formats = {}) {
     model.Clear();
-    for (const QString &name : names)
-        model.AddSample(name, 0, QStringLiteral("##0.0"), 100);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        model.AddSample(names[i], 0, formats.isEmpty() ? QStringLiteral("##0.0") : formats[i], 100);
     const OleDate start = testsupport::at(2026, 3, 1, 8, 0, 0);
     for (int j = 0; j < count; ++j) {
         model.setValueX(j, start + j / 86400.0);

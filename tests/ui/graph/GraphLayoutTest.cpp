@@ -1,5 +1,5 @@
 // Plot layout, Y auto-scale, transforms and the scales, through the recording surface (100 twips
-// per character, 200 per text line).
+// per character, 200 per text line unless a case gives its font size another height).
 #include "tests/ui/graph/GraphFixture.h"
 #include "ui/graph/GraphFormat.h"
 #include "ui/graph/GraphLayout.h"
@@ -60,6 +60,53 @@ TEST(GraphLayout, PlotRectangleLeavesRoomForLabelColumnsAndTitles) {
     LayoutPlotArea(model, surface, false, kFrame);
     EXPECT_EQ(model.PlotWidth, 1);
     EXPECT_EQ(model.PlotHeight, 1);
+}
+
+// Each series reserves the width of its own number format; the left side sums the first half.
+TEST(GraphLayout, LabelColumnsSumTheWidthsOfTheirOwnFormats) {
+    GraphModel model;
+    RecordingSurface surface(15000, 6000);
+    const QStringList formats{"0", "##0.0", "##0.000", "##0.0000"};  // columns 280, 680, 880, 980
+    struct Case {
+        int series;
+        float left, all;
+    };
+    for (const Case c : {Case{1, 0, 280}, Case{3, 960, 1840}, Case{4, 960, 2820}}) {
+        const QStringList names = QStringList{"A", "B", "C", "D"}.mid(0, c.series);
+        graphtest::Load(model, names, 10, formats.mid(0, c.series));
+        LayoutPlotArea(model, surface, true, kFrame);
+        EXPECT_EQ(model.PlotLeft, c.left) << c.series;
+        EXPECT_EQ(model.PlotWidth, 15000 - c.all) << c.series;
+    }
+}
+
+// Both title rows and the top margin take the bottom title's height, measured in the surface's
+// font; the top title's is never measured.
+TEST(GraphLayout, TitleRowsTakeTheBottomTitlesHeightInTheSurfacesFont) {
+    GraphModel model;
+    RecordingSurface surface(15000, 6000);
+    surface.emptyTextHeight = 0;  // so an empty bottom title tells which title was measured
+    surface.lineHeights = {{12, 300}};
+    graphtest::Load(model, {"A"}, 10);
+    struct Case {
+        QString top, bottom;
+        double pointSize;
+        float plotTop, plotHeight;
+    };
+    const Case cases[] = {
+        {"top", "", 9, 120, 6000 - 200 - 2 * 0 - 120},
+        {"", "bottom", 9, 320, 6000 - 200 - 2 * 200 - 120},
+        {"top", "bottom", 9, 320, 6000 - 200 - 3 * 200 - 120},
+        {"top", "bottom", 12, 420, 6000 - 300 - 3 * 300 - 120},
+    };
+    for (const Case &c : cases) {
+        model.TitleTop = c.top;
+        model.TitleBottom = c.bottom;
+        surface.font().setPointSizeF(c.pointSize);
+        LayoutPlotArea(model, surface, true, kFrame);
+        EXPECT_EQ(model.PlotTop, c.plotTop) << c.top.toStdString() << "/" << c.bottom.toStdString() << " " << c.pointSize;
+        EXPECT_EQ(model.PlotHeight, c.plotHeight) << c.top.toStdString() << "/" << c.bottom.toStdString() << " " << c.pointSize;
+    }
 }
 
 TEST(GraphLayout, XRangeDefaultsToTheWholeLog) {
@@ -218,6 +265,48 @@ TEST(GraphScales, FrameGridAndXLabelsThatDoNotOverlap) {
     EXPECT_EQ(ticks, 5);
     EXPECT_EQ(verticalGrid, 4);  // none on sample 0, which is MinX
     EXPECT_EQ(horizontalGrid, 9);
+}
+
+// A label is drawn only when its left edge lies right of the previous label's end plus an eighth
+// of that label's half width: labels 1400 wide, 1450 apart leave every other one out; 1500 apart
+// all clear. The first label would start left of the surface and is left out in both.
+TEST(GraphScales, ALabelClearsThePreviousOneByAnEighthOfItsHalfWidth) {
+    GraphModel model;
+    for (const auto &[spacing, drawn] : {std::pair{1450.0, 5}, std::pair{1500.0, 9}}) {
+        graphtest::Load(model, {"A"}, 600);  // stride 60 over X 0 to 599, one column of 680
+        RecordingSurface surface(float(spacing * 599 / 60 + 680), 6000);
+        LayoutPlotArea(model, surface, true, {surface.width, 6000});
+        DrawScales(model, surface);
+        const float bottom = model.PlotTop + model.PlotHeight;
+        int labels = 0;
+        for (const auto &op : surface.of(Kind::Text))
+            labels += op.points[0].y() == bottom + 80;
+        EXPECT_EQ(labels, drawn) << spacing;
+    }
+}
+
+// The titles stand centred on the whole surface, one and a half heights of "8888" above and
+// below the plot, in the surface's font.
+TEST(GraphScales, TitlesCentreOnTheSurfaceAboveAndBelowThePlot) {
+    GraphModel model;
+    RecordingSurface surface(15000, 6000);
+    surface.lineHeights = {{12, 300}};
+    surface.font().setPointSizeF(12);
+    graphtest::Load(model, {"A", "B"}, 60);
+    model.TitleTop = "top";
+    model.TitleBottom = "bottom title";
+    model.SetDrawLeft = 1000;  // a target rectangle off the control's picture: still centred on the surface
+    model.SetDrawTop = 500;
+    model.SetDrawWidth = 9000;
+    model.SetDrawHeight = 4000;
+    LayoutPlotArea(model, surface, false, kFrame);
+    DrawScales(model, surface);
+    const auto *top = surface.findText("top");
+    const auto *bottom = surface.findText("bottom title");
+    ASSERT_TRUE(top && bottom);
+    EXPECT_EQ(top->points[0], QPointF((15000 - 300) / 2.0, model.PlotTop - 450));
+    EXPECT_EQ(bottom->points[0], QPointF((15000 - 1200) / 2.0, model.PlotTop + model.PlotHeight + 450));
+    EXPECT_EQ(top->colour, model.ScaleColor);
 }
 
 TEST(GraphScales, SeriesColumnsStand530Apart) {

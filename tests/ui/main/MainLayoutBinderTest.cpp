@@ -112,20 +112,25 @@ TEST_F(MainLayoutBinderTest, ColumnWidthsHoldWhenTheWindowIsShown) {
     ExpectWithinAPixel(*window, layout);
 }
 
+// Started with "-R": no layout without it has run to hide anything first.
 TEST_F(MainLayoutBinderTest, AppliesVisibilityOfServiceMode) {
+    ServiceMode = true;
     auto window = MakeMainWindow();
     window->resize(900, 600);
+    window->show();
     LayOutMainWindow(*window);
-    EXPECT_TRUE(window->findChild<QWidget *>("cmdDown(6)")->isHidden());
-    EXPECT_TRUE(window->findChild<QWidget *>("picOptionToTavrell")->isHidden());
-
-    ServiceMode = true;
-    LayOutMainWindow(*window);
-    EXPECT_FALSE(window->findChild<QWidget *>("cmdDown(6)")->isHidden());
-    EXPECT_FALSE(window->findChild<QWidget *>("cmdDown(10)")->isHidden());
-    EXPECT_TRUE(window->findChild<QWidget *>("cmdDown(9)")->isHidden());
+    const auto hidden = [&window](const char *name) { return window->findChild<QWidget *>(name)->isHidden(); };
+    EXPECT_FALSE(hidden("cmdDown(6)"));
+    EXPECT_FALSE(hidden("cmdDown(10)"));
+    EXPECT_TRUE(hidden("cmdDown(9)"));
+    EXPECT_FALSE(hidden("picOptionToTavrell"));
     EXPECT_EQ(window->findChild<QWidget *>("cmdDown(10)")->geometry(),
               window->findChild<QWidget *>("cmdDown(9)")->geometry());
+
+    ServiceMode = false;
+    LayOutMainWindow(*window);
+    for (const char *name : {"cmdDown(6)", "cmdDown(9)", "cmdDown(10)", "picOptionToTavrell"})
+        EXPECT_TRUE(hidden(name)) << name;
 }
 
 TEST_F(MainLayoutBinderTest, MinimumSizeHoldsInEachDimension) {

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 
 using namespace transfers;
@@ -107,6 +108,36 @@ TEST_F(SettingsExport, HeaderAndLineByteForByte) {
     const QStringList fields = SettingsExportLine(record, now).split(QLatin1Char(','));
     EXPECT_EQ(fields.mid(1, 1), QStringList{QStringLiteral("2024/05/01 12:00:00")});
     EXPECT_EQ(fields.mid(8, 6), (QStringList{"ON", "TQ-353", "Manual", "4 Elem", "123456", "3A7F"}));
+
+    // The program number has at least five digits, a minus sign before them.
+    const std::pair<int32_t, const char *> programs[] = {
+        {0, "00000"}, {7, "00007"}, {99999, "99999"}, {-5, "-00005"}, {-123456, "-123456"}};
+    for (const auto &[number, text] : programs) {
+        clsInstrument plain;
+        plain.setRomNumber(number);
+        EXPECT_EQ(SettingsExportLine(plain, now).section(QLatin1Char(','), 11, 11), QString::fromLatin1(text)) << number;
+    }
+}
+
+// The Japanese table gives the titles of columns 1 to 7 and 45 to 72; it holds them in English.
+TEST_F(SettingsExport, JapaneseHeaderTakesTheJapaneseTable) {
+    SelectMessageLanguage(MessageLanguage::Japanese);
+    EXPECT_EQ(SettingsExportHeader(), ExpectedHeader());
+    deviceUpdateLog(clsInstrument());
+    EXPECT_TRUE(ReadAll(ProgramFile(QStringLiteral("TQ-35X_Setting.csv"))).startsWith(ExpectedHeader() + "\r\n"));
+}
+
+// Dates and times take the user's separators: Finnish writes a point in both.
+TEST_F(SettingsExport, DatesTakeTheUsersSeparators) {
+    if (!testsupport::RunsInLocale("fi_FI.UTF-8"))
+        return;
+    if (QLocale::system().name() != QLatin1String("fi_FI"))
+        GTEST_SKIP() << "the system locale did not take the Finnish settings";
+    clsInstrument record;
+    record.setSysDateOffset(TimeSerial(0, 5, 0));
+    const OleDate now = DateSerial(2024, 5, 1) + TimeSerial(12, 0, 0);
+    EXPECT_TRUE(SettingsExportLine(record, now).startsWith(QStringLiteral("2024.05.01 12.00.00,2024.05.01 11.55.00,")))
+        << SettingsExportLine(record, now).toStdString();
 }
 
 TEST_F(SettingsExport, OneFilePerSuffixWithItsHeaderThenOneLinePerCall) {

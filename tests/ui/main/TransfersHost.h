@@ -5,6 +5,7 @@
 // pseudo-terminal. The window's own steps (resets, settings, activation) are recorded by name.
 #include "e2e/DownloadFixture.h"
 
+#include "PaneLines.h"
 #include "core/Messages.h"
 #include "logs/clsAlarmEvents.h"
 #include "logs/clsAlarms.h"
@@ -66,18 +67,6 @@ power-event 1
   off 2024-04-01 18:00:00
 end
 )";
-
-// One line of the pane: its text and colour.
-struct PaneLine {
-    QString text;
-    QColor color;
-    bool operator==(const PaneLine &) const = default;
-};
-
-inline void PrintTo(const PaneLine &line, std::ostream *os) {
-    *os << "\"" << line.text.toStdString() << "\" rgb(" << line.color.red() << "," << line.color.green() << ","
-        << line.color.blue() << ")";
-}
 
 class TransfersTest : public e2e::DownloadTest {
 protected:
@@ -163,17 +152,7 @@ protected:
             upload->window()->findChild<QPushButton *>(QStringLiteral("cmdUpload"))->click();
     }
 
-    std::vector<PaneLine> paneLines() const {
-        std::vector<PaneLine> lines;
-        for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next()) {
-            if (block.text().isEmpty() && !block.next().isValid())
-                break;  // the end after the last line break
-            const QColor color =
-                block.begin().atEnd() ? QColor() : block.begin().fragment().charFormat().foreground().color();
-            lines.push_back({block.text(), color});
-        }
-        return lines;
-    }
+    std::vector<PaneLine> paneLines() const { return PaneLines(*pane); }
 
     // The enabled state of the eleven command buttons, "Set" and the two boxes.
     std::vector<bool> enabledStates() const {

@@ -423,7 +423,7 @@ TEST_F(TransfersTest, AnErrorInsideACommandRestoresButtonsStateAndProgressWindow
     transfers->cmdDown_Click(0);
 
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("page refresh failed"));
+    EXPECT_EQ(dialogs.messages().back().text, "The command stopped because of an error.\r\npage refresh failed");
     EXPECT_EQ(dialogs.messages().back().icon, MsgIcon::Critical);
     EXPECT_EQ(enabledStates(), before);
     EXPECT_EQ(OperationState, 0);

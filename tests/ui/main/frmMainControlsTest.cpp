@@ -4,10 +4,13 @@
 #include "ui/main/MainLayout.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -44,10 +47,56 @@ TEST_F(ControlsAndCaptions, EveryControlArrayIsThereWithItsIndexes) {
                              "fraOptionCenter0", "fraOptionCenter1", "fraOptionType", "fraOptionHC", "fraOptionElem",
                              "cmbInterval", "vfgCal", "vfgCompens", "cmdCompen", "vfgOption"})
         control(name);
-    EXPECT_NE(window->findChild<QObject *>("tmrInter"), nullptr);
+    // The window's own timer, not the progress window's of the same name.
+    auto *timer = window->findChild<QTimer *>("tmrInter", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 100);
     EXPECT_NE(window->findChild<QObject *>("mnuDelete"), nullptr);
     EXPECT_NE(window->findChild<QObject *>("mnuHistDel"), nullptr);
     EXPECT_TRUE(control("uclHV4003")->isHidden());
+}
+
+// What the window definition and the start-up defaults leave, with and without "-R": the controls
+// never shown stay hidden whatever the layout does, and the grouping starts by serial number.
+TEST_F(ControlsAndCaptions, DesignTimeVisibilityAndEnableStates) {
+    // Hidden by the window itself, not by a hidden page or a window not shown yet.
+    const auto shown = [](QWidget *control) { return control->isVisibleTo(control->parentWidget()); };
+    for (bool service : {false, true}) {
+        SCOPED_TRACE(service ? "service mode" : "normal mode");
+        ServiceMode = service;
+        LoadWindow();
+        window->show();
+        EXPECT_FALSE(shown(control("optHistory(0)"))) << "Time Limit";
+        EXPECT_TRUE(shown(control("optHistory(1)")));
+        EXPECT_TRUE(shown(control("optHistory(2)")));
+        EXPECT_FALSE(shown(control("cmdDown(9)"))) << "Initialize";
+        EXPECT_EQ(control("cmdDown(9)")->focusPolicy(), Qt::NoFocus);
+        for (const char *name : {"cmdDown(6)", "cmdDown(10)"})
+            EXPECT_EQ(shown(control(name)), service) << name;
+        // The start-up's connect handler offers these; in service mode Initialize too, unseen.
+        for (int i = 0; i <= 10; ++i)
+            EXPECT_EQ(control(Indexed("cmdDown", i))->isEnabled(), i == 0 || i == 1 || i == 8 || (service && i >= 9))
+                << i;
+        const bool ticked[3] = {true, false, false};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(control<QCheckBox>(Indexed("chkLog", i))->isChecked(), ticked[i]) << i;
+    }
+}
+
+// With "-R" Get & Save stands where Initialize would be; Tab from Power Off goes to it.
+TEST_F(ControlsAndCaptions, TabFromPowerOffReachesGetAndSave) {
+    ServiceMode = true;
+    LoadWindow();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    for (int i = 0; i <= 10; ++i)  // as a connect in service mode leaves them, and more
+        control(Indexed("cmdDown", i))->setEnabled(true);
+    control("cmdDown(8)")->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), control("cmdDown(8)"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(control("cmdDown(8)"), &tab);
+    EXPECT_EQ(QApplication::focusWidget(), control("cmdDown(10)"));
 }
 
 TEST_F(ControlsAndCaptions, CaptionsComeFromTheMessageTexts) {

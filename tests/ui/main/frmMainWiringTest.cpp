@@ -8,13 +8,17 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "support/StoredLogsFixture.h"
+#include "ui/common/CommandButton.h"
+#include "ui/common/frmPassword.h"
 #include "ui/graph/uclZelGraph.h"
+#include "ui/main/MainLayoutBinder.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/common/TransferLog.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
@@ -118,6 +122,9 @@ TEST_F(MainWindowDownload, PowerOffReturnsTheWindowToItsFirstShowWithTheUsersSet
     control<QPushButton>("cmdInst(2)")->click();
     control<QCheckBox>("chkLog(1)")->click();  // a setting of the user's, kept through the reset
     TreeDirty = false;
+    // An unattended station keeps its window down through the power-off.
+    w.resize(1000, 700);
+    w.showMinimized();
 
     dialogs.answer(MsgResult::Yes);
     control<QPushButton>("cmdDown(8)")->click();
@@ -126,6 +133,8 @@ TEST_F(MainWindowDownload, PowerOffReturnsTheWindowToItsFirstShowWithTheUsersSet
     EXPECT_TRUE(QFile::exists(SettingsFilePath()));
     EXPECT_TRUE(Settings().DataSelect[1]) << "written before the reset and read back after it";
     EXPECT_TRUE(control<QCheckBox>("chkLog(1)")->isChecked());
+    EXPECT_TRUE(w.isMinimized());
+    EXPECT_EQ(w.size(), QSize(1000, 700));
     EXPECT_TRUE(w.transferLog().toPlainText().isEmpty());
     EXPECT_EQ(visiblePage(), 0);
     EXPECT_FALSE(w.state().ResetPagesPending);
@@ -147,18 +156,10 @@ TEST_F(MainWindowTest, DataPageShowsTheStoredLogTreeAndTheGroupingBoxesRegroupIt
     EXPECT_EQ(tree->parentWidget(), w.page(2));
     EXPECT_EQ(tree->topLevelItemCount(), 0) << "nothing is read before the page is shown";
 
+    // No settings file: the boxes as the window has them, grouped by serial number.
     control<QPushButton>("cmdInst(2)")->click();
     EXPECT_EQ(visiblePage(), 2);
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(ChildTexts(tree->topLevelItem(0)), (QStringList{"-----", "01/24", "02/24", "03/24", "04/24"}));
-    EXPECT_FALSE(TreeDirty);
-    EXPECT_GT(tree->width(), 0) << "the layout places the navigator's tree";
-
-    // A second visit keeps the tree; a click on the serial-number box regroups it at once.
-    QTreeWidgetItem *root = tree->topLevelItem(0);
-    control<QPushButton>("cmdInst(2)")->click();
-    EXPECT_EQ(tree->topLevelItem(0), root);
-    control<QCheckBox>("chkLog(0)")->click();
+    EXPECT_TRUE(control<QCheckBox>("chkLog(0)")->isChecked());
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     QStringList serials;
     for (const testsupport::StoredIdentity &id : testsupport::StoredInstruments())
@@ -167,9 +168,19 @@ TEST_F(MainWindowTest, DataPageShowsTheStoredLogTreeAndTheGroupingBoxesRegroupIt
     shown.sort();
     serials.sort();
     EXPECT_EQ(shown, serials);
-    EXPECT_TRUE(Settings().DataSelect[0]);
-    EXPECT_EQ(dialogs.messages().size(), 0u);
+    EXPECT_FALSE(TreeDirty);
+    EXPECT_GT(tree->width(), 0) << "the layout places the navigator's tree";
     SaveArtefact(window.get(), QStringLiteral("frmMain-data-page-stored-logs"));
+
+    // A second visit keeps the tree; a click on the serial-number box regroups it at once, by month.
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    control<QPushButton>("cmdInst(2)")->click();
+    EXPECT_EQ(tree->topLevelItem(0), root);
+    control<QCheckBox>("chkLog(0)")->click();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(ChildTexts(tree->topLevelItem(0)), (QStringList{"-----", "01/24", "02/24", "03/24", "04/24"}));
+    EXPECT_FALSE(Settings().DataSelect[0]);
+    EXPECT_EQ(dialogs.messages().size(), 0u);
 }
 
 TEST_F(MainWindowTest, GraphControlTakesTheGraphPlaceOnTheLogBrowsePage) {
@@ -186,4 +197,32 @@ TEST_F(MainWindowTest, GraphControlTakesTheGraphPlaceOnTheLogBrowsePage) {
     EXPECT_GT(graph->width(), 100);
     EXPECT_GT(graph->height(), 100);
     SaveArtefact(window.get(), QStringLiteral("frmMain-log-browse-page-graph"));
+}
+
+// A password changed in the prompt is written at once, and the file keeps the window's values as
+// they are then, as every other write of the settings file does.
+TEST_F(MainWindowTest, APasswordChangeWritesTheWindowsOwnValuesToo) {
+    frmMain &w = LoadWindow();
+    w.show();
+    w.resize(1000, 700);
+    setButtonBackColor(*control<QPushButton>("cmdOptionDisp(2)"), RgbValue(1, 2, 3));
+
+    frmPassword prompt;
+    prompt.show();
+    auto *entry = prompt.findChild<QLineEdit *>("txtPass");
+    auto *change = prompt.findChild<QPushButton *>("cmdPass(1)");
+    dialogs.answer(MsgResult::OK);
+    for (const char *typed : {"", "Tasgo", "Neu", "Neu"}) {
+        entry->setText(QString::fromLatin1(typed));
+        change->click();
+    }
+    ASSERT_TRUE(CheckDeletePassword("neu"));
+
+    ResetProgramSettings();
+    ReadSettingsFile();
+    const QSize outer = w.size() + FrameExtent(w);
+    EXPECT_EQ(Settings().MainWindowWidth, outer.width() * 15);
+    EXPECT_EQ(Settings().MainWindowHeight, outer.height() * 15);
+    EXPECT_EQ(Settings().GasGraphColor[1], RgbValue(1, 2, 3));
+    EXPECT_EQ(dialogs.pending(), 0);
 }

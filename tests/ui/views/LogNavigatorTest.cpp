@@ -3,22 +3,30 @@
 // the handler depends on them.
 #include "ui/views/LogNavigator.h"
 
+#include "platform/FlexGrid.h"
+#include "ui/views/DataPage.h"
+
 #include "core/LogDatabase.h"
 #include "core/Messages.h"
 #include "core/TextHelpers.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
+#include "support/GridTexts.h"
+#include "ui/main/ArtefactsHelper.h"
+#include "support/MouseClicks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoredLogsFixture.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMap>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -57,20 +65,6 @@ QString pathOf(const QTreeWidgetItem *node) {
     return texts.join(QStringLiteral(" | "));
 }
 
-// A mouse press and release at a point of a view's viewport, as a person clicks.
-void click(QWidget *viewport, const QPoint &at, Qt::MouseButton button, bool twice = false) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QApplication::sendEvent(viewport, &release);
-    if (twice) {
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &dbl);
-        QApplication::sendEvent(viewport, &release);
-    }
-}
-
 QPoint centreOf(QTreeWidget *view, QTreeWidgetItem *item) { return view->visualItemRect(item).center(); }
 
 // The keys a key-carrying signal of the navigator sent, in order.
@@ -104,6 +98,23 @@ protected:
         TreeDirty = true;
         nav.BuildLogTree();
     }
+    // The Data page's summary pane beside the navigator, wired as the main window wires it: what
+    // the window shows for the navigator's summaries.
+    FlexGrid &summaryPane() {
+        if (!data) {
+            vfgLog = new FlexGrid(&page);
+            cmdDetail = new QPushButton(&page);
+            cmdLogInst = new QPushButton(&page);
+            static_cast<QHBoxLayout *>(page.layout())->addWidget(vfgLog, 2);
+            vfgLog->show();
+            page.resize(1300, 500);
+            page.layout()->activate();
+            data = std::make_unique<DataPage>(nav, *vfgLog, *cmdDetail, *cmdLogInst);
+            QObject::connect(&nav, &LogNavigator::ShowLogSummary, data.get(), &DataPage::ShowLogSummary);
+            QObject::connect(&nav, &LogNavigator::NoLogListed, data.get(), &DataPage::ShowFolderSummary);
+        }
+        return *vfgLog;
+    }
     QTreeWidgetItem *root() const { return nav.tvwLog()->topLevelItem(0); }
     QTreeWidgetItem *node(const QString &key) const {
         QTreeWidgetItem *found = nav.nodeOf(key);
@@ -129,6 +140,10 @@ protected:
 
     QWidget page;
     LogNavigator nav;
+    FlexGrid *vfgLog = nullptr;
+    QPushButton *cmdDetail = nullptr;
+    QPushButton *cmdLogInst = nullptr;
+    std::unique_ptr<DataPage> data;
 };
 
 // For each grouping: every type folder of the tree lists exactly the fixture's logs of its path,
@@ -324,25 +339,28 @@ TEST_F(Navigator, ListsOfFoldersAndOfLogs) {
     const QStringList orders[] = {{"Interval Trend", "Trouble Events"}, {"Trouble Events", "Interval Trend"},
                                   {"Interval Trend", "Trouble Events"}};
     for (const QStringList &order : orders) {
-        click(heads->viewport(), QPoint(heads->sectionPosition(1) + 5, heads->height() / 2), Qt::LeftButton);
+        ClickAt(heads->viewport(), QPoint(heads->sectionPosition(1) + 5, heads->height() / 2), Qt::LeftButton);
         EXPECT_EQ(listTexts(nav), order);
     }
 
-    // A type folder whose logs are gone lists nothing and keeps the selection.
-    SelectedLogType = 1;
-    SelectedSeqNo = 3;
+    // A type folder whose logs are gone lists nothing, shows the folder placeholder with Detail
+    // disabled and keeps the selection.
+    const FlexGrid &grid = summaryPane();
+    data->ShowLogSummary(QStringLiteral("3 G"));
+    ASSERT_EQ(grid.Cols(), 5);
     OpenLogDatabase(false).exec(QStringLiteral("DELETE FROM Log_Head WHERE Types=1"));
-    int empty = 0;
-    QObject::connect(&nav, &LogNavigator::NoLogListed, [&] { ++empty; });
     nav.FillLogList(QStringLiteral("SN03/24 I"));
     EXPECT_EQ(nav.lvwLog()->topLevelItemCount(), 0);
-    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(GridTexts(grid), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
+    EXPECT_FALSE(cmdDetail->isEnabled());
+    EXPECT_EQ(SelectedLogType, 1);
     EXPECT_EQ(SelectedSeqNo, 3);
 }
 
 TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     InstallStoredLogs();
     group(true, false, false);
+    const FlexGrid &grid = summaryPane();
     auto summaries = recordKeys(nav, &LogNavigator::ShowLogSummary);
     int details = 0;
     QObject::connect(&nav, &LogNavigator::DetailRequested, [&] { ++details; });
@@ -352,7 +370,7 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     // A left click on a serial folder summarises its first child, a folder: no log selected.
     Settings().ShowConverted = true;
     QTreeWidgetItem *serial = node("SN-0001 S");
-    click(tree->viewport(), centreOf(tree, serial), Qt::LeftButton);
+    ClickAt(tree->viewport(), centreOf(tree, serial), Qt::LeftButton);
     EXPECT_FALSE(Settings().ShowConverted);
     EXPECT_EQ(nav.CurrentKey(), QStringLiteral("SN-0001 S"));
     EXPECT_EQ(*summaries, QStringList{"SN-0001----- M"});
@@ -361,28 +379,34 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     // Double-clicking the month folder item opens it and expands the serial folder.
     QTreeWidgetItem *month = list->topLevelItem(1);
     ASSERT_EQ(keyOf(month), QStringLiteral("SN-000101/24 M"));
-    click(list->viewport(), centreOf(list, month), Qt::LeftButton, true);
+    ClickAt(list->viewport(), centreOf(list, month), Qt::LeftButton, true);
     EXPECT_TRUE(serial->isExpanded());
     EXPECT_EQ(listKeys(nav), QStringList{"SN-000101/24 I"});
     EXPECT_EQ(tree->currentItem(), serial) << "the tree's selection stays";
+    EXPECT_EQ(*summaries, (QStringList{"SN-0001----- M", "SN-000101/24 M", "SN-000101/24 I"}));
+    EXPECT_EQ(GridTexts(grid), (QList<QStringList>{{"Property", "Value"}, {"Type", "Folder"}}));
     summaries->clear();
 
     // Double-clicking the interval-trend folder item lists its log; clicking the log selects it
     // and a double click opens it.
-    click(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
+    ClickAt(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
     ASSERT_EQ(list->topLevelItemCount(), 1);
     const QString logKey = keyOf(list->topLevelItem(0));
-    QDir().mkpath(QStringLiteral("artefacts"));
-    page.grab().save(QStringLiteral("artefacts/navigator-logs.png"));
-    click(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
+    EXPECT_EQ(*summaries, (QStringList{"SN-000101/24 I", logKey}));
+    EXPECT_EQ(grid.TextMatrix(1, 1), list->topLevelItem(0)->text(0)) << "the log's name";
+    EXPECT_EQ(grid.TextMatrix(3, 1), QStringLiteral("SN-0001"));
+    EXPECT_TRUE(cmdDetail->isEnabled());
+    SaveArtefact(&page, QStringLiteral("navigator-logs"));
+    ClickAt(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
     EXPECT_EQ(SelectedLogType, 1);
     EXPECT_EQ(SelectedSeqNo, KeyLeadingNumber(logKey));
     EXPECT_EQ(details, 1);
+    EXPECT_EQ(*summaries, (QStringList{"SN-000101/24 I", logKey, logKey}));
 
     // A right click on a tree node selects and lists it for the Delete command, without a summary.
     summaries->clear();
     QTreeWidgetItem *other = node("SN0003 S");
-    click(tree->viewport(), centreOf(tree, other), Qt::RightButton);
+    ClickAt(tree->viewport(), centreOf(tree, other), Qt::RightButton);
     EXPECT_EQ(tree->currentItem(), other);
     EXPECT_EQ(nav.mnuDeleteTag(), QStringLiteral("SN0003 S"));
     EXPECT_TRUE(summaries->isEmpty());
@@ -394,12 +418,39 @@ TEST_F(Navigator, ClicksSelectSummariseAndOpen) {
     EXPECT_EQ(*deletes, QStringList{"SN0003 S"});
 
     // A press on empty space changes nothing.
-    click(tree->viewport(), QPoint(tree->viewport()->width() - 2, tree->viewport()->height() - 2), Qt::LeftButton);
+    ClickAt(tree->viewport(), QPoint(tree->viewport()->width() - 2, tree->viewport()->height() - 2), Qt::LeftButton);
     EXPECT_EQ(nav.CurrentKey(), logKey);
     EXPECT_EQ(tree->currentItem(), other);
     EXPECT_TRUE(other->isSelected());
 
-    page.grab().save(QStringLiteral("artefacts/navigator.png"));
+    SaveArtefact(&page, QStringLiteral("navigator"));
+}
+
+// A double click on a folder item lists the folder and summarises its first item; the release
+// that ends the double click clicks nothing of the new listing under the pointer.
+TEST_F(Navigator, DoubleClickedFolderSummarisesItsFirstItemOnly) {
+    InstallStoredLogs();
+    group(false, false, false);
+    auto summaries = recordKeys(nav, &LogNavigator::ShowLogSummary);
+    QTreeWidget *list = nav.lvwLog();
+    ClickAt(nav.tvwLog()->viewport(), centreOf(nav.tvwLog(), root()), Qt::LeftButton);
+    ASSERT_EQ(keyOf(list->topLevelItem(0)), QStringLiteral("----- M"));
+    summaries->clear();
+
+    ClickAt(list->viewport(), centreOf(list, list->topLevelItem(0)), Qt::LeftButton, true);
+    EXPECT_EQ(listKeys(nav), (QStringList{"----- D", "----- E", "----- B"}));
+    EXPECT_EQ(*summaries, (QStringList{"----- M", "----- D"}));
+    summaries->clear();
+
+    // The alarm-events item is the second: its listing has a second log under the pointer.
+    ClickAt(list->viewport(), centreOf(list, list->topLevelItem(1)), Qt::LeftButton, true);
+    const QStringList logs = listKeys(nav);
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_EQ(*summaries, (QStringList{"----- E", logs[0]}));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem *>{list->topLevelItem(0)});
+    EXPECT_EQ(SelectedSeqNo, 0) << "no click selected a log";
+    EXPECT_EQ(nav.CurrentKey(), QStringLiteral("----- E"));
 }
 
 TEST_F(Navigator, ClickingATypeFolderSelectsItsFirstLog) {
@@ -457,6 +508,49 @@ TEST_F(Navigator, BusyNavigatorIgnoresNestedHandlers) {
     EXPECT_TRUE(Settings().DataSelect[2]);
     EXPECT_EQ(listKeys(nav).first(), QStringLiteral("SN0003----- M"));
     EXPECT_FALSE(nav.busy());
+}
+
+// The two groupings most used read their grouped rows from an index in the order of the tree's
+// levels, never from the heads themselves; the root and the folders show their own icons.
+TEST_F(Navigator, TheGroupedQueryWalksAnIndexInOrder) {
+    InstallStoredLogs();
+    {
+        Database db = OpenLogDatabase(false);
+        for (bool all : {false, true}) {
+            Settings().DataSelect = {true, all, all};
+            QString plan;
+            for (const DatabaseRow &step : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + LogTreeQuery()))
+                plan += step.value("detail").toString() + "; ";
+            EXPECT_TRUE(plan.contains(all ? "COVERING INDEX Log_Head_TreeByIdentity" : "COVERING INDEX Log_Head_TreeBySerial"))
+                << plan.toStdString();
+            EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
+        }
+    }
+    group(true, false, false);
+    const qint64 rootIcon = root()->icon(0).cacheKey();
+    const qint64 folderIcon = root()->child(0)->icon(0).cacheKey();
+    EXPECT_FALSE(root()->icon(0).isNull());
+    EXPECT_FALSE(root()->child(0)->icon(0).isNull());
+    EXPECT_NE(rootIcon, folderIcon);
+    EXPECT_EQ(root()->child(0)->child(0)->icon(0).cacheKey(), folderIcon);
+}
+
+// A file that stops being readable between two builds leaves the tree and its keys as they were.
+TEST_F(Navigator, AnUnreadableDatabaseKeepsTheTreeBuiltBefore) {
+    InstallStoredLogs();
+    group(true, false, false);
+    const int folders = root()->childCount();
+    QFile::remove(LogDatabasePath());
+    QFile file(LogDatabasePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    TreeDirty = true;
+    EXPECT_THROW(nav.BuildLogTree(), DatabaseError);
+    EXPECT_TRUE(TreeDirty);
+    ASSERT_EQ(nav.tvwLog()->topLevelItemCount(), 1);
+    EXPECT_EQ(root()->childCount(), folders);
+    EXPECT_EQ(nav.nodeOf(QStringLiteral("SN0003 S")), node("SN0003 S"));
 }
 
 TEST_F(Navigator, AMissingDatabaseIsReportedAndKeepsTheTree) {

@@ -1,0 +1,267 @@
+// Reports printed for real: the printer list answered through the dialog seam, the "PDF file"
+// entry (no print queue exists here), the PDF read back with poppler's tools.
+#include "ui/main/MainWindowFixture.h"
+
+#include "core/LogDatabase.h"
+#include "core/TextForms.h"
+#include "platform/FlexGrid.h"
+#include "support/StoredLogsFixture.h"
+#include "ui/print/PrinterSurface.h"
+#include "ui/print/frmPrint.h"
+#include "ui/print/frmSetPrinter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace {
+
+QString Run(const QString &tool, const QStringList &arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct PdfInfo {
+    int pages = 0;
+    double width = 0, height = 0;  // points
+};
+
+PdfInfo Info(const QString &file) {
+    const QString text = Run("pdfinfo", {file});
+    PdfInfo info;
+    info.pages = QRegularExpression("Pages:\\s+(\\d+)").match(text).captured(1).toInt();
+    const auto size = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(text);
+    info.width = size.captured(1).toDouble();
+    info.height = size.captured(2).toDouble();
+    return info;
+}
+
+QString PageText(const QString &file, int page) {
+    return Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
+}
+
+// Page 1 as a picture among the build's artefacts, for a person to look at.
+void SavePage(const QString &file, const QString &name) {
+    Run("pdftoppm", {"-png", "-r", "70", "-f", "1", "-l", "1", "-singlefile", file,
+                     QDir(TQ_ARTEFACT_DIR).filePath(name)});
+}
+
+class PrintToPdf : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        testsupport::InstallStoredLogs();
+        QDir().mkpath(TQ_ARTEFACT_DIR);
+        SetPrintQueueSource([this] { return queues; });
+    }
+    void TearDown() override {
+        SetPrintQueueSource({});
+        MainWindowTest::TearDown();
+    }
+
+    // The printer list answered with its preselected "PDF file" entry, then the file.
+    void choosePdf(const QString &file) {
+        dialogs.answerModal([](QDialog &list) {
+            auto *printers = list.findChild<QComboBox *>("cmbList");
+            ASSERT_TRUE(printers);
+            EXPECT_EQ(list.windowTitle(), "Printer List");
+            EXPECT_EQ(printers->currentText(), "PDF file");
+            list.findChild<QPushButton *>("cmdOk")->click();
+        });
+        dialogs.answerFile(file);
+    }
+
+    static int32_t SeqNoOf(int types, const char *serial) {
+        return OpenLogDatabase(false)
+            .query("SELECT SeqNo FROM Log_Head WHERE Types = ? AND SerialNo = ?", {types, QString::fromLatin1(serial)})
+            .front()
+            .value("SeqNo")
+            .toInt();
+    }
+
+    static void print(int32_t kind, int32_t seqNo) {
+        PrintRequest request;
+        request.DataType = kind;
+        request.SeqNo = seqNo;
+        frmPrint form;
+        form.GoPrinter(request);
+    }
+
+    QStringList filesIn(const QString &folder) const {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    PrintQueues queues;
+};
+
+TEST_F(PrintToPdf, EachStoredLogReportPrintsOnOnePortraitPage) {
+    const struct { int kind; const char *serial; const char *title; QStringList lines; } reports[] = {
+        {3, "SN-0001", "Data Sample (Calibration History)", {"Serial No.", "SN-0001", "Before", "After"}},
+        {5, "SN-0001", "Data Sample (Alarm Event)", {"User ID", "USER 01", "Date/Time", "Gas", "Event"}},
+        {6, "SN0003", "Data Sample (Trouble Event)", {"Station ID", "Gas/Body", "Event"}},
+        {7, "SN 0002", "Data Sample (Power Event)", {"SN 0002", "Power", "OFF", "ON"}},
+    };
+    for (const auto &r : reports) {
+        const QString file = programFile(QStringLiteral("kind%1.pdf").arg(r.kind));
+        choosePdf(file);
+        print(r.kind, SeqNoOf(r.kind, r.serial));
+        ASSERT_TRUE(QFileInfo::exists(file)) << r.kind;
+        const PdfInfo info = Info(file);
+        EXPECT_EQ(info.pages, 1) << r.kind;
+        EXPECT_LT(info.width, info.height) << r.kind;
+        const QString text = PageText(file, 1);
+        EXPECT_TRUE(text.contains(r.title)) << text.toStdString();
+        qsizetype at = 0;
+        for (const QString &line : r.lines) {
+            at = text.indexOf(line, at);
+            EXPECT_GE(at, 0) << r.kind << " " << line.toStdString();
+        }
+        SavePage(file, QStringLiteral("Print-kind%1").arg(r.kind));
+    }
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(PrintToPdf, TheCalibrationHistoryPagePrintsItsListInLandscapeOverTwoPages) {
+    {
+        Database db = OpenLogDatabase(false);
+        Database::Transaction transaction(db);
+        for (int i = 0; i < 80; ++i)
+            db.exec("INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates) VALUES (?, ?, 'U', 'S', ?)",
+                    {100 + i, QStringLiteral("LIST-%1").arg(i, 2, 10, QLatin1Char('0')),
+                     QDateTime(QDate(2023, 6, 1), QTime(12, 0)).addSecs(-60 * i).toString("yyyy-MM-dd HH:mm:ss")});
+        transaction.commit();
+    }
+    LoadWindow();
+    window->show();
+    window->cmdInst_Click(3);
+    const QString file = programFile("list.pdf");
+    choosePdf(file);
+    control<QPushButton>("cmdLastCal")->click();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const PdfInfo info = Info(file);
+    EXPECT_EQ(info.pages, 2);
+    EXPECT_GT(info.width, info.height);
+    const QString first = PageText(file, 1), second = PageText(file, 2);
+    EXPECT_TRUE(first.contains("Data Sample (Last Calibration)"));
+    EXPECT_LT(first.indexOf("SN0003"), first.indexOf("SN 0002"));  // newest first, as listed
+    EXPECT_TRUE(second.contains("Data Sample (Last Calibration)"));
+    EXPECT_TRUE(second.contains("SerialNo")) << "the heads again";
+    EXPECT_TRUE(second.contains("LIST-79"));  // the oldest row comes last
+    EXPECT_FALSE(first.contains("Last Download"));
+    SavePage(file, "Print-kind4");
+}
+
+TEST_F(PrintToPdf, AFailureLeavesNoPdfAndSaysWhy) {
+    // A target that cannot be replaced: the whole document is written, then refused.
+    const QString blocked = programFile("blocked.pdf");
+    QDir().mkpath(blocked);
+    choosePdf(blocked);
+    dialogs.answer(MsgResult::OK);
+    print(5, SeqNoOf(5, "SN-0001"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith("The report could not be printed.")) << dialogs.messages()[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages()[0].title, "Print");
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+
+    // A log deleted after it was opened prints nothing and says so.
+    const QString gone = programFile("gone.pdf");
+    choosePdf(gone);
+    dialogs.answer(MsgResult::OK);
+    print(6, 99999);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].text, "The log is no longer stored. Nothing was printed.");
+
+    // An unreadable database.
+    const int32_t alarms = SeqNoOf(5, "SN-0001");
+    QFile::remove(LogDatabasePath());
+    choosePdf(gone);
+    dialogs.answer(MsgResult::OK);
+    print(5, alarms);
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_TRUE(dialogs.messages()[2].text.contains(LogDatabasePath()));
+
+    EXPECT_FALSE(filesIn(testsupport::programFolder()).join(' ').contains(".pdf")) << filesIn(testsupport::programFolder()).join(' ').toStdString();
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(PrintToPdf, EscapeTheCloseBoxAndCancelPrintNothing) {
+    dialogs.answerModal([](QDialog &list) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&list, &escape);
+    });
+    print(5, SeqNoOf(5, "SN-0001"));
+    dialogs.closeModal();
+    print(5, SeqNoOf(5, "SN-0001"));
+    dialogs.answerModal([](QDialog &list) { list.findChild<QPushButton *>("cmdCan")->click(); });
+    print(5, SeqNoOf(5, "SN-0001"));
+    // A file dialog answered Cancel.
+    dialogs.answerModal([](QDialog &list) { list.findChild<QPushButton *>("cmdOk")->click(); });
+    dialogs.cancelFile();
+    print(5, SeqNoOf(5, "SN-0001"));
+    EXPECT_EQ(dialogs.sequence(), (QStringList{"frmSetPrinter", "frmSetPrinter", "frmSetPrinter", "frmSetPrinter", "save file"}));
+    EXPECT_FALSE(filesIn(testsupport::programFolder()).join(' ').contains(".pdf"));
+}
+
+TEST_F(PrintToPdf, ThePrinterSurfaceMeasuresThePrintableAreaAndTheSheetInTwips) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(programFile("surface.pdf"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    PrinterSurface surface(printer);
+    EXPECT_EQ(surface.pageWidth(), 842 * 20);  // A4 in whole points
+    EXPECT_EQ(surface.pageHeight(), 595 * 20);
+    EXPECT_LT(surface.scaleWidth(), surface.pageWidth());
+    EXPECT_NEAR(surface.scaleWidth(), printer.pageRect(QPrinter::Point).width() * 20, 0.01);
+    EXPECT_TRUE(surface.isPrinter());
+    surface.font().setPointSize(12);
+    surface.setCurrentX(100);
+    surface.setCurrentY(200);
+    surface.printInLine("Data");
+    EXPECT_NEAR(surface.currentX(), 100 + surface.textWidth("Data"), 0.01);
+    EXPECT_EQ(surface.currentY(), 200);
+    surface.printText("Data");
+    EXPECT_EQ(surface.currentX(), 0);
+    EXPECT_NEAR(surface.currentY(), 200 + surface.textHeight("Data"), 0.01);
+    EXPECT_NEAR(surface.textHeight("W"), 12 * 20 * 1.15, 12 * 20 * 0.3);  // about a line of 12 points
+    surface.newPage();
+    surface.endDoc();
+    EXPECT_EQ(Info(programFile("surface.pdf")).pages, 2);
+}
+
+TEST_F(PrintToPdf, ThePrinterListPreselectsTheLastQueueOfTheDefaultName) {
+    const struct { QStringList names; QString defaultName; int selected; } cases[] = {
+        {{"Office", "Lab", "Office"}, "Office", 2},
+        {{"Office", "Lab"}, "Lab", 1},
+        {{"Office", "Lab"}, "Elsewhere", -1},
+    };
+    for (const auto &c : cases) {
+        queues = {c.names, c.defaultName};
+        dialogs.answerModal([&](QDialog &list) {
+            auto *printers = list.findChild<QComboBox *>("cmbList");
+            EXPECT_EQ(printers->count(), c.names.size());
+            EXPECT_FALSE(printers->isEditable());
+            EXPECT_EQ(printers->currentIndex(), c.selected) << c.defaultName.toStdString();
+            EXPECT_TRUE(list.findChild<QPushButton *>("cmdOk")->isDefault());
+            if (c.selected == 2)
+                list.grab().save(QDir(TQ_ARTEFACT_DIR).filePath("frmSetPrinter.png"));
+            // OK without a selection prints nothing as well.
+            list.findChild<QPushButton *>(c.selected < 0 ? "cmdOk" : "cmdCan")->click();
+        });
+        print(4, 0);
+    }
+    EXPECT_EQ(dialogs.sequence(), QStringList(3, "frmSetPrinter"));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class FlexGrid;
+class QPushButton;
+class QWidget;
+class clsInstrument;
+class uclHvif;
+
+// The compensation frame of the Option page (fraOption(3), service mode): the temperature
+// compensation terms and coefficients of the connected instrument in vfgCompens; Set and Exec
+// Coefficient, the ten terms executed by a click on their cells, and Return.
+class CompensationFrame : public QObject {
+public:
+    struct Controls {
+        QWidget *frame;         // fraOption(3)
+        QWidget *statusFrame;   // fraOption(1), the instrument status frame it replaces
+        FlexGrid *grid;         // vfgCompens
+        std::array<QPushButton *, 4> cmdOption;
+        std::array<QPushButton *, 6> cmdInst;
+        std::array<QPushButton *, 2> cmdCoefficient;
+        QPushButton *cmdCompen;
+        std::array<QWidget *, 10> lblcompens;  // laid over the terms' cells
+    };
+    struct Hooks {
+        std::function<void()> layOut;  // the window's layout pass
+        // Runs a handler as the window's entry points do (a failure shown, the window usable).
+        std::function<void(const std::function<void()> &)> runHandler;
+    };
+
+    // Everything given must outlive the object.
+    CompensationFrame(Controls controls, uclHvif &link, clsInstrument &connected, Hooks hooks, QObject *parent = nullptr);
+
+    // The Temp. Compensation command: the values read from the instrument (the frame opens
+    // whatever the read gives), the frame in place of the status frame, the side buttons off.
+    void OpenCompensation();
+    void ShowCompensationGrid();
+    void cmdCoefficient_Click(int index);
+    // Executes the term under label `index` (0 "CA" … 9 "CX"); any other index does nothing.
+    void lblcompens_Click(int index);
+    void cmdCompen_Click();
+
+    // What a coefficient cell takes from the user: a number of at most five characters.
+    static bool IsCoefficientText(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void vfgCompens_ValidateEdit(int row, int col, bool &cancel);
+    void vfgCompens_AfterEdit(int row, int col);
+    // Set, Exec and the terms wait while another link operation runs.
+    void GreyLinkCommands(bool running);
+    void ReportUpload(bool done);
+
+    Controls c_;
+    uclHvif &link_;
+    clsInstrument &connected_;
+    Hooks hooks_;
+};

@@ -1,0 +1,166 @@
+#include "ui/print/frmPrint.h"
+
+#include "core/Messages.h"
+#include "core/ProgramFolder.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "core/VbError.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "ui/graph/uclZelGraph.h"
+#include "ui/print/PrinterSurface.h"
+#include "ui/print/ReportPage.h"
+#include "ui/print/frmSetPrinter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+bool IsTrend(int32_t dataType) { return dataType == IntervalTrendReport || dataType == AlarmTrendReport; }
+
+// A PDF file written under a temporary name beside its target and put in the target's place
+// only once it is complete; the temporary file goes whatever happens.
+class PdfOutput {
+public:
+    explicit PdfOutput(const QString &target)
+        : target_(target),
+          partial_(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX.pdf").arg(QFileInfo(target).fileName()))) {
+        if (!partial_.open())
+            throw PrintError(QStringLiteral("The PDF file %1 cannot be written: %2").arg(target, partial_.errorString()).toStdString());
+        partial_.close();
+    }
+    QString partialName() const { return partial_.fileName(); }
+    void commit() {
+        std::error_code error;
+        std::filesystem::rename(partial_.fileName().toStdString(), target_.toStdString(), error);
+        if (error)
+            throw PrintError(QStringLiteral("The PDF file %1 cannot be written: %2")
+                                 .arg(target_, QString::fromStdString(error.message()))
+                                 .toStdString());
+    }
+
+private:
+    QString target_;
+    QTemporaryFile partial_;
+};
+
+}  // namespace
+
+frmPrint::frmPrint(QWidget *parent)
+    : QWidget(parent, Qt::Window), zelPrint_(new uclZelGraph(this)), cmdPrint_(new QPushButton(QStringLiteral("Print"), this)) {
+    setObjectName(QStringLiteral("frmPrint"));
+    zelPrint_->setObjectName(QStringLiteral("zelPrint"));
+    cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));
+    QFont uiFont = font();
+    CopyFont(uiFont, Settings().UiFont);
+    setFont(uiFont);
+    connect(cmdPrint_, &QPushButton::clicked, this, &frmPrint::cmdPrint_Click);
+}
+
+frmPrint::~frmPrint() = default;
+
+void frmPrint::GoPrinter(const PrintRequest &request) {
+    request_ = request;
+    zelPrint_->hide();
+    if (IsTrend(request_.DataType) && request_.PrintType != 0)
+        SetupPrintGraph(request_);
+    cmdPrint_->click();
+}
+
+void frmPrint::cmdPrint_Click() {
+    try {
+        const PrintQueues queues = AvailablePrintQueues();
+        const bool toPdf = queues.names.isEmpty();
+        const QStringList printers = toPdf ? QStringList{QLatin1String(kPdfFileEntry)} : queues.names;
+        int16_t chosen = -1;
+        {
+            frmSetPrinter list(printers, toPdf ? QLatin1String(kPdfFileEntry) : queues.defaultName, this);
+            ShowModal(list);
+            chosen = list.SelNo();
+        }
+        if (chosen < 0 || chosen >= printers.size())
+            return;
+
+        QPrinter printer(QPrinter::HighResolution);
+        std::unique_ptr<PdfOutput> pdf;
+        if (toPdf) {
+            const QString title = QStringLiteral("Data Sample") + ReportTitleSuffix(request_.DataType);
+            const FileAnswer file = Dialogs().saveFile(
+                {QLatin1String(kPdfFileEntry), ProgramFile(title + QStringLiteral(".pdf")), QStringLiteral("PDF file (*.pdf)|*.pdf"), 1});
+            if (!file.accepted)
+                return;
+            pdf = std::make_unique<PdfOutput>(file.fileName);
+            printer.setOutputFileName(pdf->partialName());
+            printer.setOutputFormat(QPrinter::PdfFormat);
+        } else {
+            printer.setPrinterName(printers[chosen]);
+        }
+        printer.setDocName(QStringLiteral("Data Sample") + ReportTitleSuffix(request_.DataType));
+        printer.setPageOrientation(ReportIsLandscape(request_.DataType) ? QPageLayout::Landscape : QPageLayout::Portrait);
+
+        const ReportLayout layout = PrepareReport(request_);
+        PrinterSurface surface(printer);
+        PrintDocument(surface, request_, layout);
+        if (pdf)
+            pdf->commit();
+    } catch (const LogNotStored &) {
+        MsgBox(LoadMessage(5791), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5161));
+    } catch (const std::exception &error) {
+        MsgBox(LoadMessage(5790, {ErrorText(error)}), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5161));
+    }
+}
+
+ReportLayout frmPrint::PrepareReport(const PrintRequest &request) {
+    if (IsTrend(request.DataType)) {
+        if (request.PrintType != 0)
+            return [this, request](ReportPage &page) { PrintTrendGraph(page, request); };
+        return [this, request](ReportPage &page) {
+            PrintTrendHeader(page, request);
+            PrintTrendRows(page, request);
+        };
+    }
+    switch (request.DataType) {
+    case CalibrationHistoryReport: return PrepareCalibrationHistory(request.SeqNo);
+    case LastCalibrationReport: return PrepareLastCalibration(request.grid);
+    default: return PrepareEventLog(request.DataType, request.SeqNo);
+    }
+}
+
+void frmPrint::PrintDocument(GraphSurface &surface, const PrintRequest &request, const ReportLayout &layout) {
+    ReportPage page(surface, request.DataType);
+    page.PrintPageHeader();
+    layout(page);
+    surface.endDoc();
+}
+
+void frmPrint::PrintTrendGraph(ReportPage &page, const PrintRequest &request) {
+    PrintTrendHeader(page, request);
+    GraphSurface &surface = page.surface();
+    const float width = surface.scaleWidth(), height = surface.scaleHeight();
+    PlaceInTwips(*zelPrint_, 0.02 * width, 0.4 * height, 0.95 * int(surface.pageWidth()), 0.45 * int(surface.pageHeight()));
+    zelPrint_->setSetDrawLeft(0.02f * width);
+    zelPrint_->setSetDrawTop(0.4f * height);
+    zelPrint_->setSetDrawWidth(0.95f * width);
+    zelPrint_->setSetDrawHeight(0.45f * height);
+    zelPrint_->setDrawObj(&surface);
+    try {
+        zelPrint_->Refresh();
+    } catch (...) {
+        zelPrint_->setDrawObj(nullptr);
+        throw;
+    }
+    zelPrint_->setDrawObj(nullptr);
+}
+
+void frmPrint::SetupPrintGraph(const PrintRequest &) {}
+
+void frmPrint::PrintTrendHeader(ReportPage &, const PrintRequest &) {}
+
+void frmPrint::PrintTrendRows(ReportPage &, const PrintRequest &) {}
