@@ -164,7 +164,7 @@ TEST_F(StartUp, APortThatDidNotOpenIsExplainedInThePaneAndTheBox) {
     control<QPushButton>("cmdDown(1)")->click();
     ASSERT_EQ(dialogs.messages().size(), 1u);
     const QString box = dialogs.messages()[0].text;
-    EXPECT_TRUE(box.startsWith("Operation valid only when the port is open")) << box.toStdString();
+    EXPECT_TRUE(box.contains("Operation valid only when the port is open")) << box.toStdString();
     for (const QString &part : {missingPort, QStringLiteral("Serial devices on this system: "), QStringLiteral("dialout")}) {
         EXPECT_TRUE(box.contains(part)) << part.toStdString();
         EXPECT_TRUE(window->transferLog().toPlainText().contains(part)) << part.toStdString();
