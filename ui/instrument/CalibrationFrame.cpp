@@ -204,23 +204,28 @@ void CalibrationFrame::EnableCommands(bool enabled) {
         button->setEnabled(enabled);
 }
 
-void CalibrationFrame::Zero() {
-    if (l_.link.OperationRunning())
-        return;  // never beside another operation (the command is greyed meanwhile)
+void CalibrationFrame::BeginCalibration(int32_t operation, int caption) {
     EnableCommands(false);
-    OperationState = ZeroCalibration;
+    OperationState = operation;
     l_.upload.Show();
-    l_.upload.setCaption(LoadMessage(AdjustingZero));
+    l_.upload.setCaption(LoadMessage(caption));
     l_.link.setRunDensty(false);
     // The readings now held are the last ones before the calibration.
     state_.Readings.ReadingsFresh = false;
-    // However the command ends: the window closed, the commands and the poll back, idle.
-    const auto restore = qScopeGuard([this] {
-        l_.upload.Unload();
-        EnableCommands(true);
-        l_.link.setRunDensty(true);
-        OperationState = Idle;
-    });
+}
+
+void CalibrationFrame::EndCalibration() {
+    EnableCommands(true);
+    l_.upload.Unload();
+    l_.link.setRunDensty(true);
+    OperationState = Idle;
+}
+
+void CalibrationFrame::Zero() {
+    if (l_.link.OperationRunning())
+        return;  // never beside another operation (the command is greyed meanwhile)
+    BeginCalibration(ZeroCalibration, AdjustingZero);
+    const auto end = qScopeGuard([this] { EndCalibration(); });
 
     const bool ok = l_.link.ZeroCal(QStringLiteral("1111111"));
     l_.upload.Unload();
@@ -261,18 +266,8 @@ void CalibrationFrame::Span() {
         return;
     }
 
-    EnableCommands(false);
-    OperationState = SpanCalibration;
-    l_.upload.Show();
-    l_.upload.setCaption(LoadMessage(AdjustingSpan));
-    l_.link.setRunDensty(false);
-    state_.Readings.ReadingsFresh = false;
-    const auto restore = qScopeGuard([this] {
-        EnableCommands(true);
-        l_.upload.Unload();
-        l_.link.setRunDensty(true);
-        OperationState = Idle;
-    });
+    BeginCalibration(SpanCalibration, AdjustingSpan);
+    const auto end = qScopeGuard([this] { EndCalibration(); });
 
     l_.link.AddLog(LoadMessage(CalibrationStartedSerial, {DateTimeStampText(OleNow())}));
     const bool ok = l_.link.SpanCal(span.text);

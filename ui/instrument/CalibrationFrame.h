@@ -81,6 +81,11 @@ private:
     void WriteFailureLine();
     void ShowFailureBox();
     void EnableCommands(bool enabled);
+    // The start of Zero and Span: the frame's commands off, the operation state, the progress
+    // window (without Cancel) under its caption, the reading poll off. The end, however the
+    // command ends, gives all of it back: the window closed, the commands and the poll on, idle.
+    void BeginCalibration(int32_t operation, int caption);
+    void EndCalibration();
 
     Controls c_;
     Links l_;
