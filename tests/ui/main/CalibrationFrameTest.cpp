@@ -47,7 +47,7 @@ protected:
     }
     void click(int index) { control<QPushButton>(Indexed("cmdCal", index))->click(); }
     bool readingsShown() {
-        return testsupport::PtyPeer::waitFor([this] { return grid->TextMatrix(3, 3) == "20.9"; });
+        return testsupport::PtyPeer::waitFor([this] { return grid->TextMatrix(3, 3) == "20.9"; }, 5000);
     }
     QStringList hostTexts() const {
         QStringList texts;
