@@ -182,11 +182,6 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent) {
     setEditable(EditNone);
     setSelectionMode(SelectionFree);
     viewport()->setMouseTracking(true);
-    frozenLeft_ = makeFrozenView();
-    frozenTop_ = makeFrozenView();
-    frozenCorner_ = makeFrozenView();
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozenTop_->horizontalScrollBar(), &QScrollBar::setValue);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenLeft_->verticalScrollBar(), &QScrollBar::setValue);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &now) {
         rowSel_ = now.row();
         colSel_ = now.column();
@@ -309,7 +304,7 @@ void FlexGrid::setRowHeight(int row, int twips) {
     if (row < 0 || row >= rowCount()) return;
     rowTwips_[row] = std::max(0, twips);
     QTableWidget::setRowHeight(row, TwipsToPixels(rowTwips_[row]));
-    for (QTableView *view : {frozenTop_, frozenLeft_, frozenCorner_}) view->setRowHeight(row, rowHeight(row));
+    for (QTableView *view : frozenViews()) view->setRowHeight(row, rowHeight(row));
     placeFrozenViews();
 }
 
@@ -327,6 +322,11 @@ void FlexGrid::layoutColumns() {
         if (horizontalHeader()->sectionSize(c) != px) horizontalHeader()->resizeSection(c, px);
         used += px;
     }
+    placeFrozenViews();
+}
+
+void FlexGrid::showEvent(QShowEvent *event) {
+    QTableWidget::showEvent(event);
     placeFrozenViews();
 }
 
@@ -451,10 +451,11 @@ void FlexGrid::applyMerges() {
     if (!mergesDirty_) return;
     mergesDirty_ = false;
     clearSpans();
-    for (QTableView *view : {frozenTop_, frozenLeft_, frozenCorner_}) view->clearSpans();
-    auto setSpan = [this](int row, int col, int rows, int cols) {
+    const QList<QTableView *> frozen = frozenViews();
+    for (QTableView *view : frozen) view->clearSpans();
+    auto setSpan = [this, &frozen](int row, int col, int rows, int cols) {
         QTableWidget::setSpan(row, col, rows, cols);
-        for (QTableView *view : {frozenTop_, frozenLeft_, frozenCorner_}) view->setSpan(row, col, rows, cols);
+        for (QTableView *view : frozen) view->setSpan(row, col, rows, cols);
     };
     if (mergeCells_ == MergeNever) return;
     const int rows = rowCount(), cols = columnCount();
@@ -616,6 +617,27 @@ void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint) {
         setLeftCol(index.column());
 }
 
+QList<QTableView *> FlexGrid::frozenViews() const {
+    if (!frozenTop_) return {};
+    return {frozenTop_, frozenLeft_, frozenCorner_};
+}
+
+// A grid's fixed cells are drawn by its own view until it is first shown: a grid on a page that
+// is never opened (most of a window's pages at the start) never builds the three views.
+void FlexGrid::makeFrozenViews() {
+    frozenLeft_ = makeFrozenView();
+    frozenTop_ = makeFrozenView();
+    frozenCorner_ = makeFrozenView();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozenTop_->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenLeft_->verticalScrollBar(), &QScrollBar::setValue);
+    // What was set on the grid before: row heights, merged cells and the mouse pointer.
+    for (QTableView *view : frozenViews())
+        for (int row = 0; row < rowCount(); ++row)
+            if (view->rowHeight(row) != rowHeight(row)) view->setRowHeight(row, rowHeight(row));
+    mergesChanged();
+    if (mousePointer_ != PointerDefault) setMousePointer(mousePointer_);
+}
+
 QTableView *FlexGrid::makeFrozenView() {
     auto *view = new QTableView(this);
     view->setModel(model());
@@ -647,7 +669,7 @@ QTableView *FlexGrid::makeFrozenView() {
 }
 
 void FlexGrid::syncFrozenSizes() {
-    for (QTableView *view : {frozenTop_, frozenLeft_, frozenCorner_}) {
+    for (QTableView *view : frozenViews()) {
         for (int c = 0; c < columnCount(); ++c)
             if (view->columnWidth(c) != columnWidth(c)) view->setColumnWidth(c, columnWidth(c));
         view->setShowGrid(showGrid());
@@ -655,7 +677,10 @@ void FlexGrid::syncFrozenSizes() {
 }
 
 void FlexGrid::placeFrozenViews() {
-    if (!frozenTop_) return;
+    if (!frozenTop_) {
+        if (!isVisible()) return;
+        makeFrozenViews();
+    }
     syncFrozenSizes();
     const QRect area = viewport()->geometry();
     const int height = std::min(fixedHeight(), area.height());
@@ -765,7 +790,9 @@ void FlexGrid::setMousePointer(int pointer) {
     QCursor cursor(Qt::ArrowCursor);
     if (pointer == PointerHourglass) cursor = QCursor(Qt::WaitCursor);
     else if (pointer == PointerCustom && !mouseIcon_.isNull()) cursor = QCursor(mouseIcon_);
-    for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{this, frozenTop_, frozenLeft_, frozenCorner_}) {
+    QList<QAbstractItemView *> views{this};
+    for (QTableView *view : frozenViews()) views.append(view);
+    for (QAbstractItemView *view : views) {
         if (pointer == PointerDefault) view->viewport()->unsetCursor();
         else view->viewport()->setCursor(cursor);
     }

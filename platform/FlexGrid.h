@@ -186,6 +186,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -197,6 +198,8 @@ private:
     enum class MouseKind { Down, Move, Up };
     // Notes the cell under the mouse in the view it is over and raises the mouse event.
     void mouseEvent(MouseKind kind, const QTableView *view, const QMouseEvent *event);
+    QList<QTableView *> frozenViews() const;  // none until the grid is first shown
+    void makeFrozenViews();
     QTableView *makeFrozenView();
     void placeFrozenViews();
     void syncFrozenSizes();
@@ -239,7 +242,7 @@ private:
     int mousePointer_ = PointerDefault;
     QPixmap mouseIcon_;
     // The fixed rows, the fixed columns and their corner stay in view while the cells scroll:
-    // three views of the same cells laid over the grid's own.
+    // three views of the same cells laid over the grid's own, made when the grid is first shown.
     QTableView *frozenTop_ = nullptr;
     QTableView *frozenLeft_ = nullptr;
     QTableView *frozenCorner_ = nullptr;
