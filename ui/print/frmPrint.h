@@ -37,12 +37,6 @@ private:
     // A graph report draws zelPrint on the page below the trend's header.
     void PrintTrendGraph(ReportPage &page, const PrintRequest &request);
 
-    // The trend reports (kinds 1 and 2): the graph loaded for printing, the trend's header
-    // block, and its table pages. The trend printing fills them.
-    void SetupPrintGraph(const PrintRequest &request);
-    void PrintTrendHeader(ReportPage &page, const PrintRequest &request);
-    void PrintTrendRows(ReportPage &page, const PrintRequest &request);
-
     uclZelGraph *zelPrint_;
     QPushButton *cmdPrint_;
     PrintRequest request_;
