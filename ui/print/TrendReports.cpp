@@ -12,6 +12,7 @@
 #include "logs/clsAlarm.h"
 #include "logs/clsInterval.h"
 #include "ui/graph/GraphSurface.h"
+#include "ui/common/TrendHeadings.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/print/PrintRequest.h"
 #include "ui/print/ReportPage.h"
@@ -69,25 +70,26 @@ QString SummaryTime(const QVariant &value) {
     return VariantDate(value, date) ? MonthDayTimeText(date) : QString();
 }
 
-// "No", "Date/Time" and the four gases' titles with their full scales.
-QStringList TableHeads(const GasColumnRecord &log) {
-    QStringList heads{LoadMessage(5620), LoadMessage(5621)};
-    for (int16_t g = 0; g < kTrendGases; ++g)
-        heads << GasColumnTitle(&log, g, true);
-    return heads;
+// The texts of a row's values.
+QStringList CellTexts(const QVariantList &values) {
+    QStringList texts;
+    for (const QVariant &value : values)
+        texts << ValueText(value);
+    return texts;
 }
 
-// The property rows: name, start or alarm time (the message `timeCaption`), identity, sample
-// count and logging interval.
+// The head row "Property" / "Value" with its rule and an empty row, then the log's name, its
+// start or alarm time (the message `timeCaption`), identity, sample count and logging interval.
 template <typename Log>
 void PrintProperties(ReportPage &page, const Log &log, int timeCaption) {
-    const std::pair<int, QVariant> rows[] = {
-        {5606, log.GasBaseInfo(0)}, {timeCaption, log.GasBaseInfo(1)}, {5608, log.GasBaseInfo(4)},
-        {5609, log.GasBaseInfo(3)}, {5610, log.GasBaseInfo(2)},         {5611, log.DataCount()},
-        {5612, log.GasBaseInfo(6)},
-    };
-    for (const auto &[caption, value] : rows)
-        page.PrintTableRow({LoadMessage(caption), ValueText(value)});
+    const auto rows = TrendPropertyRows(log, timeCaption, log.DataCount());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        page.PrintTableRow(CellTexts(rows[i]));
+        if (i == 0) {
+            page.Rule();
+            page.PrintBlankRow();
+        }
+    }
 }
 
 // The interval trend's gas table: per gas its title, the average, the maximum and its time, and
@@ -186,9 +188,6 @@ void PrintTrendHeader(ReportPage &page, const PrintRequest &request) {
     page.setColumns({0, 0.25, 0.4, 0.55, 0.7, 0.85, 1.0});
     page.setAlignments(0, ReportPage::kColumns - 1, CellLeft);
     page.BeginBody();
-    page.PrintTableRow({LoadMessage(5604), LoadMessage(5605)});
-    page.Rule();
-    page.PrintBlankRow();
     if (request.DataType == IntervalTrendReport) {
         const clsInterval &log = IntervalOf(request);
         PrintProperties(page, log, 5607);
@@ -207,7 +206,7 @@ void PrintTrendRows(ReportPage &page, const PrintRequest &request) {
     page.surface().setForeColor(0);
     page.PrintBlankRow();
     page.PrintBlankRow();
-    const QStringList heads = TableHeads(TrendOf(request));
+    const QStringList heads = CellTexts(TrendTableHeading(TrendOf(request)));
     const auto printHeads = [&] {
         page.setAlignments(0, ReportPage::kColumns - 1, CellCentred);
         page.PrintTableRow(heads);

@@ -15,6 +15,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/RgbValue.h"
 #include "ui/common/GridRow.h"
+#include "ui/common/TrendHeadings.h"
 
 #include <algorithm>
 
@@ -53,30 +54,12 @@ void AlignColumns(FlexGrid &grid, int code) {
     grid.setFixedAlignment(-1, FlexGrid::AlignCenterCenter);
 }
 
-// Row 0 of a trend table: "No", "Date/Time" and the four gas titles.
-QVariantList TrendHeading(const GasColumnRecord &log) {
-    QVariantList heading{LoadMessage(5620), LoadMessage(5621)};
-    for (int16_t g = 0; g < kTrendGases; ++g)
-        heading << GasColumnTitle(&log, g, true);
-    return heading;
-}
-
 // The property/value rows 0 to 7 of a trend summary, each value across columns 1 to 4: the
 // log's header, with its time under the label `timeLabel` (a message number) and `count`.
 template <typename Log>
 void WriteTrendHeader(FlexGrid &grid, const Log &log, int timeLabel, int32_t count) {
-    const QVariantList rows[] = {
-        {LoadMessage(5604), LoadMessage(5605)},
-        {LoadMessage(5606), log.GasBaseInfo(0)},
-        {LoadMessage(timeLabel), GeneralDateOf(log.GasBaseInfo(1))},
-        {LoadMessage(5608), log.GasBaseInfo(4)},
-        {LoadMessage(5609), log.GasBaseInfo(3)},
-        {LoadMessage(5610), log.GasBaseInfo(2)},
-        {LoadMessage(5611), count},
-        {LoadMessage(5612), log.GasBaseInfo(6)},
-    };
     int row = 0;
-    for (const QVariantList &values : rows)
+    for (const QVariantList &values : TrendPropertyRows(log, timeLabel, count))
         WriteGridRow(grid, row++, 0, true, values);
 }
 
@@ -159,7 +142,7 @@ void FillIntervalSummary(FlexGrid &grid, const clsInterval &log) {
 void FillIntervalTable(FlexGrid &grid, clsInterval &log, bool eventsOnly) {
     // The grid is sized once for every line there can be and cut to the lines written.
     Reset(grid, 6, 1 + log.DataCount() + log.EventCount());
-    WriteGridRow(grid, 0, 0, false, TrendHeading(log));
+    WriteGridRow(grid, 0, 0, false, TrendTableHeading(log));
     int lines = 0;
     const auto finish = [&] {
         grid.setRows(lines + 1);
@@ -241,7 +224,7 @@ void FillAlarmTable(FlexGrid &grid, const clsAlarm &log) {
     const int16_t count = log.DataCount();
     Reset(grid, 6, count + 1);
     const TrendReadingTexts texts(log);
-    WriteGridRow(grid, 0, 0, false, TrendHeading(log));
+    WriteGridRow(grid, 0, 0, false, TrendTableHeading(log));
     for (int16_t i = 0; i < count; ++i) {
         QVariantList values{i + 1, GeneralDateText(log.DateTimes(i))};
         for (int16_t g = 0; g < kTrendGases; ++g)

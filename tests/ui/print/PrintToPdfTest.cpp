@@ -136,10 +136,10 @@ TEST_F(PrintToPdf, EachStoredLogReportPrintsOnOnePortraitPage) {
 // table is the Log Browse table as the page fills it.
 TEST_F(PrintToPdf, TrendReportsPrintAsTablesAndAsGraphs) {
     clsInterval interval;
-    interval.setSeqNo(SeqNoOf(1, "SN-0001"));
+    interval.setSeqNo(testsupport::StoredSeqNo(1, "SN-0001"));
     ASSERT_TRUE(interval.ReLoad());
     clsAlarm alarm;
-    alarm.setSeqNo(SeqNoOf(2, "SN-0001"));
+    alarm.setSeqNo(testsupport::StoredSeqNo(2, "SN-0001"));
     ASSERT_TRUE(alarm.ReLoad());
     FlexGrid summary, browse;  // filled as the Log Browse page fills them, the summary first
     FillIntervalSummary(summary, interval);

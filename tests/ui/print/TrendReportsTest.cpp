@@ -4,6 +4,7 @@
 // stored-logs fixture.
 #include "ui/views/BrowseViewFixture.h"
 
+#include "RecordedPages.h"
 #include "logs/clsAlarm.h"
 #include "logs/clsInterval.h"
 #include "ui/graph/RecordingSurface.h"
@@ -15,6 +16,7 @@
 using namespace browsetest;
 using Kind = RecordingSurface::Kind;
 using Ops = std::vector<RecordingSurface::Op>;
+using printtest::Pages;
 
 namespace {
 
@@ -26,17 +28,6 @@ QStringList Shape(Ops::const_iterator from, Ops::const_iterator to) {
     for (auto op = from; op != to; ++op)
         shape << (op->kind == Kind::Text ? op->text : op->kind == Kind::Line ? (op->width == 4 ? "==" : "--") : "?");
     return shape;
-}
-
-std::vector<Ops> Pages(const RecordingSurface &surface) {
-    std::vector<Ops> pages(1);
-    for (const auto &op : surface.ops) {
-        if (op.kind == Kind::NewPage)
-            pages.emplace_back();
-        else
-            pages.back().push_back(op);
-    }
-    return pages;
 }
 
 // The four gases of the trends printed here; the first one's name and step vary.
@@ -60,23 +51,19 @@ protected:
         return surface;
     }
 
-    // The interval trend opened on the page, its table taken as the print command takes it.
-    PrintRequest openInterval(int32_t seqNo, int16_t printType = 0) {
-        open(1, seqNo);
+    // The trend opened on the page and handed over as the print command hands it, the interval
+    // trend's table taken from the page.
+    PrintRequest openTrend(int32_t kind, int32_t seqNo, int16_t printType = 0) {
+        open(kind, seqNo);
         PrintRequest request;
-        request.DataType = IntervalTrendReport;
+        request.DataType = kind;
         request.PrintType = printType;
-        request.IntervalData = &view->BrowsedInterval();
-        request.grid = TakeGridSnapshot(table());
-        return request;
-    }
-
-    PrintRequest openAlarm(int32_t seqNo, int16_t printType = 0) {
-        open(2, seqNo);
-        PrintRequest request;
-        request.DataType = AlarmTrendReport;
-        request.PrintType = printType;
-        request.AlarmData = &view->BrowsedAlarm();
+        if (kind == IntervalTrendReport) {
+            request.IntervalData = &view->BrowsedInterval();
+            request.grid = TakeGridSnapshot(table());
+        } else {
+            request.AlarmData = &view->BrowsedAlarm();
+        }
         return request;
     }
 
@@ -116,7 +103,7 @@ void ExpectTableContinues(const RecordingSurface &surface, const QStringList &he
 }
 
 TEST_F(TrendReports, AnAlarmTrendsHeaderListsItsPropertiesBetweenTwoRules) {
-    const RecordingSurface surface = print(openAlarm(StoreAlarmTrend(20)));
+    const RecordingSurface surface = print(openTrend(2, StoreAlarmTrend(20)));
     const auto &ops = surface.ops;
     auto closing = std::find_if(ops.begin(), ops.end(), [](const auto &op) { return op.width == 4; });
     ASSERT_NE(closing, ops.end());
@@ -144,7 +131,7 @@ TEST_F(TrendReports, AnIntervalTrendsHeaderAddsTheGasSummaries) {
     for (QByteArray &line : lines)
         if (line.mid(2, 2) == "AH")
             line = sim::summaryLine(1, "AH", 5, -104, At(8, 2), 0);
-    const PrintRequest request = openInterval(Store<clsIntervals>(lines, 1));
+    const PrintRequest request = openTrend(1, Store<clsIntervals>(lines, 1));
 
     const auto headerOf = [&] {
         const RecordingSurface surface = print(request);
@@ -186,7 +173,7 @@ TEST_F(TrendReports, AnIntervalTrendsHeaderAddsTheGasSummaries) {
 // coloured cells at the left of their columns, the others centred.
 TEST_F(TrendReports, AnIntervalTableCopiesTheBrowseTable) {
     InstallStoredLogs();
-    const PrintRequest request = openInterval(fixtureLog(1));
+    const PrintRequest request = openTrend(1, fixtureLog(1));
     const GridSnapshot &grid = request.grid;
     ASSERT_GT(grid.rows, 11);  // ten samples and an event
     const RecordingSurface surface = print(request);
@@ -225,7 +212,7 @@ TEST_F(TrendReports, AnIntervalTableCopiesTheBrowseTable) {
 TEST_F(TrendReports, AnAlarmTableMarksTheAlarmPointAndRunsOnOverPages) {
     for (int count : {720, 360}) {
         SCOPED_TRACE(count);
-        const PrintRequest request = openAlarm(StoreAlarmTrend(count, "CH4", {150, 20.9, -104, 0}, 0.1, count / 60));
+        const PrintRequest request = openTrend(2, StoreAlarmTrend(count, "CH4", {150, 20.9, -104, 0}, 0.1, count / 60));
         const RecordingSurface surface = print(request);
         const auto &ops = surface.ops;
         const auto first = std::find_if(ops.begin(), ops.end(), [](const auto &op) { return op.text == "1"; });
@@ -284,7 +271,7 @@ TEST_F(TrendReports, ThePrintGraphThinsRunsOfEqualSamplesToTheirEnds) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const PrintRequest request = openInterval(StoreInterval(FourGases("CH4"), c.samples), -1);
+        const PrintRequest request = openTrend(1, StoreInterval(FourGases("CH4"), c.samples), -1);
         uclZelGraph &graph = *form.zelPrint();
         SetupPrintGraph(graph, request);
         ASSERT_EQ(graph.SampleCount(), int(c.placed.size()));
@@ -315,7 +302,7 @@ TEST_F(TrendReports, ThePrintGraphPlotsReadingsWithinTheFullScaleRounded) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << " gas " << c.gas << " " << c.reading << (c.converted ? " converted" : ""));
         const PrintRequest request =
-            openInterval(StoreInterval(FourGases(c.first), Samples(3, {1, 20.9, 3, 0.5})), -1);
+            openTrend(1, StoreInterval(FourGases(c.first), Samples(3, {1, 20.9, 3, 0.5})), -1);
         view->BrowsedInterval().AddValue(c.gas, request.IntervalData->DateTimes(1), c.reading);
         Settings().ShowConverted = c.converted;
         uclZelGraph &graph = *form.zelPrint();
@@ -332,7 +319,7 @@ TEST_F(TrendReports, ThePrintGraphKeepsEachGasInItsOwnSeries) {
     const int32_t seqNo = StoreInterval(gases, Samples(10, {-101, 20.9, 3, 0.5}));
     // A head row without the first gas's name.
     OpenLogDatabase(false).exec("UPDATE Log_Head SET Gas1Name = NULL WHERE SeqNo = ?", {seqNo});
-    const PrintRequest request = openInterval(seqNo, -1);
+    const PrintRequest request = openTrend(1, seqNo, -1);
     ASSERT_EQ(request.IntervalData->GasListInfo(0, 0).toString(), "");
     uclZelGraph &graph = *form.zelPrint();
     SetupPrintGraph(graph, request);
@@ -362,7 +349,7 @@ TEST_F(TrendReports, ThePrintGraphKeepsEachGasInItsOwnSeries) {
 TEST_F(TrendReports, AnAlarmTrendsPrintGraphFlagsTheAlarmPoint) {
     for (int count : {720, 361}) {
         SCOPED_TRACE(count);
-        const PrintRequest request = openAlarm(StoreAlarmTrend(count, "CH4", {5, -1, 3, 0}, 0.1, count / 60), -1);
+        const PrintRequest request = openTrend(2, StoreAlarmTrend(count, "CH4", {5, -1, 3, 0}, 0.1, count / 60), -1);
         uclZelGraph &graph = *form.zelPrint();
         SetupPrintGraph(graph, request);
         EXPECT_EQ(graph.SampleCount(), count);
@@ -379,7 +366,7 @@ TEST_F(TrendReports, AnAlarmTrendsPrintGraphFlagsTheAlarmPoint) {
 // and from 40 % to 85 % of the height, all on one page.
 TEST_F(TrendReports, AGraphReportDrawsTheGraphBelowTheHeaderOnOnePage) {
     InstallStoredLogs();
-    const PrintRequest request = openInterval(fixtureLog(1), -1);
+    const PrintRequest request = openTrend(1, fixtureLog(1), -1);
     SetupPrintGraph(*form.zelPrint(), request);
     RecordingSurface surface = print(request);
     EXPECT_TRUE(surface.of(Kind::NewPage).empty());
