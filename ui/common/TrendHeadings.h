@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Readings.h"
 
+#include <QStringList>
 #include <QVariantList>
 #include <array>
 #include <cstdint>
@@ -25,10 +26,10 @@ std::array<QVariantList, 8> TrendPropertyRows(const Log &log, int timeCaption, i
     }};
 }
 
-// The heads of a trend's sample table: "No", "Date/Time" and the four gases' titles with their
-// full scales.
-inline QVariantList TrendTableHeading(const GasColumnRecord &log) {
-    QVariantList heading{LoadMessage(5620), LoadMessage(5621)};
+// "No", "Date/Time" and the titles of the four gases with their full scales: the column heads
+// of a trend's table.
+inline QStringList TrendHeading(const GasColumnRecord &log) {
+    QStringList heading{LoadMessage(5620), LoadMessage(5621)};
     for (int16_t g = 0; g < 4; ++g)
         heading << GasColumnTitle(&log, g, true);
     return heading;

@@ -196,6 +196,12 @@ void frmMain::CreateLogBrowsePage(QWidget *) {
     };
     host.layOut = [this] { Resize(); };
     host.gasEnabled = [this](int16_t channel) { return connectedInstrument_->GasEnabled(channel); };
+    host.print = [this](const PrintRequest &request) {
+        if (routines_.Print)
+            routines_.Print(request);
+    };
+    host.returnFromPage = [this] { cmdInst_Click(2); };
+    host.lastExportFile = &state_.LastExportFile;
     browseView_ = new LogBrowseView(std::move(host), this);
     for (int i = 0; i < 2; ++i)
         optBrowse[i] = Sized(browseView_->optBrowse(i));

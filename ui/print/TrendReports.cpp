@@ -206,7 +206,7 @@ void PrintTrendRows(ReportPage &page, const PrintRequest &request) {
     page.surface().setForeColor(0);
     page.PrintBlankRow();
     page.PrintBlankRow();
-    const QStringList heads = CellTexts(TrendTableHeading(TrendOf(request)));
+    const QStringList heads = TrendHeading(TrendOf(request));
     const auto printHeads = [&] {
         page.setAlignments(0, ReportPage::kColumns - 1, CellCentred);
         page.PrintTableRow(heads);
