@@ -1,5 +1,5 @@
 // Opening a stored interval trend of 10,000 samples and 2,049 events on the Log Browse page: the
-// Detail command up to the filled table (reload, summary and the merged table of 12,049 lines),
+// Detail command up to the filled table (reload, summary and the merged table, an event sharing the line of a sample of its second),
 // turn about with the reload alone; the medians are printed with their ratio.
 //
 // The database lies in a temporary folder under $TMPDIR; TMPDIR=/dev/shm leaves the disk out.
