@@ -8,6 +8,7 @@
 #include "ui/common/CaptionLabel.h"
 #include "ui/common/CommandButton.h"
 #include "ui/views/LogBrowseView.h"
+#include "ui/views/TrendSearch.h"
 #include "ui/views/DataPage.h"
 #include "ui/instrument/CalibrationHistoryPage.h"
 #include "ui/views/LogNavigator.h"
@@ -211,6 +212,8 @@ void frmMain::CreateLogBrowsePage(QWidget *) {
     for (int i = 0; i < 5; ++i)
         cmdBrowse[i] = browseView_->cmdBrowse(i);
     connect(cmdDetail, &QPushButton::clicked, browseView_, &LogBrowseView::cmdDetail_Click);
+    // A press on an event of the shown interval trend opens the alarm trend logged with it.
+    new TrendSearch(*browseView_, *this, this);
     connect(logNavigator_, &LogNavigator::DetailRequested, browseView_, &LogBrowseView::cmdDetail_Click);
 
     // The first gas's unit popup, from the Data page's summary and from this page's grids.
