@@ -174,7 +174,7 @@ float UsableLinkDelay(float seconds);
 // The size of the user-interface font, in points.
 inline constexpr double kDefaultFontSize = 9;
 inline constexpr double kSmallestFontSize = 6;
-inline constexpr double kLargestFontSize = 48;
+inline constexpr double kLargestFontSize = 72;  // the largest the font dialog offers
 // The main window's stored outer width and height, in twips: above zero and at most 32767
 // pixels, the largest window the window system makes.
 inline constexpr double kDefaultWindowWidth = 7680;

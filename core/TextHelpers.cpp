@@ -28,6 +28,11 @@ bool IsIdKeyAllowed(int16_t KeyAscii) {
            (KeyAscii >= 65 && KeyAscii <= 90) || (KeyAscii >= 97 && KeyAscii <= 122);
 }
 
+bool IsFileNamePart(const QString &text) {
+    return !text.contains(u'/') && !text.contains(u'\\') && !text.contains(QStringLiteral("..")) &&
+           !text.contains(QChar(0));
+}
+
 int32_t KeyLeadingNumber(const QString &key) {
     if (key.isEmpty())
         return 0;

@@ -10,6 +10,10 @@ QString BlankToStar(const QString &text);
 // True for the keys an identity text box takes: backspace, blank, "*", "-", digits and ASCII letters.
 bool IsIdKeyAllowed(int16_t KeyAscii);
 
+// True for a text that can stand inside the name of a file in the program folder: no path
+// separator ("/" or a backslash), no ".." and no NUL character.
+bool IsFileNamePart(const QString &text);
+
 // Navigator node keys are a value, a blank and a level letter ("125 G", "0 #").
 // The number before the first blank (0 for an empty key); throws VbError 13 for a key without
 // a blank or whose leading part is not a number.

@@ -91,6 +91,10 @@ void InstallDialogs(DialogSeam *seam) { installed = seam; }
 
 int ShowModal(QDialog &window) { return Dialogs().showModal(window); }
 
+void DialogSeam::beep() { QApplication::beep(); }
+
+void Beep() { Dialogs().beep(); }
+
 MsgResult MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title, int defaultButton) {
     return Dialogs().message(MessageRequest{text, title, buttons, icon, defaultButton});
 }

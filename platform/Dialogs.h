@@ -50,6 +50,8 @@ public:
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     // Shows one of the program's own windows modally; its result (QDialog::Accepted or Rejected).
     virtual int showModal(QDialog &window) = 0;
+    // The system beep that tells a user an entry was refused.
+    virtual void beep();
 };
 
 // The seam in force: the one last installed, else the Qt dialogs. Installing nullptr restores
@@ -59,6 +61,9 @@ void InstallDialogs(DialogSeam *seam);
 
 // Shows a window of the program's own modally through the seam in force.
 int ShowModal(QDialog &window);
+
+// Sounds the system beep through the seam in force.
+void Beep();
 
 // The system's message box: text, buttons, icon, title; the default button by its index.
 MsgResult MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,

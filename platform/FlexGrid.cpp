@@ -634,6 +634,9 @@ QTableView *FlexGrid::makeFrozenView() {
     view->setVerticalScrollMode(ScrollPerPixel);
     view->setHorizontalScrollMode(ScrollPerPixel);
     view->setEditTriggers(NoEditTriggers);
+    // The view shares the grid's current cell but never scrolls to it itself: the grid's own
+    // scrolling moves it along one axis only.
+    view->setAutoScroll(false);
     view->setSelectionMode(NoSelection);
     view->setAutoScroll(false);  // the grid's current cell scrolls the grid, never the fixed cells
     view->setWordWrap(false);

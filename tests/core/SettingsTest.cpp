@@ -623,7 +623,7 @@ TEST_F(SettingsFile, ValuesOutsideWhatTheProgramCanUseTakeTheirDefaults) {
         {"Font\t'Courier'\t3e38\tTrue", 3, 9, 0, 0, 1},
         {"Font\t'Courier'\t0", 3, 9, 0, 0, 1},
         {"Font\t'Courier'\t-3", 3, 9, 0, 0, 1},
-        {"Font\t'Courier'\t48", 3, 48, 0, 0, 0},
+        {"Font\t'Courier'\t72", 3, 72, 0, 0, 0},
         {"Font\t'Courier'\t6", 3, 6, 0, 0, 0},
         {"Size Values\t0\t1e9\t1e9", 3, 9, 7680, 5760, 2},
         {"Size Values\t0\t-15\t6000", 3, 9, 7680, 6000, 1},

@@ -480,6 +480,37 @@ TEST(FlexGrid, MergedColouredGridLooksRight) {
     EXPECT_TRUE(grid.grab().save(folder + "/flexgrid-scrolled.png"));
 }
 
+// A current cell far down and to the right scrolls the cells to it; the head rows and the first
+// column stay as they are, not scrolled to that cell themselves.
+TEST(FlexGrid, ADistantCurrentCellLeavesTheFixedCellsInPlace) {
+    FlexGrid grid;
+    grid.setRows(40);
+    grid.setCols(6);
+    grid.setFixedRows(2);
+    for (int c = 0; c < 6; ++c) grid.setColWidth(c, 2000);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 6; ++c) grid.setTextMatrix(r, c, QString("%1,%2").arg(r).arg(c));
+    grid.setEditable(FlexGrid::EditKeyboardMouse);
+    grid.resize(300, 150);
+    grid.show();
+    grid.setCurrentCell(35, 5);
+    Key(&grid, Qt::Key_F2);
+    EXPECT_GT(grid.TopRow(), 2);
+    EXPECT_GT(grid.LeftCol(), 1);
+    for (QTableView *frozen : grid.findChildren<QTableView *>()) {
+        if (!frozen->isVisible()) continue;
+        const QModelIndex shown = frozen->indexAt(QPoint(1, 1));
+        const bool headRows = frozen->height() < grid.viewport()->height();
+        const bool firstColumn = frozen->width() < grid.viewport()->width();
+        if (headRows) {
+            EXPECT_EQ(shown.row(), 0);
+        }
+        if (firstColumn) {
+            EXPECT_EQ(shown.column(), 0);
+        }
+    }
+}
+
 // Making a scrolling cell current (as a routine that colours cells one by one does) leaves the
 // fixed row and column where they stand.
 TEST(FlexGrid, CurrentCellKeepsTheFixedCellsInPlace) {

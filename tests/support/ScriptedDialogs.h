@@ -46,6 +46,8 @@ public:
     QStringList sequence() const;
     // Answers still queued (a test usually expects none at its end).
     int pending() const;
+    // The beeps sounded so far.
+    int beeps() const { return beeps_; }
 
     MsgResult message(const MessageRequest &request) override;
     FileAnswer saveFile(const FileRequest &request) override;
@@ -53,6 +55,7 @@ public:
     std::optional<QFont> chooseFont(const QFont &initial) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     int showModal(QDialog &window) override;
+    void beep() override { ++beeps_; }
 
 private:
     FileAnswer nextFile(Asked::Kind kind, const FileRequest &request);
@@ -63,6 +66,7 @@ private:
     std::deque<std::optional<QColor>> colorAnswers_;
     std::deque<ModalAction> modalActions_;
     std::vector<Asked> asked_;
+    int beeps_ = 0;
 };
 
 }  // namespace testsupport

@@ -260,4 +260,12 @@ void InstallStoredLogs() {
         throw std::runtime_error("cannot copy the stored-logs database to " + target.toStdString());
 }
 
+int32_t StoredSeqNo(int types, const QString &serialNo) {
+    const auto rows = OpenLogDatabase(false).query(
+        QStringLiteral("SELECT SeqNo FROM Log_Head WHERE Types = ? AND SerialNo = ?"), {types, serialNo});
+    if (rows.empty())
+        throw std::runtime_error("no such stored log");
+    return rows.front().value(QStringLiteral("SeqNo")).toInt();
+}
+
 }  // namespace testsupport

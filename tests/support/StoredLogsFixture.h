@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace testsupport {
 
@@ -47,5 +48,8 @@ inline constexpr const char *kEventFolder = "-----";
 // Puts the fixture's database into the running test's program folder (built once per test
 // program, then copied).
 void InstallStoredLogs();
+
+// The SeqNo of the installed log of this kind and serial number.
+int32_t StoredSeqNo(int types, const QString &serialNo);
 
 }  // namespace testsupport

@@ -37,20 +37,27 @@ bool RunsInLocale(const char *locale) {
     return false;
 }
 
-void Key(QWidget *target, int key, const QString &text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+void Key(QWidget *target, int key, const QString &text, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
     QApplication::processEvents();
+}
+
+QWidget *OpenEditor(const FlexGrid &grid) {
+    for (QWidget *editor : grid.findChildren<QWidget *>())
+        if ((qobject_cast<QComboBox *>(editor) || qobject_cast<QLineEdit *>(editor)) && !editor->isHidden() &&
+            !qobject_cast<QComboBox *>(editor->parentWidget()))
+            return editor;
+    return nullptr;
 }
 
 bool EditCell(FlexGrid &grid, int row, int col, const QString &text) {
     grid.setRow(row);
     grid.setCol(col);
     Key(&grid, Qt::Key_F2);
-    QWidget *editor = grid.findChild<QComboBox *>();
-    if (!editor) editor = grid.findChild<QLineEdit *>();
+    QWidget *editor = OpenEditor(grid);
     if (!editor) return false;
     grid.setEditText(text);
     Key(editor, Qt::Key_Return);

@@ -3,6 +3,8 @@
 #include "core/VbError.h"
 
 #include <QString>
+#include <gtest/gtest.h>
+#include <Qt>
 #include <functional>
 
 class FlexGrid;
@@ -43,7 +45,11 @@ inline int VbErrorNumber(const std::function<void()> &call) {
 
 // A key pressed and released on a widget, then the events it queued (an editor commits its
 // entry from the event queue).
-void Key(QWidget *target, int key, const QString &text = {});
+void Key(QWidget *target, int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The grid's open editor (a line or a drop-down list); null when none is open. An editor the grid
+// closed may still wait to be deleted: it is hidden, and not taken.
+QWidget *OpenEditor(const FlexGrid &grid);
 
 // Edits a grid cell as a person does: the cell made current, F2, the editor's text replaced
 // (for a drop-down list, the item chosen), Enter. False when no editor opened.

@@ -59,8 +59,6 @@ std::vector<DatabaseRow> LatestCalibrations() {
     return db.query(QStringLiteral("SELECT * FROM cLatestHist ORDER BY WriteDates DESC"));
 }
 
-void ShowNotFound() { MsgBox(LoadMessage(5352), MsgButtons::OK, MsgIcon::Critical, LoadMessage(5353)); }
-
 }  // namespace
 
 CalibrationHistoryPage::CalibrationHistoryPage(const Controls &controls, MainWindowState &state, Host host,
@@ -89,19 +87,27 @@ void CalibrationHistoryPage::ShowCalibrationHistory() {
     host_.layOut();
 }
 
-void CalibrationHistoryPage::ShowCalibrationDates() {
+std::vector<DatabaseRow> CalibrationHistoryPage::StartLayout(int columns, const QString &heads, int highLight,
+                                                             int selection) {
     FlexGrid &grid = *c_.vfgHistory;
     grid.Clear();
-    grid.setCols(11);
+    grid.setCols(columns);
     grid.setRows(1);
-    grid.setHighLight(FlexGrid::HighlightAlways);
-    grid.setSelectionMode(FlexGrid::SelectionByRow);
+    if (!heads.isEmpty())
+        grid.setFormatString(heads);
+    grid.setHighLight(highLight);
+    grid.setSelectionMode(selection);
+    std::vector<DatabaseRow> rows = LatestCalibrations();
+    if (rows.empty())
+        MsgBox(LoadMessage(5352), MsgButtons::OK, MsgIcon::Critical, LoadMessage(5353));
+    return rows;
+}
 
-    const std::vector<DatabaseRow> rows = LatestCalibrations();
-    if (rows.empty()) {
-        ShowNotFound();
+void CalibrationHistoryPage::ShowCalibrationDates() {
+    FlexGrid &grid = *c_.vfgHistory;
+    const std::vector<DatabaseRow> rows = StartLayout(11, QString(), FlexGrid::HighlightAlways, FlexGrid::SelectionByRow);
+    if (rows.empty())
         return;
-    }
     QStringList titles;
     for (int channel = 1; channel <= kChannels; ++channel)
         titles << channelTitle(rows.front(), channel);
@@ -122,18 +128,10 @@ void CalibrationHistoryPage::ShowCalibrationDates() {
 
 void CalibrationHistoryPage::ShowFullOption() {
     FlexGrid &grid = *c_.vfgHistory;
-    grid.Clear();
-    grid.setCols(8);
-    grid.setRows(1);
-    grid.setFormatString(LoadMessage(5662));
-    grid.setHighLight(FlexGrid::HighlightNever);
-    grid.setSelectionMode(FlexGrid::SelectionFree);
-
-    const std::vector<DatabaseRow> rows = LatestCalibrations();
-    if (rows.empty()) {
-        ShowNotFound();
+    const std::vector<DatabaseRow> rows =
+        StartLayout(8, LoadMessage(5662), FlexGrid::HighlightNever, FlexGrid::SelectionFree);
+    if (rows.empty())
         return;
-    }
     grid.Clear();
     grid.setRows(kChannels * int(rows.size()) + 1);
     grid.setFormatString(LoadMessage(5662));

@@ -8,12 +8,14 @@
 //
 // The main window makes the widgets and owns the page; it runs the page's routines through its
 // own entry points and connects PrintRequested to its print routine.
+#include "platform/Database.h"
 #include "ui/print/PrintRequest.h"
 
 #include <QObject>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 class FlexGrid;
 class QMenu;
@@ -58,6 +60,9 @@ signals:
     void PrintRequested(const PrintRequest &request);
 
 private:
+    // Clears the grid to one row of the layout's columns (with its heads, when given) and reads
+    // cLatestHist newest first; with no row it says so.
+    std::vector<DatabaseRow> StartLayout(int columns, const QString &heads, int highLight, int selection);
     void ShowCalibrationDates();
     void ShowFullOption();
     void AlignCells();

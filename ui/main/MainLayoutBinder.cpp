@@ -84,8 +84,16 @@ void ApplyMainLayout(QWidget &window, const MainLayout &layout) {
     }
     const auto widget = [&named](const QString &name) { return named.value(name); };
     for (const auto &[name, rect] : layout.places) {
-        if (QWidget *placed = widget(name))
-            placed->setGeometry(Pixels(rect));
+        QWidget *placed = widget(name);
+        if (!placed)
+            continue;
+        // A control the layout only moves keeps its size: rounding its two edges apart could take
+        // a pixel off it and cut the right edge of the controls it holds.
+        QRect pixels = Pixels(rect);
+        const TwipRect before = Twips(placed->geometry());
+        if (rect.width == before.width && rect.height == before.height)
+            pixels.setSize(placed->size());
+        placed->setGeometry(pixels);
     }
     for (const auto &[name, visible] : layout.visibility) {
         if (QWidget *shown = widget(name))

@@ -5,6 +5,7 @@
 #include "core/Readings.h"
 #include "core/Settings.h"
 #include "core/TextForms.h"
+#include "core/TextHelpers.h"
 #include "core/VbError.h"
 #include "instrument/clsInstrument.h"
 
@@ -73,8 +74,7 @@ void AppendText(QFile &file, const QString &line) {
 }  // namespace
 
 QString SettingsExportPath(const QString &suffix) {
-    if (suffix.contains(QLatin1Char('/')) || suffix.contains(QLatin1Char('\\')) ||
-        suffix.contains(QStringLiteral("..")) || suffix.contains(QChar(0)))
+    if (!IsFileNamePart(suffix))
         throw VbError(VbError::InvalidCall,
                       QStringLiteral("The record suffix \"%1\" cannot be part of a file name.").arg(suffix));
     return ProgramFile(QStringLiteral("TQ-35X_Setting%1.csv").arg(suffix));

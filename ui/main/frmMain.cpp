@@ -17,6 +17,7 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "ui/common/HandlerGuard.h"
 #include "ui/common/CommandButton.h"
 #include "ui/common/frmPassword.h"
 #include "ui/print/frmPrint.h"
@@ -54,6 +55,7 @@ frmMain::frmMain(QWidget *parent)
     ConnectLink();
     ConnectTransfers();
     ConnectInstrumentPages();
+    ConnectOptionPage();
     ConnectOptionDisplayCommands();
     ConnectCompensationFrame();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
@@ -237,14 +239,7 @@ void frmMain::CollectDisplaySettings() {
     CollectWindowSettings();
 }
 
-void frmMain::RunHandler(const std::function<void()> &handler) {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
-        uclHV4003->AddLog(ErrorText(error));
-    }
-}
+void frmMain::RunHandler(const std::function<void()> &handler) { RunGuarded(*uclHV4003, handler); }
 
 void frmMain::ShowOnly(int page) {
     for (int i = 0; i < kPageCount; ++i)

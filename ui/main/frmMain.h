@@ -17,6 +17,7 @@ class DataPage;
 class FlexGrid;
 class LogBrowseView;
 class LogNavigator;
+class OptionPage;
 class UnitMenu;
 class OptionDisplayCommands;
 class CompensationFrame;
@@ -147,6 +148,8 @@ private:
     void ConnectTransfers();
     // frmMainInstrument.cpp: the Instrument Information page and the Option page's settings commands.
     void ConnectInstrumentPages();
+    // frmMainOption.cpp: the Option page on this window's controls.
+    void ConnectOptionPage();
     // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons, and the
     // compensation frame.
     void ConnectOptionDisplayCommands();
@@ -206,6 +209,7 @@ private:
     DataPage *dataPage_ = nullptr;  // the summary pane and the Delete command
     InstrumentPage *instrumentPage_ = nullptr;
     OptionCommands *optionCommands_ = nullptr;
+    OptionPage *optionPage_ = nullptr;
     OptionDisplayCommands *optionDisplayCommands_ = nullptr;
     CompensationFrame *compensationFrame_ = nullptr;
     // Download page

@@ -163,7 +163,15 @@ TEST_F(SettingsExport, OneFilePerSuffixWithItsHeaderThenOneLinePerCall) {
 
 TEST_F(SettingsExport, ASuffixNeverNamesAFileOutsideTheProgramFolder) {
     clsInstrument record;
-    const QStringList before = QDir(ProgramFolder() + QStringLiteral("/..")).entryList(QDir::Files);
+    // Other tests running at the same time write beside the program folder too: look only for
+    // what a refused suffix would have written there.
+    const QStringList written = {QStringLiteral("x"), QStringLiteral("x.csv")};
+    const auto writtenBeside = [&] {
+        QStringList found = QDir(ProgramFolder() + QStringLiteral("/..")).entryList(QDir::Files);
+        found.removeIf([&](const QString &name) { return !written.contains(name) && !name.startsWith("TQ-35X_Setting"); });
+        return found;
+    };
+    const QStringList before = writtenBeside();
     for (const QString suffix : {"/../x", "../x", "..", "a/b", "a\\b"}) {
         SCOPED_TRACE(suffix.toStdString());
         Settings().RecordSuffix = suffix;
@@ -171,7 +179,7 @@ TEST_F(SettingsExport, ASuffixNeverNamesAFileOutsideTheProgramFolder) {
         EXPECT_THROW(deviceUpdateLog(record), VbError);
     }
     EXPECT_EQ(QDir(ProgramFolder()).entryList(QDir::Files).filter(QStringLiteral("csv")), QStringList{});
-    EXPECT_EQ(QDir(ProgramFolder() + QStringLiteral("/..")).entryList(QDir::Files), before);
+    EXPECT_EQ(writtenBeside(), before);
     EXPECT_EQ(SettingsExportPath(QStringLiteral("a.b")), ProgramFile(QStringLiteral("TQ-35X_Settinga.b.csv")));
 }
 

@@ -135,7 +135,7 @@ TEST_F(StartUp, UnusableSettingsValuesStartWithTheirDefaultsAndAreNoted) {
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
     const QString serialLog = QString::fromUtf8(ReadProgramFile(programFile("SerialLog.log")));
     for (const char *note : {"Settings file: Delay 1000000 is outside 0 to 5; 0.05 applies.",
-                             "Settings file: Font 3e38 is outside 6 to 48; 9 applies.",
+                             "Settings file: Font 3e38 is outside 6 to 72; 9 applies.",
                              "Settings file: Size Values 1e9 is outside 1 to 491505; 7680 applies.",
                              "<<< The stored delete password could not be read."})
         EXPECT_TRUE(serialLog.contains(QLatin1String(note))) << note << "\n" << serialLog.toStdString();

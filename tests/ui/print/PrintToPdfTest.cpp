@@ -81,14 +81,6 @@ protected:
         dialogs.answerFile(file);
     }
 
-    static int32_t SeqNoOf(int types, const char *serial) {
-        return OpenLogDatabase(false)
-            .query("SELECT SeqNo FROM Log_Head WHERE Types = ? AND SerialNo = ?", {types, QString::fromLatin1(serial)})
-            .front()
-            .value("SeqNo")
-            .toInt();
-    }
-
     static void print(int32_t kind, int32_t seqNo) {
         PrintRequest request;
         request.DataType = kind;
@@ -114,7 +106,7 @@ TEST_F(PrintToPdf, EachStoredLogReportPrintsOnOnePortraitPage) {
     for (const auto &r : reports) {
         const QString file = programFile(QStringLiteral("kind%1.pdf").arg(r.kind));
         choosePdf(file);
-        print(r.kind, SeqNoOf(r.kind, r.serial));
+        print(r.kind, testsupport::StoredSeqNo(r.kind, r.serial));
         ASSERT_TRUE(QFileInfo::exists(file)) << r.kind;
         const PdfInfo info = Info(file);
         EXPECT_EQ(info.pages, 1) << r.kind;
@@ -168,7 +160,7 @@ TEST_F(PrintToPdf, AFailureLeavesNoPdfAndSaysWhy) {
     QDir().mkpath(blocked);
     choosePdf(blocked);
     dialogs.answer(MsgResult::OK);
-    print(5, SeqNoOf(5, "SN-0001"));
+    print(5, testsupport::StoredSeqNo(5, "SN-0001"));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith("The report could not be printed.")) << dialogs.messages()[0].text.toStdString();
     EXPECT_EQ(dialogs.messages()[0].title, "Print");
@@ -183,7 +175,7 @@ TEST_F(PrintToPdf, AFailureLeavesNoPdfAndSaysWhy) {
     EXPECT_EQ(dialogs.messages()[1].text, "The log is no longer stored. Nothing was printed.");
 
     // An unreadable database.
-    const int32_t alarms = SeqNoOf(5, "SN-0001");
+    const int32_t alarms = testsupport::StoredSeqNo(5, "SN-0001");
     QFile::remove(LogDatabasePath());
     choosePdf(gone);
     dialogs.answer(MsgResult::OK);
@@ -200,15 +192,15 @@ TEST_F(PrintToPdf, EscapeTheCloseBoxAndCancelPrintNothing) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&list, &escape);
     });
-    print(5, SeqNoOf(5, "SN-0001"));
+    print(5, testsupport::StoredSeqNo(5, "SN-0001"));
     dialogs.closeModal();
-    print(5, SeqNoOf(5, "SN-0001"));
+    print(5, testsupport::StoredSeqNo(5, "SN-0001"));
     dialogs.answerModal([](QDialog &list) { list.findChild<QPushButton *>("cmdCan")->click(); });
-    print(5, SeqNoOf(5, "SN-0001"));
+    print(5, testsupport::StoredSeqNo(5, "SN-0001"));
     // A file dialog answered Cancel.
     dialogs.answerModal([](QDialog &list) { list.findChild<QPushButton *>("cmdOk")->click(); });
     dialogs.cancelFile();
-    print(5, SeqNoOf(5, "SN-0001"));
+    print(5, testsupport::StoredSeqNo(5, "SN-0001"));
     EXPECT_EQ(dialogs.sequence(), (QStringList{"frmSetPrinter", "frmSetPrinter", "frmSetPrinter", "frmSetPrinter", "save file"}));
     EXPECT_FALSE(filesIn(testsupport::programFolder()).join(' ').contains(".pdf"));
 }

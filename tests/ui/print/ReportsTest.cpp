@@ -48,12 +48,17 @@ protected:
     }
     void TearDown() override { SelectMessageLanguage(std::nullopt); }
 
-    static int32_t SeqNoOf(int types, const char *serial) {
-        return OpenLogDatabase(false)
-            .query("SELECT SeqNo FROM Log_Head WHERE Types = ? AND SerialNo = ?", {types, QString::fromLatin1(serial)})
-            .front()
-            .value("SeqNo")
-            .toInt();
+    // Rows of a detail table written directly, one statement per row.
+    static void insertRows(const char *sql, int count, const std::function<QVariantList(int)> &values) {
+        Database db = OpenLogDatabase(false);
+        Database::Transaction transaction(db);
+        for (int i = 0; i < count; ++i)
+            db.exec(QString::fromLatin1(sql), values(i));
+        transaction.commit();
+    }
+    // Day i of 2023, 08:00, as stored: older than every log of the fixture.
+    static QString DayText(int i) {
+        return QDateTime(QDate(2023, 1, 1).addDays(i), QTime(8, 0)).toString("yyyy-MM-dd HH:mm:ss");
     }
 
     RecordingSurface print(const PrintRequest &request, float height = 14000) {
@@ -72,7 +77,7 @@ protected:
 };
 
 TEST_F(Reports, AnEventLogListsItsInstrumentThenItsEventsNewestFirst) {
-    const int32_t seqNo = SeqNoOf(5, "SN-0001");
+    const int32_t seqNo = testsupport::StoredSeqNo(5, "SN-0001");
     const RecordingSurface surface = print(request(5, seqNo));
     const QStringList texts = surface.texts();
     const QString head = GeneralDateText(DateColumn(
@@ -91,7 +96,7 @@ TEST_F(Reports, AnEventLogListsItsInstrumentThenItsEventsNewestFirst) {
 }
 
 TEST_F(Reports, PowerEventsHaveThreeColumnsAndAnEmptyLogOnlyItsIdentity) {
-    const int32_t seqNo = SeqNoOf(7, "SN 0002");
+    const int32_t seqNo = testsupport::StoredSeqNo(7, "SN 0002");
     QStringList texts = print(request(7, seqNo)).texts();
     const qsizetype heads = texts.indexOf("No");
     ASSERT_GE(heads, 0);
@@ -105,15 +110,9 @@ TEST_F(Reports, PowerEventsHaveThreeColumnsAndAnEmptyLogOnlyItsIdentity) {
 }
 
 TEST_F(Reports, LongEventLogsRepeatTheirHeadsOnEveryPageButNotTheIdentity) {
-    const int32_t seqNo = SeqNoOf(6, "SN-0001");
-    {
-        Database db = OpenLogDatabase(false);
-        Database::Transaction transaction(db);
-        for (int i = 0; i < 60; ++i)
-            db.exec("INSERT INTO Trouble_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (?, ?, 5, 'Body', -110, ?)",
-                    {1000 + i, seqNo, QStringLiteral("2023-01-01 00:%1:00").arg(i, 2, 10, QLatin1Char('0'))});
-        transaction.commit();
-    }
+    const int32_t seqNo = testsupport::StoredSeqNo(6, "SN-0001");
+    insertRows("INSERT INTO Trouble_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (?, ?, 5, 'Body', -110, ?)",
+               60, [&](int i) { return QVariantList{1000 + i, seqNo, DayText(i)}; });
     const RecordingSurface surface = print(request(6, seqNo), 6000);
     const auto pages = Pages(surface);
     ASSERT_GT(pages.size(), 2u);
@@ -141,7 +140,7 @@ TEST_F(Reports, LongEventLogsRepeatTheirHeadsOnEveryPageButNotTheIdentity) {
 }
 
 TEST_F(Reports, ACalibrationHistoryPrintsBeforeAndAfterLinesNewestFirst) {
-    const int32_t seqNo = SeqNoOf(3, "SN-0001");
+    const int32_t seqNo = testsupport::StoredSeqNo(3, "SN-0001");
     const RecordingSurface surface = print(request(3, seqNo));
     const QStringList texts = surface.texts();
     const qsizetype heads = texts.indexOf("No");
@@ -165,15 +164,9 @@ TEST_F(Reports, ACalibrationHistoryPrintsBeforeAndAfterLinesNewestFirst) {
 }
 
 TEST_F(Reports, AHistoryEntryNeverSplitsAcrossPages) {
-    const int32_t seqNo = SeqNoOf(3, "SN0003");
-    {
-        Database db = OpenLogDatabase(false);
-        Database::Transaction transaction(db);
-        for (int i = 0; i < 40; ++i)
-            db.exec("INSERT INTO cHistory (SeqNo, RelNo, Dates, Gas1Before, Gas1After) VALUES (?, ?, ?, 1, 2)",
-                    {2000 + i, seqNo, QDateTime(QDate(2023, 1, 1).addDays(i), QTime(8, 0)).toString("yyyy-MM-dd HH:mm:ss")});
-        transaction.commit();
-    }
+    const int32_t seqNo = testsupport::StoredSeqNo(3, "SN0003");
+    insertRows("INSERT INTO cHistory (SeqNo, RelNo, Dates, Gas1Before, Gas1After) VALUES (?, ?, ?, 1, 2)", 40,
+               [&](int i) { return QVariantList{2000 + i, seqNo, DayText(i)}; });
     const RecordingSurface surface = print(request(3, seqNo), 6100);
     const auto pages = Pages(surface);
     ASSERT_GT(pages.size(), 2u);
