@@ -197,6 +197,13 @@ void frmMain::CreateLogBrowsePage(QWidget *) {
     };
     host.layOut = [this] { Resize(); };
     host.gasEnabled = [this](int16_t channel) { return connectedInstrument_->GasEnabled(channel); };
+    const auto print = [this](const PrintRequest &request) {
+        if (routines_.Print)
+            routines_.Print(request);
+    };
+    host.print = print;
+    host.returnFromPage = [this] { cmdInst_Click(2); };
+    host.lastExportFile = &state_.LastExportFile;
     browseView_ = new LogBrowseView(std::move(host), this);
     for (int i = 0; i < 2; ++i)
         optBrowse[i] = Sized(browseView_->optBrowse(i));
@@ -213,7 +220,7 @@ void frmMain::CreateLogBrowsePage(QWidget *) {
         cmdBrowse[i] = browseView_->cmdBrowse(i);
     connect(cmdDetail, &QPushButton::clicked, browseView_, &LogBrowseView::cmdDetail_Click);
     // A press on an event of the shown interval trend opens the alarm trend logged with it.
-    new TrendSearch(*browseView_, *this, this);
+    new TrendSearch(*browseView_, *this, print, this);
     connect(logNavigator_, &LogNavigator::DetailRequested, browseView_, &LogBrowseView::cmdDetail_Click);
 
     // The first gas's unit popup, from the Data page's summary and from this page's grids.

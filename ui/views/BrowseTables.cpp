@@ -53,13 +53,7 @@ void AlignColumns(FlexGrid &grid, int code) {
     grid.setFixedAlignment(-1, FlexGrid::AlignCenterCenter);
 }
 
-// Row 0 of a trend table: "No", "Date/Time" and the four gas titles.
-QVariantList TrendHeading(const GasColumnRecord &log) {
-    QVariantList heading{LoadMessage(5620), LoadMessage(5621)};
-    for (int16_t g = 0; g < kTrendGases; ++g)
-        heading << GasColumnTitle(&log, g, true);
-    return heading;
-}
+QVariantList Values(const QStringList &texts) { return QVariantList(texts.cbegin(), texts.cend()); }
 
 // The property/value rows 0 to 7 of a trend summary, each value across columns 1 to 4: the
 // log's header, with its time under the label `timeLabel` (a message number) and `count`.
@@ -119,6 +113,21 @@ float TrendReadingTexts::shownValue(int gas, float value) const {
     return float(shown);
 }
 
+QString TrendReadingTexts::eventCell(int gas, float code, std::optional<float> sampleValue) const {
+    if (code < StatusNoData) {
+        const QString word = FormatReading(code, decimals_[gas], false);
+        return sampleValue ? word + u'(' + value(gas, *sampleValue) + u')' : word;
+    }
+    return sampleValue ? value(gas, *sampleValue) : FormatReading(code, decimals_[gas], false);
+}
+
+QStringList TrendHeading(const GasColumnRecord &log) {
+    QStringList heading{LoadMessage(5620), LoadMessage(5621)};
+    for (int16_t g = 0; g < kTrendGases; ++g)
+        heading << GasColumnTitle(&log, g, true);
+    return heading;
+}
+
 // ---- interval trend --------------------------------------------------------------------------
 
 void FillIntervalSummary(FlexGrid &grid, const clsInterval &log) {
@@ -156,17 +165,7 @@ void FillIntervalSummary(FlexGrid &grid, const clsInterval &log) {
         grid.setCellAlignment(timeRow, 0, timeRow, kTrendGases, FlexGrid::AlignLeftCenter);
 }
 
-void FillIntervalTable(FlexGrid &grid, clsInterval &log, bool eventsOnly) {
-    // The grid is sized once for every line there can be and cut to the lines written.
-    Reset(grid, 6, 1 + log.DataCount() + log.EventCount());
-    WriteGridRow(grid, 0, 0, false, TrendHeading(log));
-    int lines = 0;
-    const auto finish = [&] {
-        grid.setRows(lines + 1);
-        AlignColumns(grid, FlexGrid::AlignCenterCenter);
-        grid.setColAlignment(1, FlexGrid::AlignLeftCenter);
-    };
-
+void WalkIntervalLines(clsInterval &log, const std::function<void(const IntervalWalkLine &)> &visit) {
     const OleDate dated = FirstDatedTime();
     const OleDate firstSample = log.DateTimes(0);
     const OleDate firstEvent = log.EventDateTimes(0);
@@ -176,56 +175,71 @@ void FillIntervalTable(FlexGrid &grid, clsInterval &log, bool eventsOnly) {
     else if (firstEvent > dated)
         start = firstEvent;
     else
-        return finish();
+        return;
 
-    const TrendReadingTexts texts(log);
     log.FlagClear();
     OleDate cursor = OleDateFromDateTime(OleDateToDateTime(start).addMonths(-1));
     for (;;) {
         const int16_t next = log.SerchValue(cursor);
         if (next == 0)
             break;
+        IntervalWalkLine line;
         if (next < 0) {
-            const int16_t e = static_cast<int16_t>(-next - 1);
-            const OleDate eventTime = log.EventDateTimes(e);
-            // The sample of the event's second, if there is one, is shown inside the event line.
+            line.event = static_cast<int16_t>(-next - 1);
+            line.time = log.EventDateTimes(line.event);
+            // The sample after the previous line, when it lies in the event's second.
             const int16_t later = log.SerchDatas(cursor, 0);
-            const bool paired = later >= 0 && WholeSecond(log.DateTimes(later)) == WholeSecond(eventTime);
-            cursor = eventTime;
-            const int row = ++lines;
-            grid.setTextMatrix(row, 0, QString::number(row));
-            grid.setTextMatrix(row, 1, GeneralDateText(eventTime));
-            grid.setCellData(row, 1, eventTime);
-            for (int16_t g = 0; g < kTrendGases; ++g) {
-                const int column = g + 2;
-                const float code = log.GasEvent(g, e).toFloat();
-                const QString reading = paired ? texts.value(g, log.GasValue(g, later).toFloat()) : QString();
-                if (code < StatusNoData) {
-                    const int32_t colour = StatusCellColor(int32_t(code), grid.CellBackColor(row, column));
-                    grid.setCellBackColor(row, column, colour);
-                    if (colour != 0)
-                        grid.setCellAlignment(row, column, row, column, FlexGrid::AlignLeftCenter);
-                    const QString word = FormatReading(code, texts.decimals(g), false);
-                    grid.setTextMatrix(row, column, paired ? word + u'(' + reading + u')' : word);
-                } else {
-                    grid.setTextMatrix(row, column, paired ? reading : texts.reading(g, code));
-                }
-            }
+            if (later >= 0 && WholeSecond(log.DateTimes(later)) == WholeSecond(line.time))
+                line.sample = later;
         } else {
-            const int16_t i = static_cast<int16_t>(next - 1);
-            cursor = log.DateTimes(i);
-            if (!eventsOnly) {
-                const int row = ++lines;
-                QVariantList values{row, GeneralDateText(cursor)};
-                for (int16_t g = 0; g < kTrendGases; ++g)
-                    values << texts.value(g, log.GasValue(g, i).toFloat());
-                WriteGridRow(grid, row, 0, false, values);
-            }
+            line.sample = static_cast<int16_t>(next - 1);
+            line.time = log.DateTimes(line.sample);
         }
+        cursor = line.time;
+        visit(line);
         if (cursor < dated || cursor > LastWalkTime())
             break;
     }
-    finish();
+}
+
+void FillIntervalTable(FlexGrid &grid, clsInterval &log, bool eventsOnly) {
+    // The grid is sized once for every line there can be and cut to the lines written.
+    Reset(grid, 6, 1 + log.DataCount() + log.EventCount());
+    const TrendReadingTexts texts(log);
+    WriteGridRow(grid, 0, 0, false, Values(TrendHeading(log)));
+    int lines = 0;
+    WalkIntervalLines(log, [&](const IntervalWalkLine &line) {
+        if (line.event < 0) {
+            if (eventsOnly)
+                return;
+            const int row = ++lines;
+            QVariantList values{row, GeneralDateText(line.time)};
+            for (int16_t g = 0; g < kTrendGases; ++g)
+                values << texts.value(g, log.GasValue(g, line.sample).toFloat());
+            WriteGridRow(grid, row, 0, false, values);
+            return;
+        }
+        const int row = ++lines;
+        grid.setTextMatrix(row, 0, QString::number(row));
+        grid.setTextMatrix(row, 1, GeneralDateText(line.time));
+        grid.setCellData(row, 1, line.time);
+        for (int16_t g = 0; g < kTrendGases; ++g) {
+            const int column = g + 2;
+            const float code = log.GasEvent(g, line.event).toFloat();
+            if (code < StatusNoData) {
+                const int32_t colour = StatusCellColor(int32_t(code), grid.CellBackColor(row, column));
+                grid.setCellBackColor(row, column, colour);
+                if (colour != 0)
+                    grid.setCellAlignment(row, column, row, column, FlexGrid::AlignLeftCenter);
+            }
+            const std::optional<float> sampleValue =
+                line.sample >= 0 ? std::optional(log.GasValue(g, line.sample).toFloat()) : std::nullopt;
+            grid.setTextMatrix(row, column, texts.eventCell(g, code, sampleValue));
+        }
+    });
+    grid.setRows(lines + 1);
+    AlignColumns(grid, FlexGrid::AlignCenterCenter);
+    grid.setColAlignment(1, FlexGrid::AlignLeftCenter);
 }
 
 // ---- alarm trend -----------------------------------------------------------------------------
@@ -241,7 +255,7 @@ void FillAlarmTable(FlexGrid &grid, const clsAlarm &log) {
     const int16_t count = log.DataCount();
     Reset(grid, 6, count + 1);
     const TrendReadingTexts texts(log);
-    WriteGridRow(grid, 0, 0, false, TrendHeading(log));
+    WriteGridRow(grid, 0, 0, false, Values(TrendHeading(log)));
     for (int16_t i = 0; i < count; ++i) {
         QVariantList values{i + 1, GeneralDateText(log.DateTimes(i))};
         for (int16_t g = 0; g < kTrendGases; ++g)
@@ -326,41 +340,57 @@ void FillHistoryTable(FlexGrid &grid, const clsHistory &history) {
         }
 }
 
-void FillEventTable(FlexGrid &grid, int32_t types, int32_t seqNo) {
-    const bool power = types == 7;
-    Reset(grid, power ? 3 : 4, 1);
-    grid.setMergeCells(FlexGrid::MergeRestrictRows);
-    QVariantList heading{LoadMessage(5620), LoadMessage(5621)};
-    if (power)
-        heading << QStringLiteral("Power");
-    else
-        heading << (types == 6 ? QStringLiteral("Gas/Body") : QStringLiteral("Gas")) << QStringLiteral("Event");
-    WriteGridRow(grid, 0, 0, false, heading);
+QStringList EventLogHeads(int32_t types) {
+    switch (types) {
+    case 7: return {QStringLiteral("Power")};
+    case 6: return {QStringLiteral("Gas/Body"), QStringLiteral("Event")};
+    default: return {QStringLiteral("Gas"), QStringLiteral("Event")};
+    }
+}
 
-    Database db = OpenLogDatabase(false);
-    const auto heads = db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE SeqNo = ?"), {seqNo});
-    const int32_t relNo = heads.empty() ? 0 : heads.front().value(QStringLiteral("SeqNo")).toInt();
+std::vector<EventLogLine> ReadEventLogLines(Database &db, int32_t types, int32_t relNo) {
+    const bool power = types == 7;
     const QString table = power ? QStringLiteral("Power_Event") : types == 6 ? QStringLiteral("Trouble_Event")
                                                                            : QStringLiteral("Alarm_Event");
     const auto events =
         db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table), {relNo});
-    if (!events.empty()) {
-        grid.setRows(int(events.size()) + 1);
+    std::vector<EventLogLine> lines;
+    lines.reserve(events.size());
+    for (const DatabaseRow &event : events) {
+        EventLogLine line;
+        if (!event.isNull(QStringLiteral("Dates")))
+            line.date = DateColumn(event, QStringLiteral("Dates"), 0);
+        if (power) {
+            const QVariant on = event.value(QStringLiteral("Power_Type"));
+            line.fields << (on.isNull() ? QString() : on.toInt() != 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        } else {
+            const QVariant code = event.value(QStringLiteral("Alarm_Type"));
+            line.fields << TextColumn(event, QStringLiteral("GasName"), QString())
+                        << (code.isNull() ? QString() : EventCodeText(int32_t(NumberColumn(event, QStringLiteral("Alarm_Type"), 0))));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void FillEventTable(FlexGrid &grid, int32_t types, int32_t seqNo) {
+    const QStringList heads = EventLogHeads(types);
+    Reset(grid, 2 + int(heads.size()), 1);
+    grid.setMergeCells(FlexGrid::MergeRestrictRows);
+    WriteGridRow(grid, 0, 0, false, Values(QStringList{LoadMessage(5620), LoadMessage(5621)} + heads));
+
+    Database db = OpenLogDatabase(false);
+    const auto found = db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE SeqNo = ?"), {seqNo});
+    const int32_t relNo = found.empty() ? 0 : found.front().value(QStringLiteral("SeqNo")).toInt();
+    const std::vector<EventLogLine> lines = ReadEventLogLines(db, types, relNo);
+    if (!lines.empty()) {
+        grid.setRows(int(lines.size()) + 1);
         int row = 0;
-        for (const DatabaseRow &event : events) {
+        for (const EventLogLine &line : lines) {
             ++row;
             // A Null column shows as an empty cell.
-            const QString date =
-                event.isNull(QStringLiteral("Dates")) ? QString() : GeneralDateText(DateColumn(event, QStringLiteral("Dates"), 0));
-            QVariantList values{row, date};
-            if (power) {
-                const QVariant on = event.value(QStringLiteral("Power_Type"));
-                values << (on.isNull() ? QString() : on.toInt() != 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
-            } else {
-                const QVariant code = event.value(QStringLiteral("Alarm_Type"));
-                values << TextColumn(event, QStringLiteral("GasName"), QString())
-                       << (code.isNull() ? QString() : EventCodeText(int32_t(NumberColumn(event, QStringLiteral("Alarm_Type"), 0))));
-            }
+            QVariantList values{row, line.date ? GeneralDateText(*line.date) : QString()};
+            values << Values(line.fields);
             WriteGridRow(grid, row, 0, false, values);
         }
     }

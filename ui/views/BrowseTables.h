@@ -6,11 +6,17 @@
 #include "core/OleDate.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
+class Database;
 class FlexGrid;
+class GasColumnRecord;
 class clsAlarm;
 class clsHistory;
 class clsInterval;
@@ -30,6 +36,10 @@ public:
     QString value(int gas, float value) const;
     // The number the reading's text shows: rounded to the gas's decimals, converted like it.
     float shownValue(int gas, float value) const;
+    // The cell of an event line for the gas's event or status code: with the reading of the
+    // sample of the event's second, "ALARM(12.3)" for an event of the gas and the reading alone
+    // for none; without it the event's word, or "-----".
+    QString eventCell(int gas, float code, std::optional<float> sampleValue) const;
     int16_t decimals(int gas) const { return decimals_[gas]; }
     float limit(int gas) const { return limit_[gas]; }
 
@@ -40,6 +50,24 @@ private:
     std::array<int16_t, 4> decimals_{};
     std::array<float, 4> limit_{};
 };
+
+// "No", "Date/Time" and the titles of the four gases with their full scales: the column heads
+// of a trend's table.
+QStringList TrendHeading(const GasColumnRecord &log);
+
+// One line of an interval trend's merged walk: a sample (`event` -1), or an event with the sample
+// of its second (`sample` -1 when there is none).
+struct IntervalWalkLine {
+    int16_t sample = -1;
+    int16_t event = -1;
+    OleDate time = 0;
+};
+// Visits the samples and events of an interval trend in one time order, from a month before the
+// earlier of the first sample and the first event dated after 1998/01/01 up to the first line
+// dated after 2199/01/01. An event in the same second as the next sample carries that sample,
+// which then has no line of its own. Clears the events' taken marks first and leaves the visited
+// ones marked.
+void WalkIntervalLines(clsInterval &log, const std::function<void(const IntervalWalkLine &)> &visit);
 
 // The summary of an interval trend (14 rows: the header, then per gas its title, average,
 // maximum and its time, and the minimum and its time of the second gas).
@@ -66,6 +94,17 @@ void FillIdentitySummary(FlexGrid &grid, const QVariant &serialNo, const QVarian
                          const QVariant &userID, const QVariant &headDate);
 // The calibration history: per date a "Before" and an "After" row, newest first.
 void FillHistoryTable(FlexGrid &grid, const clsHistory &history);
+// The heads of an event log's columns after "No" and "Date/Time": "Gas", "Event" for alarm
+// events (types 5), "Gas/Body", "Event" for trouble events (6), "Power" for power events (7).
+QStringList EventLogHeads(int32_t types);
+// One row of an event log: its date (none for a Null date) and the texts after it, the gas and
+// the event's word, or "ON"/"OFF"; a Null column gives an empty text.
+struct EventLogLine {
+    std::optional<OleDate> date;
+    QStringList fields;
+};
+// The rows of the event log whose Log_Head row is `relNo`, newest first.
+std::vector<EventLogLine> ReadEventLogLines(Database &db, int32_t types, int32_t relNo);
 // The alarm-event (types 5), trouble-event (6) or power-event (7) table of the stored log
 // `seqNo`, newest first, read from the database.
 void FillEventTable(FlexGrid &grid, int32_t types, int32_t seqNo);

@@ -137,8 +137,10 @@ LogBrowseView::LogBrowseView(Host host, QObject *parent) : QObject(parent), host
     cmbBrowse_ = new QComboBox(page);
     cmbBrowse_->setObjectName(QStringLiteral("cmbBrowse"));
     connect(cmbBrowse_, &QComboBox::activated, this, [this] { cmbBrowse_Click(); });
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         cmdBrowse_[i] = Named(new CommandButton(page), Indexed("cmdBrowse", i));
+        connect(cmdBrowse_[i], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
+    }
 }
 
 LogBrowseView::~LogBrowseView() = default;
@@ -170,13 +172,16 @@ std::array<int32_t, 3> LogBrowseView::graphColors() const {
     return {zelGraph_->ScaleColor(), zelGraph_->BackColor(), zelGraph_->CursorColor()};
 }
 
-void LogBrowseView::guarded(const std::function<void()> &handler) {
+bool LogBrowseView::guarded(const std::function<void()> &handler, int failureText, int failureTitle) {
     try {
         handler();
+        return true;
     } catch (const std::exception &error) {
         const QString text = ErrorText(error);
         WriteSerialLogNote(QStringLiteral("Log Browse: ") + text);
-        MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+        MsgBox(failureText ? LoadMessage(failureText, {text}) : text, MsgButtons::OK, MsgIcon::Exclamation,
+               LoadMessage(failureTitle));
+        return false;
     }
 }
 

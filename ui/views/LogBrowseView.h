@@ -25,6 +25,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class clsAlarm;
+struct PrintRequest;
 class clsAlarmEvent;
 class clsHistory;
 class clsInterval;
@@ -53,6 +54,13 @@ public:
         bool searchWindow = false;
         // Told after each switch of view; true for the graph.
         std::function<void(bool graph)> viewSwitched;
+        // Prints what the Print command asks for.
+        std::function<void(const PrintRequest &request)> print;
+        // The Return command: leaves the page.
+        std::function<void()> returnFromPage;
+        // The file of the window's last export, which the next export proposes; written only
+        // once a file has been written.
+        QString *lastExportFile = nullptr;
     };
 
     explicit LogBrowseView(Host host, QObject *parent = nullptr);
@@ -100,6 +108,9 @@ public:
     void cmbBrowse_Click();
     // Opens the log on show again (the unit switch): its views fill in the unit now in force.
     void ReopenDataView();
+    // The commands under the views: 0 Print, 1 To clipboard, 2 Export, 3 Summary, 4 Return.
+    // A shown graph is drawn again and given the focus after each.
+    void cmdBrowse_Click(int index);
 
     // Routines; failures go to the caller.
     // Reloads the selected log into its record, sets the caption and what applies to its kind,
@@ -112,13 +123,21 @@ public:
     // The largest number of readings of one enabled gas that the graph draws as readings (0 or
     // more, or "OVER").
     static int16_t CountPlottableSamples(const clsInterval &log);
+    // The export text of the log on show (BrowseText.h), fields joined by `separator`; the
+    // empty text while no kind of log is selected.
+    QString MakeBrowseText(const QString &separator);
+    // The file an export proposes: the program folder's "Sample." + extension at first, then
+    // the last export's file with the extension in place of its suffix (kept when it already is
+    // the extension, in any case, and added when the name has none).
+    static QString ExportFileProposal(const QString &lastExportFile, const QString &extension);
 
 private:
     class PageHidden;
     // The kind of log on show.
     int32_t shownType() const;
-    // Runs a handler as an entry point: a failure is shown and noted in the serial log.
-    void guarded(const std::function<void()> &handler);
+    // Runs a handler as an entry point: a failure is shown (in the message `failureText`, its
+    // argument the failure, when one is given) and noted in the serial log. False after a failure.
+    bool guarded(const std::function<void()> &handler, int failureText = 0, int failureTitle = 5001);
     // The record of an event-log kind (5, 6, 7).
     EventLogRecord &eventRecord(int32_t types);
     // Whether the log on show offers the graph view.
@@ -128,6 +147,10 @@ private:
     void redrawGraph();
     void fillSummary();
     void fillTable();
+    // BrowseCommands.cpp
+    void printShownLog();
+    void copyShownLog();
+    void exportShownLog();
 
     Host host_;
     // The controls live in the page frame, which the host owns.

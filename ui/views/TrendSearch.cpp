@@ -101,8 +101,8 @@ QPixmap AlarmGPicture() {
     return picture;
 }
 
-TrendSearch::TrendSearch(LogBrowseView &page, QWidget &mainWindow, QObject *parent)
-    : QObject(parent), page_(page), mainWindow_(mainWindow) {
+TrendSearch::TrendSearch(LogBrowseView &page, QWidget &mainWindow, Print print, QObject *parent)
+    : QObject(parent), page_(page), mainWindow_(mainWindow), print_(std::move(print)) {
     uclZelGraph *graph = page_.zelGraph();
     connect(graph, &uclZelGraph::MouseDown, this,
             [this](int16_t &, int16_t &, float &x, float &y) { zelGraph_MouseDown(x, y); });
@@ -203,7 +203,7 @@ void TrendSearch::search(OleDate eventTime, const std::function<void(int)> &setP
     }
     TrendSearchSeqNo = found;
     TrendSearchLogType = kAlarmTrend;
-    frmIntermittence window(page_, mainWindow_, lastExportFile_);
+    frmIntermittence window(page_, mainWindow_, lastExportFile_, print_);
     if (window.LoadWindow())
         ShowModal(window);
 }

@@ -14,6 +14,7 @@
 
 class FlexGrid;
 class LogBrowseView;
+struct PrintRequest;
 class QWidget;
 
 // The SeqNo of the alarm trend (Types 2) of the instrument `serialNo`, other than the log
@@ -38,9 +39,12 @@ QPixmap AlarmGPicture();
 class TrendSearch : public QObject {
     Q_OBJECT
 public:
+    using Print = std::function<void(const PrintRequest &request)>;
+
     // Wires the search to the page's graph and table; `mainWindow` is the window carrying the
-    // page, whose size and choices the trend-search window takes over.
-    TrendSearch(LogBrowseView &page, QWidget &mainWindow, QObject *parent = nullptr);
+    // page, whose size and choices the trend-search window takes over; `print` prints what the
+    // window's Print command asks for.
+    TrendSearch(LogBrowseView &page, QWidget &mainWindow, Print print, QObject *parent = nullptr);
 
     // Handlers; each is an entry point. Buttons: 1 left, 2 right, 4 middle; x and y in twips.
     void zelGraph_MouseDown(float x, float y);
@@ -62,5 +66,6 @@ private:
 
     LogBrowseView &page_;
     QWidget &mainWindow_;
+    Print print_;
     QString lastExportFile_;
 };

@@ -38,8 +38,9 @@ void SizeInTwips(QWidget *widget, double width, double height) {
 
 }  // namespace
 
-frmIntermittence::frmIntermittence(LogBrowseView &mainPage, QWidget &mainWindow, QString &lastExportFile)
-    : QDialog(&mainWindow), mainPage_(mainPage), mainWindow_(mainWindow), lastExportFile_(lastExportFile) {
+frmIntermittence::frmIntermittence(LogBrowseView &mainPage, QWidget &mainWindow, QString &lastExportFile,
+                                   std::function<void(const PrintRequest &request)> print)
+    : QDialog(&mainWindow), mainPage_(mainPage), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmIntermittence"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     fraMenu_ = new QGroupBox(this);
@@ -50,6 +51,10 @@ frmIntermittence::frmIntermittence(LogBrowseView &mainPage, QWidget &mainWindow,
     host.layOut = [this] { LayOut(); };
     host.logType = [this] { return logKind_; };
     host.searchWindow = true;
+    host.print = std::move(print);
+    // Return closes the window, as its close box does.
+    host.returnFromPage = [this] { close(); };
+    host.lastExportFile = &lastExportFile;
     host.viewSwitched = [this](bool graph) { setWindowIcon(QIcon(graph ? Alarm0Picture() : AlarmGPicture())); };
     view_ = new LogBrowseView(std::move(host), this);
 

@@ -8,16 +8,20 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class LogBrowseView;
 class QGroupBox;
+struct PrintRequest;
 
 class frmIntermittence : public QDialog {
     Q_OBJECT
 public:
     // The window over `mainWindow`, whose Log Browse page is `mainPage`; `lastExportFile` is the
-    // window's own export file name, kept by its owner from one showing to the next.
-    frmIntermittence(LogBrowseView &mainPage, QWidget &mainWindow, QString &lastExportFile);
+    // window's own export file name, kept by its owner from one showing to the next; `print`
+    // prints what the Print command asks for.
+    frmIntermittence(LogBrowseView &mainPage, QWidget &mainWindow, QString &lastExportFile,
+                     std::function<void(const PrintRequest &request)> print);
     ~frmIntermittence() override;
 
     // The loading steps, each skipped when it fails. False, after saying so, when the found log
@@ -28,7 +32,6 @@ public:
     QGroupBox *fraMenu() const { return fraMenu_; }
     // The kind of log the window shows, taken from TrendSearchLogType as it loads.
     int32_t LogKind() const { return logKind_; }
-    QString &LastExportFile() { return lastExportFile_; }
 
     // The window's layout (its resize), also run by the view switch and the Summary command.
     void LayOut();
@@ -44,7 +47,6 @@ private:
 
     LogBrowseView &mainPage_;
     QWidget &mainWindow_;
-    QString &lastExportFile_;
     QGroupBox *fraMenu_;
     LogBrowseView *view_;
     int32_t logKind_ = 0;

@@ -17,6 +17,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/StoredLogsFixture.h"
 #include "support/TestSupport.h"
+#include "ui/print/PrintRequest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,6 +124,9 @@ protected:
         };
         host.layOut = [this] { layOut(); };
         host.gasEnabled = [](int16_t channel) { return channel < 3; };
+        host.print = [this](const PrintRequest &request) { printed.push_back(request); };
+        host.returnFromPage = [this] { ++returns; };
+        host.lastExportFile = &lastExportFile;
         view = std::make_unique<LogBrowseView>(std::move(host));
         window.show();
     }
@@ -175,6 +179,10 @@ protected:
     std::unique_ptr<LogBrowseView> view;
     int layouts = 0;
     int tableHeight = 400;
+    // What the commands handed to the window: print requests, Return presses, the last export.
+    std::vector<PrintRequest> printed;
+    int returns = 0;
+    QString lastExportFile;
 };
 
 }  // namespace browsetest

@@ -2,13 +2,17 @@
 // page and the found log, and its views.
 #include "BrowseViewFixture.h"
 
+#include "core/ProgramFolder.h"
 #include "platform/Twips.h"
+#include "ui/views/BrowseText.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/main/ArtefactsHelper.h"
 #include "ui/views/IntermittenceLayout.h"
 #include "ui/views/frmIntermittence.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 using namespace browsetest;
@@ -133,7 +137,8 @@ protected:
     bool load(int32_t found) {
         TrendSearchSeqNo = found;
         TrendSearchLogType = 2;
-        shown = std::make_unique<frmIntermittence>(*view, window, lastExportFile);
+        shown = std::make_unique<frmIntermittence>(*view, window, windowExportFile,
+                                                   [this](const PrintRequest &request) { windowPrinted.push_back(request); });
         return shown->LoadWindow();
     }
 
@@ -162,7 +167,9 @@ protected:
     }
 
     int32_t interval = 0;
-    QString lastExportFile;
+    // The window's own last export file and what its Print command handed over.
+    QString windowExportFile;
+    std::vector<PrintRequest> windowPrinted;
     std::unique_ptr<frmIntermittence> shown;
 };
 
@@ -272,4 +279,54 @@ TEST_F(Intermittence, UnreadableLogIsReportedAndCloseBoxCloses) {
     ShowModal(*shown);
     EXPECT_FALSE(shown->isVisible());
     EXPECT_EQ(dialogs.sequence().back(), "frmIntermittence");
+}
+
+// The window's commands on its alarm trend while the page shows an interval trend: the export is
+// the alarm-trend text, into the window's own last export file, which the next showing proposes;
+// Print hands the window's record and no SeqNo; Return closes the window.
+TEST_F(Intermittence, CommandsActOnTheWindowsOwnLog) {
+    open(1, interval);
+    lastExportFile = QStringLiteral("/page/kept.csv");
+    const int32_t alarm = Store<clsAlarms>(
+        sim::alarmTrend(1, kTester, Gases("CH4"), At(8, 2), 10, Samples(5, {5, 20.9, 3, -101})), 2);
+    const QString file = QDir(ProgramFolder()).filePath(QStringLiteral("alarm.csv"));
+    for (int showing = 0; showing < 2; ++showing) {
+        ASSERT_TRUE(load(alarm));
+        dialogs.answerModal([&](QDialog &) {
+            LogBrowseView &v = shown->view();
+            v.optBrowse(0)->click();
+            dialogs.answerFile(file);
+            if (showing == 1)
+                dialogs.answer(MsgResult::Yes);  // the file is there from the first showing
+            v.cmdBrowse(2)->click();
+            v.cmdBrowse(0)->click();
+            v.cmdBrowse(4)->click();
+        });
+        EXPECT_EQ(ShowModal(*shown), QDialog::Rejected);
+        EXPECT_FALSE(shown->isVisible());
+    }
+    const auto saves = [this] {
+        QStringList names;
+        for (const auto &asked : dialogs.asked())
+            if (asked.kind == ScriptedDialogs::Asked::SaveFile)
+                names << asked.file.fileName;
+        return names;
+    }();
+    ASSERT_EQ(saves.size(), 2);
+    EXPECT_EQ(saves[0], ProgramFile(QStringLiteral("Sample.csv")));
+    EXPECT_EQ(saves[1], file);
+    EXPECT_EQ(windowExportFile, file);
+    EXPECT_EQ(lastExportFile, "/page/kept.csv");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_EQ(text, AlarmTrendText(shown->view().BrowsedAlarm(), QStringLiteral(",")) + QStringLiteral("\r\n"));
+
+    ASSERT_EQ(windowPrinted.size(), 2u);
+    EXPECT_EQ(windowPrinted[1].DataType, 2);
+    EXPECT_EQ(windowPrinted[1].PrintType, 0);
+    EXPECT_EQ(windowPrinted[1].SeqNo, 0);
+    EXPECT_EQ(windowPrinted[1].AlarmData, &shown->view().BrowsedAlarm());
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(returns, 0);
 }

@@ -121,7 +121,7 @@ protected:
                                        1);
         nearAlarm = storeAlarm(At(8, 2, 3), 5);
         storeAlarm(At(8, 1, 54), 4);  // 6 s before: farther
-        search = std::make_unique<TrendSearch>(*view, window);
+        search = std::make_unique<TrendSearch>(*view, window, [](const PrintRequest &) {});
     }
     void TearDown() override {
         search.reset();

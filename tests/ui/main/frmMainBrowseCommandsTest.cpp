@@ -1,0 +1,104 @@
+// The Log Browse page's commands in the real main window over the stored-logs fixture: Print
+// reaches the print form (a PDF read back), Export keeps the window's last export, Summary lays
+// the page out again and Return goes back to the Data page.
+#include "ArtefactsHelper.h"
+#include "MainWindowFixture.h"
+
+#include "core/LogDatabase.h"
+#include "platform/FlexGrid.h"
+#include "support/StoredLogsFixture.h"
+#include "ui/print/frmSetPrinter.h"
+#include "ui/views/LogBrowseView.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+class BrowseCommandsPage : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        testsupport::InstallStoredLogs();
+        SetPrintQueueSource([] { return PrintQueues{}; });
+    }
+    void TearDown() override {
+        SetPrintQueueSource({});
+        SelectedLogType = SelectedSeqNo = 0;
+        MainWindowTest::TearDown();
+    }
+
+    // The window on the Log Browse page with the calibration history of the first instrument,
+    // stored under `seqNo`.
+    frmMain &openHistory(int32_t seqNo) {
+        {
+            Database db = OpenLogDatabase(false);
+            const int32_t stored = db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE Types = 3 AND SerialNo = ?"),
+                                            {testsupport::StoredInstruments()[0].serial})
+                                       .front()
+                                       .value(QStringLiteral("SeqNo"))
+                                       .toInt();
+            db.exec(QStringLiteral("UPDATE Log_Head SET SeqNo = ? WHERE SeqNo = ?"), {seqNo, stored});
+            db.exec(QStringLiteral("UPDATE cHistory SET RelNo = ? WHERE RelNo = ?"), {seqNo, stored});
+        }
+        frmMain &w = LoadWindow();
+        w.resize(1000, 700);
+        w.show();
+        control<QPushButton>("cmdInst(2)")->click();
+        SelectedLogType = 3;
+        SelectedSeqNo = seqNo;
+        control<QPushButton>("cmdDetail")->click();
+        EXPECT_EQ(visiblePage(), 3);
+        return w;
+    }
+};
+
+// A log stored beyond SeqNo 32767 prints like any other.
+TEST_F(BrowseCommandsPage, PrintOfALogBeyond16BitsReachesThePrinter) {
+    openHistory(40000);
+    const QString pdf = programFile("history.pdf");
+    dialogs.answerModal([](QDialog &list) { list.findChild<QPushButton *>("cmdOk")->click(); });
+    dialogs.answerFile(pdf);
+    control<QPushButton>("cmdBrowse(0)")->click();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains("SN-0001")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Before")) << page.toStdString();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The export proposes from the window's last export and keeps the new one there; Summary lays
+// the page out with the summary above the table; Return shows the Data page, its list focused.
+TEST_F(BrowseCommandsPage, ExportSummaryAndReturnActOnTheWindow) {
+    frmMain &w = openHistory(90000);
+    w.state().LastExportFile = programFile("earlier.bmp");
+    dialogs.answerFile(programFile("history.txt"), 3);
+    control<QPushButton>("cmdBrowse(2)")->click();
+    EXPECT_EQ(dialogs.asked().back().file.fileName, programFile("earlier.csv"));
+    EXPECT_EQ(w.state().LastExportFile, programFile("history.txt"));
+    EXPECT_TRUE(QFileInfo::exists(programFile("history.txt")));
+
+    auto *summary = control<FlexGrid>("vfgSummary");
+    auto *table = control<FlexGrid>("vfgBrowse");
+    const int tableTop = table->y();
+    control<QPushButton>("cmdBrowse(3)")->click();
+    EXPECT_FALSE(summary->isHidden());
+    EXPECT_GT(table->y(), tableTop);
+    EXPECT_GE(table->y(), summary->y() + summary->height());
+    SaveArtefact(&w, QStringLiteral("LogBrowse-commands-summary"));
+
+    control<QPushButton>("cmdBrowse(4)")->click();
+    EXPECT_EQ(visiblePage(), 2);
+    EXPECT_EQ(w.focusWidget(), control<QTreeWidget>("lvwLog"));
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+}  // namespace
