@@ -1,5 +1,6 @@
 // Layout of the Data, Log Browse and Calibration History pages.
 #include "ui/main/LayoutPass.h"
+#include "ui/views/BrowseColumns.h"
 
 #include <vector>
 
@@ -10,22 +11,6 @@ void SetColumnFractions(LayoutPass &pass, const QString &grid, const std::vector
     const double w = pass.width(grid);
     for (size_t column = 0; column < fractions.size(); ++column)
         pass.setColumnWidth(grid, int(column), fractions[column] * w);
-}
-
-// Column fractions of the browse table by its column count; the last column stretches, except
-// with ten columns, where all are set and the table scrolls sideways.
-std::vector<double> BrowseFractions(int columns) {
-    switch (columns) {
-    case 2: return {0.29};
-    case 3: return {0.29, 0.71 / 2};
-    case 4: return {0.1, 0.3, 0.28};
-    case 5: return {0.1, 0.3, 0.2, 0.2};
-    case 6: return {0.1, 0.19, 0.71 / 4, 0.71 / 4, 0.71 / 4};
-    case 7: return {0.07, 0.22, 0.14, 0.14, 0.14, 0.14};
-    case 8: return {0.07, 0.19, 0.08, 0.14, 0.14, 0.14, 0.14};
-    case 10: return {0.07, 0.19, 0.08, 0.14, 0.14, 0.14, 0.14, 0.14, 0.14, 0.14};
-    default: return {};
-    }
 }
 
 // Column fractions of the stored-log summary grid; its last column stretches.
@@ -118,14 +103,9 @@ void LayOutLogBrowsePage(LayoutPass &pass, double w, double h) {
                    pass.height(next));
     }
 
-    SetColumnFractions(pass, "vfgBrowse", BrowseFractions(pass.columnCount("vfgBrowse")));
-    if (summary) {
-        const double sw = pass.width("vfgSummary");
-        const int n = pass.columnCount("vfgSummary");
-        pass.setColumnWidth("vfgSummary", 0, 0.29 * sw);
-        for (int column = 1; column <= n - 2; ++column)
-            pass.setColumnWidth("vfgSummary", column, 0.71 * sw / 4);
-    }
+    SetColumnFractions(pass, "vfgBrowse", BrowseColumnFractions(pass.columnCount("vfgBrowse"), false));
+    if (summary)
+        SetColumnFractions(pass, "vfgSummary", SummaryColumnFractions(pass.columnCount("vfgSummary")));
 }
 
 void LayOutHistoryPage(LayoutPass &pass, double w, double h) {

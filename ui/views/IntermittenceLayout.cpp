@@ -1,6 +1,7 @@
 #include "ui/views/IntermittenceLayout.h"
 
 #include "core/Numbers.h"
+#include "ui/views/BrowseColumns.h"
 
 #include <algorithm>
 #include <vector>
@@ -44,22 +45,9 @@ std::map<int, int> Widths(const std::vector<double> &fractions, double width) {
     return widths;
 }
 
-std::vector<double> ColumnFractions(int columns) {
-    switch (columns) {
-    case 2: return {0.29};
-    case 3: return {0.29, 0.71 / 2};
-    case 4: return {0.1, 0.3, 0.28};
-    case 5: return {0.1, 0.3, 0.2, 0.2};
-    case 6: return {0.1, 0.19, 0.71 / 4, 0.71 / 4, 0.71 / 4};
-    case 7: return {0.07, 0.22, 0.14, 0.14, 0.14, 0.14};
-    case 8: return {0.1, 0.25, 0.1, 0.1, 0.1, 0.1, 0.1};
-    default: return {};
-    }
-}
-
 }  // namespace
 
-std::map<int, int> IntermittenceColumnWidths(int columns, double width) { return Widths(ColumnFractions(columns), width); }
+std::map<int, int> IntermittenceColumnWidths(int columns, double width) { return Widths(BrowseColumnFractions(columns, true), width); }
 
 IntermittenceLayout ComputeIntermittenceLayout(const IntermittenceLayoutInput &input) {
     IntermittenceLayout result;
@@ -129,12 +117,7 @@ IntermittenceLayout ComputeIntermittenceLayout(const IntermittenceLayoutInput &i
     result.tableWidths = IntermittenceColumnWidths(input.tableColumns, tableRect.width());
     if (input.summaryVisible) {
         const double sw = pass.rect(QStringLiteral("vfgSummary")).width();
-        std::vector<double> fractions;
-        if (input.summaryColumns >= 2) {
-            fractions.assign(size_t(input.summaryColumns - 1), 0.71 / 4);
-            fractions[0] = 0.29;
-        }
-        result.summaryWidths = Widths(fractions, sw);
+        result.summaryWidths = Widths(SummaryColumnFractions(input.summaryColumns), sw);
     }
     return result;
 }
