@@ -223,6 +223,9 @@ public:
     bool ZeroStatus(int16_t Index) const;
     bool SpanCal(const QString &GasFlag);
     bool SpanStatus(int16_t Index) const;
+    // The last ZeroCal or SpanCal failed at its start (not acknowledged) and has written the
+    // calibration failure line to the serial log itself.
+    bool CalibrationFailLogged() const { return CalibrationFailLogged_; }
     // Sets the instrument clock ("HC,W," and YYMMDDhhnnss); True when the echo matched.
     bool SetDateTime(OleDate vData);
     // Writes identity, interval, overwrite and every channel's settings, sets the clock and
@@ -377,6 +380,7 @@ private:
     // A send waits out the link delay: the reply time-out does not count meanwhile.
     bool ReplyTimeoutHeld_ = false;
 
+    bool CalibrationFailLogged_ = false;
     QString ZeroResult_;
     QString SpanResult_;
     bool ClearAcknowledged_ = false;

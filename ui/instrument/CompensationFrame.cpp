@@ -69,10 +69,7 @@ bool CompensationFrame::IsCoefficientText(const QString &text) {
 void CompensationFrame::OpenCompensation() {
     link_.GetCompensation(&connected_);
     ShowCompensationGrid();
-    c_.statusFrame->hide();
-    for (QPushButton *button : c_.cmdOption) button->hide();
-    for (QPushButton *button : c_.cmdInst) button->setEnabled(false);
-    c_.frame->show();
+    c_.place.Open(c_.frame);
     if (hooks_.layOut) hooks_.layOut();
 }
 
@@ -151,10 +148,7 @@ void CompensationFrame::lblcompens_Click(int index) {
 }
 
 void CompensationFrame::cmdCompen_Click() {
-    c_.statusFrame->show();
-    for (QPushButton *button : c_.cmdOption) button->show();
-    for (QPushButton *button : c_.cmdInst) button->setEnabled(true);
-    c_.frame->hide();
+    c_.place.Close(c_.frame);
     if (hooks_.layOut) hooks_.layOut();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/instrument/OptionFrameSwitch.h"
+
 #include <QObject>
 
 #include <array>
@@ -16,11 +18,9 @@ class uclHvif;
 class CompensationFrame : public QObject {
 public:
     struct Controls {
-        QWidget *frame;         // fraOption(3)
-        QWidget *statusFrame;   // fraOption(1), the instrument status frame it replaces
-        FlexGrid *grid;         // vfgCompens
-        std::array<QPushButton *, 4> cmdOption;
-        std::array<QPushButton *, 6> cmdInst;
+        QWidget *frame;           // fraOption(3)
+        OptionFrameSwitch place;  // what the frame takes the place of while open
+        FlexGrid *grid;           // vfgCompens
         std::array<QPushButton *, 2> cmdCoefficient;
         QPushButton *cmdCompen;
         std::array<QWidget *, 10> lblcompens;  // laid over the terms' cells

@@ -22,6 +22,7 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "ui/main/SettingsExport.h"
+#include "ui/common/CalibrationHistoryRead.h"
 #include "ui/common/TransferLog.h"
 #include "ui/common/frmUpload.h"
 
@@ -195,14 +196,7 @@ bool Transfers::DownloadInstrument() {
     // The calibration history is read only behind a latest calibration; a failure of either is
     // not the instrument download's failure, but it is shown, and it keeps the logger from
     // being cleared.
-    historyRead_ = false;
-    if (link_.GetLatestHistory(&instrument)) {
-        instrument.HistoryUpdate();
-        clsHistorys &histories = collections_.Histories;
-        histories.setInstruments(connected_);
-        historyRead_ = link_.GetHistory(&histories);
-        StoreEach(histories, connected_, &clsHistory::HistoryUpdate);
-    }
+    historyRead_ = ReadCalibrationHistory(link_, connected_, collections_.Histories);
     if (!historyRead_) {
         const QString text = QStringLiteral("The calibration history was not read completely.");
         pane_.AppendLogLine(text, LogColor::Failure);

@@ -58,6 +58,7 @@ frmMain::frmMain(QWidget *parent)
     ConnectOptionPage();
     ConnectOptionDisplayCommands();
     ConnectCompensationFrame();
+    ConnectCalibrationFrame();
     routines_.BuildLogTree = [this] { logNavigator_->BuildLogTree(); };
     routines_.RefreshLogPage = [this] { logNavigator_->RefreshLogPage(); };
     // A password changed in the prompt is written at once, with this window's values as they are.

@@ -21,6 +21,7 @@ class OptionPage;
 class UnitMenu;
 class OptionDisplayCommands;
 class CompensationFrame;
+class CalibrationFrame;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -151,9 +152,10 @@ private:
     // frmMainOption.cpp: the Option page on this window's controls.
     void ConnectOptionPage();
     // frmMainOptionCommands.cpp: the Option page's font, colour and service buttons, and the
-    // compensation frame.
+    // calibration and compensation frames.
     void ConnectOptionDisplayCommands();
     void ConnectCompensationFrame();
+    void ConnectCalibrationFrame();
     void OpenPort();
     void setLamp(int index, LampState state);
     // The Serial Port lamp after the defaults: on while the port is open, the error colours
@@ -212,6 +214,7 @@ private:
     OptionPage *optionPage_ = nullptr;
     OptionDisplayCommands *optionDisplayCommands_ = nullptr;
     CompensationFrame *compensationFrame_ = nullptr;
+    CalibrationFrame *calibrationFrame_ = nullptr;
     // Download page
     std::array<QGroupBox *, 4> fraDown{};
     std::array<StatusLamp *, 4> shpStatus{};
