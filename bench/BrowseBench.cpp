@@ -1,8 +1,10 @@
 // Opening a stored interval trend of 10,000 samples and 2,049 events on the Log Browse page: the
-// Detail command up to the filled table (reload, summary and the merged table of 12,049 lines),
-// next to the reload alone. Each is run several times and the median printed, with their ratio.
+// Detail command up to the filled table (reload, summary and the merged table, where an event
+// shares the line of a sample of its second), turn about with the reload alone; the medians are
+// printed with their ratio.
 //
 // The database lies in a temporary folder under $TMPDIR; TMPDIR=/dev/shm leaves the disk out.
+#include "BenchSupport.h"
 #include "core/LogDatabase.h"
 #include "core/OleDate.h"
 #include "core/ProgramValues.h"
@@ -17,11 +19,7 @@
 #include <QGroupBox>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -51,17 +49,6 @@ int32_t StoreTrend() {
     return db.query(QStringLiteral("SELECT MAX(SeqNo) AS N FROM Log_Head")).front().value(QStringLiteral("N")).toInt();
 }
 
-double MedianMilliseconds(const std::function<void()> &run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -86,17 +73,19 @@ int main(int argc, char **argv) {
     view.vfgBrowse()->setGeometry(10, 40, 980, 640);
     window.show();
 
-    const double detail = MedianMilliseconds([&] { view.cmdDetail_Click(); });
-    const int rows = view.vfgBrowse()->Rows();
-    const double reload = MedianMilliseconds([] {
-        clsInterval trend;
-        trend.ClearDatas();
-        trend.setSeqNo(SelectedSeqNo);
-        trend.ReLoad();
-    });
-    std::printf("Detail to the filled table (%d rows): median %.1f ms of %d runs (goal under 500 ms)\n", rows, detail,
-                kRuns);
-    std::printf("ReLoad alone: median %.1f ms of %d runs\n", reload, kRuns);
-    std::printf("Detail / ReLoad: %.2f\n", detail / reload);
+    const bench::Pair pair = bench::CompareTurnAbout(
+        kRuns, [&view] { return bench::Milliseconds([&view] { view.cmdDetail_Click(); }); },
+        [] {
+            return bench::Milliseconds([] {
+                clsInterval trend;
+                trend.ClearDatas();
+                trend.setSeqNo(SelectedSeqNo);
+                trend.ReLoad();
+            });
+        });
+    std::printf("Opening a stored trend on the Log Browse page, median of %d runs each, turn about\n"
+                "(goal: the filled table of %d rows under 500 ms):\n",
+                kRuns, int(view.vfgBrowse()->Rows()));
+    bench::PrintPair("Detail to the filled table against ReLoad alone", pair);
     return 0;
 }

@@ -220,10 +220,14 @@ void OptionPage::ShowOptionPage() {
 void OptionPage::showServiceControls() {
     c_.vfgOption->setVisible(ServiceMode || SettingsMode);
     for (QWidget *control : std::initializer_list<QWidget *>{
-             c_.cmdOptionDisp[6], c_.cmdOptionDisp[15], c_.cmdOptionDisp[7], c_.cmdOption[2], c_.cmdOption[3],
-             c_.fraOptionType, c_.fraOptionHC, c_.fraOptionElem, c_.cmdOptionDisp[8], c_.cmdOptionDisp[9],
-             c_.cmdOptionDisp[10]})
+             c_.cmdOptionDisp[6], c_.cmdOptionDisp[15], c_.cmdOptionDisp[7], c_.fraOptionType, c_.fraOptionHC,
+             c_.fraOptionElem, c_.cmdOptionDisp[8], c_.cmdOptionDisp[9], c_.cmdOptionDisp[10]})
         control->setVisible(ServiceMode);
+    // An open calibration or compensation frame hides the page's commands (Update first among
+    // them); a refill meanwhile leaves them hidden until its Return.
+    const bool frameOpen = c_.cmdOption[0]->isHidden();
+    for (QPushButton *command : {c_.cmdOption[2], c_.cmdOption[3]})
+        command->setVisible(ServiceMode && !frameOpen);
 }
 
 void OptionPage::blankPage() {

@@ -98,7 +98,13 @@ TEST_F(Calibration, OpensInPlaceOfTheStatusFrameAndShowsTheReadingsUntilReturn) 
     EXPECT_EQ(grid->CellChecked(2, 1), FlexGrid::Unchecked);
     SaveArtefact(window.get(), QStringLiteral("frmMain-option-calibration"));
 
+    window->routines().ShowOptionPage();  // a refill, as after an automatic download
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(control(Indexed("cmdOption", i))->isVisible()) << "after a refill " << i;
+
     click(2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(control(Indexed("cmdOption", i))->isVisible()) << i;
     EXPECT_FALSE(control("fraOption(2)")->isVisible());
     EXPECT_TRUE(control("fraOption(1)")->isVisible());
     for (int i = 0; i < 6; ++i)
