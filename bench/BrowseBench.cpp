@@ -1,6 +1,7 @@
 // Opening a stored interval trend of 10,000 samples and 2,049 events on the Log Browse page: the
-// Detail command up to the filled table (reload, summary and the merged table of 12,049 lines),
-// turn about with the reload alone; the medians are printed with their ratio.
+// Detail command up to the filled table (reload, summary and the merged table, where an event
+// shares the line of a sample of its second), turn about with the reload alone; the medians are
+// printed with their ratio.
 //
 // The database lies in a temporary folder under $TMPDIR; TMPDIR=/dev/shm leaves the disk out.
 #include "BenchSupport.h"

@@ -105,6 +105,16 @@ QString LoadMessage(int number, const QStringList &arguments) {
 
 QString LanguageCode() { return LoadMessage(101); }
 
+QString PartNumber(const QString &languageCode, bool serviceMode) {
+    if (languageCode != QLatin1String("JP"))
+        return QStringLiteral("07316");
+    return serviceMode ? QStringLiteral("07342") : QStringLiteral("07315");
+}
+
+QString ProgramTitle(bool serviceMode) {
+    return LoadMessage(5001) + QStringLiteral(" [P.No.") + PartNumber(LanguageCode(), serviceMode) + u']';
+}
+
 void SelectMessageLanguage(std::optional<MessageLanguage> language) { SelectedLanguage() = language; }
 
 bool HasMessage(int number, MessageLanguage language) { return Table(language).contains(number); }

@@ -17,6 +17,12 @@ QString ReplacePlaceholders(const QString &text, const QStringList &arguments);
 // Text 101: "EN" or "JP".
 QString LanguageCode();
 
+// The software part number of the running build: the Japanese build has its own, and another
+// for the service build ("-R").
+QString PartNumber(const QString &languageCode, bool serviceMode);
+// The title of the program's windows: text 5001, " [P.No.", the part number and "]".
+QString ProgramTitle(bool serviceMode);
+
 enum class MessageLanguage { English, Japanese };
 
 // Makes every later LoadMessage use the given table instead of the one the system language

@@ -42,3 +42,8 @@ inline std::chrono::steady_clock::time_point LastReceiveTime{};
 inline bool TreeDirty = true;
 inline int32_t SelectedLogType = 0;
 inline int32_t SelectedSeqNo = 0;
+
+// The log the last successful trend search found, by its Log_Head SeqNo and Types (always 2, an
+// alarm trend); the trend-search window reads them while it loads.
+inline int32_t TrendSearchSeqNo = 0;
+inline int32_t TrendSearchLogType = 0;

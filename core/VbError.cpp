@@ -7,6 +7,7 @@ QString VbError::standardText(int number) {
     case SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case DivisionByZero: return QStringLiteral("Division by zero");
     case TypeMismatch: return QStringLiteral("Type mismatch");
+    case ObjectNotSet: return QStringLiteral("Object variable or With block variable not set");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }

@@ -11,6 +11,7 @@ public:
         SubscriptOutOfRange = 9,
         DivisionByZero = 11,
         TypeMismatch = 13,
+        ObjectNotSet = 91,
     };
 
     explicit VbError(int number, const QString &text = QString());

@@ -87,7 +87,7 @@ bool LogHeader::parseLine(const QString &line, bool testFlag, const QString &nam
 
 const clsInstrument &InstrumentOf(const std::shared_ptr<clsInstrument> &instrument) {
     if (!instrument)
-        throw VbError(91, QStringLiteral("Object variable or With block variable not set"));
+        throw VbError(VbError::ObjectNotSet);
     return *instrument;
 }
 

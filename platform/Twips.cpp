@@ -1,6 +1,7 @@
 #include "platform/Twips.h"
 
 #include <QWidget>
+#include <QWindow>
 
 QRect TwipsRectToPixels(double left, double top, double width, double height) {
     const int x0 = TwipsToPixels(left);
@@ -12,4 +13,12 @@ QRect TwipsRectToPixels(double left, double top, double width, double height) {
 
 void PlaceInTwips(QWidget &widget, double left, double top, double width, double height) {
     widget.setGeometry(TwipsRectToPixels(left, top, width, height));
+}
+
+QSize FrameExtent(const QWidget &window) {
+    if (const QWindow *native = window.windowHandle()) {
+        const QMargins margins = native->frameMargins();
+        return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+    }
+    return window.frameGeometry().size() - window.size();
 }

@@ -2,6 +2,7 @@
 #include <QRect>
 #include <cmath>
 
+class QSize;
 class QWidget;
 
 // Layout is computed in twips (1440 per inch); the screen has 15 twips per pixel at 96 dpi.
@@ -20,3 +21,7 @@ QRect TwipsRectToPixels(double left, double top, double width, double height);
 
 // Moves and sizes a widget to a rectangle given in twips.
 void PlaceInTwips(QWidget &widget, double left, double top, double width, double height);
+
+// How much the window's frame and title bar add to its client size: the platform's frame margins
+// once the window exists natively (even before it is shown), nothing before.
+QSize FrameExtent(const QWidget &window);

@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "link/uclHvif.h"
 #include "ui/common/UploadLayout.h"
+#include "ui/common/WindowLoading.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -72,27 +73,6 @@ protected:
             cancel->setGeometry(ToPixels(controls.cancel));
     }
 };
-
-// Runs one step of the load; a step that fails is skipped and the load goes on.
-template <typename Step>
-void LoadStep(const char *name, Step step) {
-    try {
-        step();
-    } catch (const std::exception &e) {
-        qWarning("frmUpload: load step %s skipped: %s", name, e.what());
-    }
-}
-
-void ApplyUiFont(QWidget *window) {
-    const QFont source = Settings().UiFont;
-    QList<QWidget *> controls = window->findChildren<QWidget *>();
-    controls.prepend(window);
-    for (QWidget *control : controls) {
-        QFont font = control->font();
-        CopyFont(font, source);
-        control->setFont(font);
-    }
-}
 
 }  // namespace
 
@@ -160,7 +140,7 @@ void frmUpload::Load() {
     connect(timer, &QTimer::timeout, this, &frmUpload::tmrInter_Timer);
     timer->start();
 
-    LoadStep("font", [form] { ApplyUiFont(form); });
+    LoadStep("font", [form] { ApplyUiFont(*form); });
     // Placed once, with the height the window has while Cancel is still offered as designed; a
     // window that then drops the button shrinks from the bottom and stands a little high.
     LoadStep("place", [form] {
@@ -190,7 +170,7 @@ void frmUpload::Load() {
         form->cancelOffered = cancel;
     });
     Canceled_ = false;
-    LoadStep("font", [form] { ApplyUiFont(form); });
+    LoadStep("font", [form] { ApplyUiFont(*form); });
     LoadStep("size", [form] {
         const QSizeF outer = UploadWindowSize(form->cancelOffered, kTwipsPerPixel, kTwipsPerPixel);
         const QSizeF client = UploadClientSize(outer, kTwipsPerPixel, kTwipsPerPixel);

@@ -141,6 +141,8 @@ uclZelGraph::uclZelGraph(QWidget *parent)
     applyFrameStyle();
     picGraph_->move(contentsRect().topLeft());
     picGraph_->resize(contentsRect().size());
+    // MouseMove is raised whether or not a button is held, as hosts shape the pointer by it.
+    picGraph_->setMouseTracking(true);
 
     connect(picGraph_, &GraphPicture::pressed, this, &uclZelGraph::onPress);
     connect(picGraph_, &GraphPicture::moved, this, &uclZelGraph::onMove);

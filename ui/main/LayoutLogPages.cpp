@@ -1,5 +1,6 @@
 // Layout of the Data, Log Browse and Calibration History pages.
 #include "ui/main/LayoutPass.h"
+#include "ui/views/BrowseViewLayout.h"
 
 #include <vector>
 
@@ -10,22 +11,6 @@ void SetColumnFractions(LayoutPass &pass, const QString &grid, const std::vector
     const double w = pass.width(grid);
     for (size_t column = 0; column < fractions.size(); ++column)
         pass.setColumnWidth(grid, int(column), fractions[column] * w);
-}
-
-// Column fractions of the browse table by its column count; the last column stretches, except
-// with ten columns, where all are set and the table scrolls sideways.
-std::vector<double> BrowseFractions(int columns) {
-    switch (columns) {
-    case 2: return {0.29};
-    case 3: return {0.29, 0.71 / 2};
-    case 4: return {0.1, 0.3, 0.28};
-    case 5: return {0.1, 0.3, 0.2, 0.2};
-    case 6: return {0.1, 0.19, 0.71 / 4, 0.71 / 4, 0.71 / 4};
-    case 7: return {0.07, 0.22, 0.14, 0.14, 0.14, 0.14};
-    case 8: return {0.07, 0.19, 0.08, 0.14, 0.14, 0.14, 0.14};
-    case 10: return {0.07, 0.19, 0.08, 0.14, 0.14, 0.14, 0.14, 0.14, 0.14, 0.14};
-    default: return {};
-    }
 }
 
 // Column fractions of the stored-log summary grid; its last column stretches.
@@ -61,71 +46,35 @@ void LayOutDataPage(LayoutPass &pass, double w, double h) {
 
 void LayOutLogBrowsePage(LayoutPass &pass, double w, double h) {
     const bool table = pass.isChecked(Indexed("optBrowse", 0));
-    const bool graph = pass.isChecked(Indexed("optBrowse", 1));
+    BrowseViewLayoutInput input;
+    input.width = w;
+    input.height = h;
+    input.graphView = pass.isChecked(Indexed("optBrowse", 1));
+    input.summaryVisible = pass.isVisible("vfgSummary");
+    const QString moved[] = {Indexed("optBrowse", 0), Indexed("optBrowse", 1), "chkEvent", Indexed("lblTitle", 1),
+                             "cmbBrowse"};
+    for (const QString &name : moved)
+        input.sizes[name] = {pass.width(name), pass.height(name)};
+    for (int box = 0; box < 7; ++box)
+        input.sizes[Indexed("chkBrowse", box)] = {pass.width(Indexed("chkBrowse", box)), pass.height(Indexed("chkBrowse", box))};
+    input.tableColumns = pass.columnCount("vfgBrowse");
+    input.summaryColumns = pass.columnCount("vfgSummary");
+    const BrowseViewLayout layout = LayOutBrowseView(input);
+
+    for (const auto &[name, rect] : layout.places)
+        pass.place(name, rect.left(), rect.top(), rect.width(), rect.height());
+    for (const auto &[name, visible] : layout.visibility)
+        pass.setVisible(name, visible);
+    for (const auto &[column, width] : layout.tableWidths)
+        pass.setColumnWidth("vfgBrowse", column, width);
+    for (const auto &[column, width] : layout.summaryWidths)
+        pass.setColumnWidth("vfgSummary", column, width);
+    // The page shows one view at a time; Event Only belongs to the table, and the hidden Outline
+    // box keeps its place after it.
     pass.setVisible("vfgBrowse", table);
-    pass.setVisible("zelGraph", graph);
-    // The gas boxes belong to the graph: hidden with any other view, left to the graph set-up
-    // when the graph is shown.
-    if (!graph) {
-        for (int box = 0; box < 7; ++box)
-            pass.setVisible(Indexed("chkBrowse", box), false);
-    }
-    pass.setVisible(Indexed("lblTitle", 1), graph);
-    pass.setVisible("cmbBrowse", graph);
+    pass.setVisible("zelGraph", input.graphView);
     pass.setVisible("chkEvent", table);
-
-    // Top row, placed whether shown or not.
-    pass.move(Indexed("optBrowse", 0), 120, 240);
-    pass.move(Indexed("optBrowse", 1), pass.right(Indexed("optBrowse", 0)) + 120, 240);
-    pass.move("chkEvent", pass.right(Indexed("optBrowse", 1)) + 120, 240);
     pass.move("chkOutline", pass.right("chkEvent") + 120, 240);
-
-    // The views: the table, and the graph on its top and width leaving two rows under it.
-    const double y0 = pass.bottom(Indexed("optBrowse", 0));
-    const bool summary = pass.isVisible("vfgSummary");
-    if (summary) {
-        pass.place("vfgSummary", 120, y0 + 120, w - 240, 0.3 * h);
-        const double below = pass.bottom("vfgSummary");
-        pass.place("vfgBrowse", 120, below + 120, w - 240, h - below - 240);
-        pass.place("zelGraph", 120, pass.top("vfgBrowse"), pass.width("vfgBrowse"), h - below - 920);
-    } else {
-        pass.place("vfgBrowse", 120, y0 + 120, w - 240, h - y0 - 240);
-        pass.place("zelGraph", 120, pass.top("vfgBrowse"), pass.width("vfgBrowse"), h - y0 - 920);
-    }
-
-    const double y1 = pass.bottom("zelGraph") + 120;
-    pass.move(Indexed("chkBrowse", 0), 120, y1);
-    pass.move(Indexed("chkBrowse", 1), w / 4, y1);
-    pass.move(Indexed("chkBrowse", 2), w / 2, y1);
-    pass.move(Indexed("chkBrowse", 3), 3 * w / 4, y1);
-    const double y2 = pass.bottom(Indexed("chkBrowse", 0));
-    pass.move(Indexed("lblTitle", 1), 120, y2);
-    pass.move("cmbBrowse", pass.right(Indexed("lblTitle", 1)) + 240, y2);
-    pass.move(Indexed("chkBrowse", 4), w / 4, y2);
-    pass.move(Indexed("chkBrowse", 5), w / 2, y2);
-    pass.move(Indexed("chkBrowse", 6), 3 * w / 4, y2);
-
-    // Command buttons, right-aligned from Return leftwards; Summary keeps a gap of 240 from
-    // Return, the others touch.
-    const double b = 0.12 * pass.width("vfgBrowse");
-    const QString returnButton = Indexed("cmdBrowse", 4);
-    pass.place(returnButton, pass.right("vfgBrowse") - b, 240, b, pass.height("chkEvent"));
-    pass.place(Indexed("cmdBrowse", 3), pass.left(returnButton) - pass.width(returnButton) - 240, 240,
-               pass.width(returnButton), pass.height(returnButton));
-    for (int button = 2; button >= 0; --button) {
-        const QString next = Indexed("cmdBrowse", button + 1);
-        pass.place(Indexed("cmdBrowse", button), pass.left(next) - pass.width(next), 240, pass.width(next),
-                   pass.height(next));
-    }
-
-    SetColumnFractions(pass, "vfgBrowse", BrowseFractions(pass.columnCount("vfgBrowse")));
-    if (summary) {
-        const double sw = pass.width("vfgSummary");
-        const int n = pass.columnCount("vfgSummary");
-        pass.setColumnWidth("vfgSummary", 0, 0.29 * sw);
-        for (int column = 1; column <= n - 2; ++column)
-            pass.setColumnWidth("vfgSummary", column, 0.71 * sw / 4);
-    }
 }
 
 void LayOutHistoryPage(LayoutPass &pass, double w, double h) {

@@ -38,14 +38,6 @@ QRect Pixels(const TwipRect &rect) {
 
 }  // namespace
 
-QSize FrameExtent(const QWidget &window) {
-    if (const QWindow *native = window.windowHandle()) {
-        const QMargins margins = native->frameMargins();
-        return {margins.left() + margins.right(), margins.top() + margins.bottom()};
-    }
-    return window.frameGeometry().size() - window.size();
-}
-
 MainLayoutInput ReadMainLayoutInput(const QWidget &window) {
     const QSize frame = window.size() + FrameExtent(window);
     MainLayoutInput input = DesignLayoutInput(

@@ -1,13 +1,8 @@
 #pragma once
+#include "platform/Twips.h"
 #include "ui/main/MainLayout.h"
 
 class QWidget;
-
-class QSize;
-
-// How much the window's frame and title bar add to its client size: the platform's frame margins
-// once the window exists natively (even before it is shown), nothing before.
-QSize FrameExtent(const QWidget &window);
 
 // What a layout pass reads from a window: its size, state and the geometry, own visibility,
 // selection and column counts of its children found by objectName. Language and modes come

@@ -8,6 +8,7 @@
 #include "ui/common/CaptionLabel.h"
 #include "ui/common/CommandButton.h"
 #include "ui/views/LogBrowseView.h"
+#include "ui/views/TrendSearch.h"
 #include "ui/views/DataPage.h"
 #include "ui/instrument/CalibrationHistoryPage.h"
 #include "ui/views/LogNavigator.h"
@@ -196,10 +197,11 @@ void frmMain::CreateLogBrowsePage(QWidget *) {
     };
     host.layOut = [this] { Resize(); };
     host.gasEnabled = [this](int16_t channel) { return connectedInstrument_->GasEnabled(channel); };
-    host.print = [this](const PrintRequest &request) {
+    const auto print = [this](const PrintRequest &request) {
         if (routines_.Print)
             routines_.Print(request);
     };
+    host.print = print;
     host.returnFromPage = [this] { cmdInst_Click(2); };
     host.lastExportFile = &state_.LastExportFile;
     browseView_ = new LogBrowseView(std::move(host), this);
@@ -217,6 +219,8 @@ void frmMain::CreateLogBrowsePage(QWidget *) {
     for (int i = 0; i < 5; ++i)
         cmdBrowse[i] = browseView_->cmdBrowse(i);
     connect(cmdDetail, &QPushButton::clicked, browseView_, &LogBrowseView::cmdDetail_Click);
+    // A press on an event of the shown interval trend opens the alarm trend logged with it.
+    new TrendSearch(*browseView_, *this, print, this);
     connect(logNavigator_, &LogNavigator::DetailRequested, browseView_, &LogBrowseView::cmdDetail_Click);
 
     // The first gas's unit popup, from the Data page's summary and from this page's grids.

@@ -15,6 +15,7 @@
 #include "ui/common/CommandButton.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/common/TransferLog.h"
+#include "ui/common/WindowLoading.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -34,13 +35,7 @@ void frmMain::ShowFontAndColorButtons() {
 }
 
 void frmMain::ApplyUiFont() {
-    QList<QWidget *> controls = findChildren<QWidget *>();
-    controls.prepend(this);
-    for (QWidget *control : controls) {
-        QFont font = control->font();
-        CopyFont(font, Settings().UiFont);
-        control->setFont(font);
-    }
+    ::ApplyUiFont(*this);
     // The page frames' captions are bold; their controls keep the font they were given.
     for (QGroupBox *page : fraMenu) {
         QFont bold = page->font();

@@ -22,18 +22,10 @@ void Caption(Control *control, int message) {
         control->setText(text);
 }
 
-// The software part number shown in the title: the Japanese build has its own, and another
-// for the service build.
-QString PartNumber() {
-    if (LanguageCode() != QLatin1String("JP"))
-        return QStringLiteral("07316");
-    return ServiceMode ? QStringLiteral("07342") : QStringLiteral("07315");
-}
-
 }  // namespace
 
 void frmMain::SetMainTexts() {
-    setWindowTitle(LoadMessage(5001) + QStringLiteral(" [P.No.") + PartNumber() + QStringLiteral("]"));
+    setWindowTitle(ProgramTitle(ServiceMode));
 
     const int sideButtons[6] = {5002, 5003, 5004, 5009, 5006, 5007};
     for (int i = 0; i < 6; ++i)

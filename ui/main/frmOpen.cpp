@@ -27,10 +27,7 @@ CommandLineSwitches SwitchesOf(const QStringList &arguments) {
 }
 
 QString SplashVersionText(const QString &languageCode, bool serviceMode) {
-    QString partNumber = QStringLiteral("07316");
-    if (languageCode == QLatin1String("JP"))
-        partNumber = serviceMode ? QStringLiteral("07342") : QStringLiteral("07315");
-    return QStringLiteral("P.No.") + partNumber;
+    return QStringLiteral("P.No.") + PartNumber(languageCode, serviceMode);
 }
 
 QString SplashMakerLine(const QString &languageCode) {

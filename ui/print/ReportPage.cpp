@@ -111,8 +111,8 @@ void ReportPage::PrintIdentityBlock(const QString &serialNo, const QString &stat
     PrintBlankRow();
 }
 
-void ReportPage::Rule(float drawWidth) {
-    const float y = surface_.currentY() + 30;
+void ReportPage::Rule(float drawWidth, float below) {
+    const float y = surface_.currentY() + below;
     surface_.setCurrentX(0);
     surface_.setDrawWidth(drawWidth);
     surface_.line(0, y, surface_.scaleWidth(), y, 0);

@@ -65,9 +65,9 @@ public:
     // then the serial number, station, user and date rows left-aligned, then two blank rows.
     void PrintIdentityBlock(const QString &serialNo, const QString &stationId, const QString &userId,
                             const QString &date);
-    // A line across the printable width 30 twips below the pen, of the given width; the pen
-    // then at its right end. The line width goes back to 1 afterwards.
-    void Rule(float drawWidth = 1);
+    // A line across the printable width `below` twips below the pen (30, under a head row), of
+    // the given width; the pen then at its right end. The line width goes back to 1 afterwards.
+    void Rule(float drawWidth = 1, float below = 30);
     // After a data row: when more rows follow and the pen is past 95 % of the printable height,
     // a new page with its header and the pen a tenth of the printable width down. True when the
     // page broke, so the layout prints its heads again.

@@ -51,6 +51,11 @@ private:
     QTemporaryFile partial_;
 };
 
+// Nothing was printed: the box says why.
+void ReportFailure(const std::exception &error) {
+    MsgBox(LoadMessage(5790, {ErrorText(error)}), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5161));
+}
+
 }  // namespace
 
 frmPrint::frmPrint(QWidget *parent)
@@ -69,8 +74,17 @@ frmPrint::~frmPrint() = default;
 void frmPrint::GoPrinter(const PrintRequest &request) {
     request_ = request;
     zelPrint_->hide();
-    if (IsTrend(request_.DataType) && request_.PrintType != 0)
-        SetupPrintGraph(request_);
+    if (IsTrend(request_.DataType) && request_.PrintType != 0) {
+        // A trend that cannot be loaded is reported like any failed print, before a printer is
+        // asked for, and leaves the graph empty.
+        try {
+            SetupPrintGraph(*zelPrint_, request_);
+        } catch (const std::exception &error) {
+            zelPrint_->Clear();
+            ReportFailure(error);
+            return;
+        }
+    }
     cmdPrint_->click();
 }
 
@@ -113,15 +127,16 @@ void frmPrint::cmdPrint_Click() {
     } catch (const LogNotStored &) {
         MsgBox(LoadMessage(5791), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5161));
     } catch (const std::exception &error) {
-        MsgBox(LoadMessage(5790, {ErrorText(error)}), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5161));
+        ReportFailure(error);
     }
 }
 
 ReportLayout frmPrint::PrepareReport(const PrintRequest &request) {
     if (IsTrend(request.DataType)) {
+        CheckTrendRecord(request);
         if (request.PrintType != 0)
             return [this, request](ReportPage &page) { PrintTrendGraph(page, request); };
-        return [this, request](ReportPage &page) {
+        return [request](ReportPage &page) {
             PrintTrendHeader(page, request);
             PrintTrendRows(page, request);
         };
@@ -159,8 +174,3 @@ void frmPrint::PrintTrendGraph(ReportPage &page, const PrintRequest &request) {
     zelPrint_->setDrawObj(nullptr);
 }
 
-void frmPrint::SetupPrintGraph(const PrintRequest &) {}
-
-void frmPrint::PrintTrendHeader(ReportPage &, const PrintRequest &) {}
-
-void frmPrint::PrintTrendRows(ReportPage &, const PrintRequest &) {}

@@ -12,8 +12,10 @@ class uclZelGraph;
 // The print form: every report goes through it. It is never shown; it hosts the graph that a
 // graph report draws on the printer page and the print command. GoPrinter asks for a printer in
 // the printer list, prints the report the request names as one document and returns when it is
-// printed or abandoned. A report that fails part way is abandoned whole: nothing reaches the
-// printer, no PDF file is left, and the user is told why.
+// printed or abandoned; a graph report (kinds 1 and 2 with a PrintType other than 0) has its
+// trend loaded into zelPrint first. A report that fails part way, or a trend that cannot be
+// loaded, is abandoned whole: nothing reaches the printer, no PDF file is left, and the user is
+// told why.
 class frmPrint : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +24,8 @@ public:
 
     void GoPrinter(const PrintRequest &request);
 
-    // What the request's report prints, read now; throws LogNotStored or DatabaseError before
-    // anything is printed.
+    // What the request's report prints, read now; throws LogNotStored or DatabaseError (VbError
+    // 91 for a trend report without its trend) before anything is printed.
     ReportLayout PrepareReport(const PrintRequest &request);
     // The page header, the report's layout and the end of the document, on any surface.
     void PrintDocument(GraphSurface &surface, const PrintRequest &request, const ReportLayout &layout);
@@ -36,12 +38,6 @@ private:
 
     // A graph report draws zelPrint on the page below the trend's header.
     void PrintTrendGraph(ReportPage &page, const PrintRequest &request);
-
-    // The trend reports (kinds 1 and 2): the graph loaded for printing, the trend's header
-    // block, and its table pages. The trend printing fills them.
-    void SetupPrintGraph(const PrintRequest &request);
-    void PrintTrendHeader(ReportPage &page, const PrintRequest &request);
-    void PrintTrendRows(ReportPage &page, const PrintRequest &request);
 
     uclZelGraph *zelPrint_;
     QPushButton *cmdPrint_;

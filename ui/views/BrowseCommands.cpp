@@ -73,13 +73,14 @@ void LogBrowseView::cmdBrowse_Click(int index) {
 }
 
 QString LogBrowseView::MakeBrowseText(const QString &separator) {
-    switch (SelectedLogType) {
+    const int32_t types = shownType();
+    switch (types) {
     case 1: return IntervalTrendText(BrowsedInterval(), separator);
     case 2: return AlarmTrendText(BrowsedAlarm(), separator);
     case 3: return HistoryText(BrowsedHistory(), separator);
     case 5:
     case 6:
-    case 7: return EventLogText(SelectedLogType, SelectedSeqNo, separator);
+    case 7: return EventLogText(types, SelectedSeqNo, separator);
     default: return {};
     }
 }
@@ -99,8 +100,10 @@ QString LogBrowseView::ExportFileProposal(const QString &lastExportFile, const Q
 void LogBrowseView::printShownLog() {
     PrintRequest request;
     request.PrintType = optBrowse_[0]->isChecked() ? 0 : -1;
-    request.DataType = SelectedLogType;
-    request.SeqNo = SelectedSeqNo;
+    request.DataType = shownType();
+    // The trend-search window's alarm trend prints from its record alone.
+    if (!host_.searchWindow)
+        request.SeqNo = SelectedSeqNo;
     if (request.DataType == 1) {
         request.IntervalData = &BrowsedInterval();
         // The table pages print the table as it stands now.

@@ -81,10 +81,14 @@ void LogBrowseView::SetupBrowseGraph() {
         const ProgramSettings &settings = Settings();
         for (int16_t i = 0; i < kTrendGases; ++i) {
             QCheckBox &box = *chkBrowse_[i];
-            box.setText(GasColumnTitle(&log, i, true));
-            QPalette palette = box.palette();
-            palette.setColor(QPalette::WindowText, ColorFromRgbValue(settings.GasGraphColor[i]));
-            box.setPalette(palette);
+            if (host_.searchWindow) {
+                box.setText(log.GasListInfo(i, 0).toString());
+            } else {
+                box.setText(GasColumnTitle(&log, i, true));
+                QPalette palette = box.palette();
+                palette.setColor(QPalette::WindowText, ColorFromRgbValue(settings.GasGraphColor[i]));
+                box.setPalette(palette);
+            }
             graph.AddSample(log.GasListInfo(i, 0).toString(), settings.GasGraphColor[i],
                             QStringLiteral("#") + DecimalFormat(texts.decimals(i)),
                             ConvertedFullScale(log.GasListInfo(i, 1).toFloat()));
@@ -109,7 +113,7 @@ void LogBrowseView::SetupBrowseGraph() {
         }
     };
 
-    const int32_t types = SelectedLogType;
+    const int32_t types = shownType();
     if (types == 1) {
         clsInterval &log = BrowsedInterval();
         const int count = std::min<int>(log.DataCount(), uclZelGraph::MaxSamples() + 1);

@@ -59,18 +59,8 @@ QVariantList Values(const QStringList &texts) { return QVariantList(texts.cbegin
 // log's header, with its time under the label `timeLabel` (a message number) and `count`.
 template <typename Log>
 void WriteTrendHeader(FlexGrid &grid, const Log &log, int timeLabel, int32_t count) {
-    const QVariantList rows[] = {
-        {LoadMessage(5604), LoadMessage(5605)},
-        {LoadMessage(5606), log.GasBaseInfo(0)},
-        {LoadMessage(timeLabel), GeneralDateOf(log.GasBaseInfo(1))},
-        {LoadMessage(5608), log.GasBaseInfo(4)},
-        {LoadMessage(5609), log.GasBaseInfo(3)},
-        {LoadMessage(5610), log.GasBaseInfo(2)},
-        {LoadMessage(5611), count},
-        {LoadMessage(5612), log.GasBaseInfo(6)},
-    };
     int row = 0;
-    for (const QVariantList &values : rows)
+    for (const QVariantList &values : TrendPropertyRows(log, timeLabel, count))
         WriteGridRow(grid, row++, 0, true, values);
 }
 
@@ -119,13 +109,6 @@ QString TrendReadingTexts::eventCell(int gas, float code, std::optional<float> s
         return sampleValue ? word + u'(' + value(gas, *sampleValue) + u')' : word;
     }
     return sampleValue ? value(gas, *sampleValue) : FormatReading(code, decimals_[gas], false);
-}
-
-QStringList TrendHeading(const GasColumnRecord &log) {
-    QStringList heading{LoadMessage(5620), LoadMessage(5621)};
-    for (int16_t g = 0; g < kTrendGases; ++g)
-        heading << GasColumnTitle(&log, g, true);
-    return heading;
 }
 
 // ---- interval trend --------------------------------------------------------------------------

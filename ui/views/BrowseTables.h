@@ -4,6 +4,7 @@
 // database); the grid is drawn by the caller once the fill ends. The hosts' layouts give the
 // column widths.
 #include "core/OleDate.h"
+#include "ui/common/TrendHeadings.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,10 +51,6 @@ private:
     std::array<int16_t, 4> decimals_{};
     std::array<float, 4> limit_{};
 };
-
-// "No", "Date/Time" and the titles of the four gases with their full scales: the column heads
-// of a trend's table.
-QStringList TrendHeading(const GasColumnRecord &log);
 
 // One line of an interval trend's merged walk: a sample (`event` -1), or an event with the sample
 // of its second (`sample` -1 when there is none).

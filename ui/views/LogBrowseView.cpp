@@ -152,6 +152,8 @@ clsAlarmEvent &LogBrowseView::BrowsedAlarmEvents() { return MadeOnFirstUse(brows
 clsTroubleEvent &LogBrowseView::BrowsedTroubleEvents() { return MadeOnFirstUse(browsedTroubleEvents_); }
 clsPowerEvent &LogBrowseView::BrowsedPowerEvents() { return MadeOnFirstUse(browsedPowerEvents_); }
 
+int32_t LogBrowseView::shownType() const { return host_.logType ? host_.logType() : SelectedLogType; }
+
 EventLogRecord &LogBrowseView::eventRecord(int32_t types) {
     switch (types) {
     case 5: return BrowsedAlarmEvents();
@@ -210,7 +212,7 @@ bool LogBrowseView::OpenDataView() {
     for (int16_t channel = 0; channel < 5; ++channel)
         chkBrowse_[channel]->setChecked(host_.gasEnabled && host_.gasEnabled(channel));
 
-    const int32_t types = SelectedLogType;
+    const int32_t types = shownType();
     const BrowseKind *kind = BrowseKindOf(types);
     if (!kind)
         return true;  // no kind of log: the page keeps what it shows
@@ -269,13 +271,13 @@ void LogBrowseView::FillBrowseView() {
     GridUpdatesOff summaryUpdates(*vfgSummary_);
     GridUpdatesOff tableUpdates(*vfgBrowse_);
     fillSummary();
-    if (optBrowse_[0]->isChecked())
+    if (optBrowse_[0]->isChecked() || host_.searchWindow)
         fillTable();
 }
 
 void LogBrowseView::fillSummary() {
     FlexGrid &grid = *vfgSummary_;
-    const int32_t types = SelectedLogType;
+    const int32_t types = shownType();
     switch (types) {
     case 1: FillIntervalSummary(grid, BrowsedInterval()); return;
     case 2: FillAlarmSummary(grid, BrowsedAlarm()); return;
@@ -301,7 +303,7 @@ void LogBrowseView::fillSummary() {
 
 void LogBrowseView::fillTable() {
     FlexGrid &grid = *vfgBrowse_;
-    const int32_t types = SelectedLogType;
+    const int32_t types = shownType();
     switch (types) {
     case 1: FillIntervalTable(grid, BrowsedInterval(), chkEvent_->isChecked()); break;
     case 2: FillAlarmTable(grid, BrowsedAlarm()); break;
@@ -321,7 +323,14 @@ void LogBrowseView::optBrowse_Click() {
 
 void LogBrowseView::switchView() {
     WaitPointer pointer;
-    if (optBrowse_[0]->isChecked()) {
+    const bool graphShown = !optBrowse_[0]->isChecked();
+    if (host_.searchWindow) {
+        // The window's views are both filled when it loads; the graph is loaded on every switch.
+        zelGraph_->setVisible(graphShown);
+        vfgBrowse_->setVisible(!graphShown);
+        if (graphShown)
+            SetupBrowseGraph();
+    } else if (!graphShown) {
         if (!browseViewsFilled_) {
             FillBrowseView();
             browseViewsFilled_ = true;
@@ -331,14 +340,15 @@ void LogBrowseView::switchView() {
     } else {
         zelGraph_->show();
         vfgBrowse_->hide();
-        if (SelectedLogType == 1 || SelectedLogType == 2) {
+        const int32_t types = shownType();
+        if (types == 1 || types == 2) {
             if (!browseViewsFilled_) {
                 SetupBrowseGraph();
                 browseViewsFilled_ = true;
             } else {
                 for (int16_t g = 0; g < 5; ++g) {
-                    const bool enabled = SelectedLogType == 1 ? BrowsedInterval().GasListInfo(g, 13).toBool()
-                                                              : BrowsedAlarm().GasListInfo(g, 13).toBool();
+                    const bool enabled = types == 1 ? BrowsedInterval().GasListInfo(g, 13).toBool()
+                                                    : BrowsedAlarm().GasListInfo(g, 13).toBool();
                     chkBrowse_[g]->setChecked(enabled);
                     chkBrowse_[g]->setVisible(enabled);
                     zelGraph_->setSampleVisible(g, enabled);
@@ -349,6 +359,8 @@ void LogBrowseView::switchView() {
         }
         zelGraph_->setFocus();
     }
+    if (host_.viewSwitched)
+        host_.viewSwitched(graphShown);
     if (host_.layOut)
         host_.layOut();
 }

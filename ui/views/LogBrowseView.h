@@ -46,6 +46,14 @@ public:
         std::function<void()> layOut;
         // Whether a channel of the connected instrument is enabled (the gas boxes' first ticks).
         std::function<bool(int16_t channel)> gasEnabled;
+        // The kind of log on show (its Types); the Data page's selection when unset.
+        std::function<int32_t()> logType;
+        // The trend-search window's copy of the views: the table is filled whichever view is
+        // shown, every switch to the graph loads it afresh, and the gas boxes show the gases'
+        // names as stored, in the boxes' own colour.
+        bool searchWindow = false;
+        // Told after each switch of view; true for the graph.
+        std::function<void(bool graph)> viewSwitched;
         // Prints what the Print command asks for.
         std::function<void(const PrintRequest &request)> print;
         // The Return command: leaves the page.
@@ -125,6 +133,8 @@ public:
 
 private:
     class PageHidden;
+    // The kind of log on show.
+    int32_t shownType() const;
     // Runs a handler as an entry point: a failure is shown (in the message `failureText`, its
     // argument the failure, when one is given) and noted in the serial log. False after a failure.
     bool guarded(const std::function<void()> &handler, int failureText = 0, int failureTitle = 5001);

@@ -4,11 +4,15 @@
 
 #include "core/LogDatabase.h"
 #include "core/TextForms.h"
+#include "logs/clsAlarm.h"
+#include "logs/clsInterval.h"
 #include "platform/FlexGrid.h"
 #include "support/StoredLogsFixture.h"
+#include "ui/graph/uclZelGraph.h"
 #include "ui/print/PrinterSurface.h"
 #include "ui/print/frmPrint.h"
 #include "ui/print/frmSetPrinter.h"
+#include "ui/views/BrowseTables.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -85,6 +89,10 @@ protected:
         PrintRequest request;
         request.DataType = kind;
         request.SeqNo = seqNo;
+        print(request);
+    }
+
+    static void print(const PrintRequest &request) {
         frmPrint form;
         form.GoPrinter(request);
     }
@@ -122,6 +130,86 @@ TEST_F(PrintToPdf, EachStoredLogReportPrintsOnOnePortraitPage) {
     }
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The fixture's trends as tables and as graphs, each on one portrait page; the interval trend's
+// table is the Log Browse table as the page fills it.
+TEST_F(PrintToPdf, TrendReportsPrintAsTablesAndAsGraphs) {
+    clsInterval interval;
+    interval.setSeqNo(testsupport::StoredSeqNo(1, "SN-0001"));
+    ASSERT_TRUE(interval.ReLoad());
+    clsAlarm alarm;
+    alarm.setSeqNo(testsupport::StoredSeqNo(2, "SN-0001"));
+    ASSERT_TRUE(alarm.ReLoad());
+    FlexGrid summary, browse;  // filled as the Log Browse page fills them, the summary first
+    FillIntervalSummary(summary, interval);
+    FillIntervalTable(browse, interval, false);
+    const QString lastRow = browse.TextMatrix(browse.Rows() - 1, 1);
+    const QString intervalName = interval.GasBaseInfo(0).toString(), alarmName = alarm.GasBaseInfo(0).toString();
+
+    // The alarm trend's samples 351 to 370 make a table of 370 rows.
+    const struct {
+        int kind;
+        int16_t printType;
+        int pages;
+        const char *title;
+        QStringList lines;
+    } reports[] = {
+        {1, 0, 1, "Data Sample (Interval Trend)",
+         {"Property", intervalName, "Start Date/Time", "Gas(FullScale)", "Min Date/Time", "No", "Date/Time",
+          browse.TextMatrix(0, 2), lastRow}},
+        {1, -1, 1, "Data Sample (Interval Trend)",
+         {"Property", "Gas(FullScale)", "Min Date/Time", "Data Browse (" + intervalName + ") - Interval Trend", "Sampling Date/Time"}},
+        {2, 0, 6, "Data Sample (Alarm Trend)", {"Property", alarmName, "Alarm Date/Time", "No", "Date/Time", GeneralDateText(alarm.DateTimes(0))}},
+        {2, -1, 1, "Data Sample (Alarm Trend)", {"Alarm Date/Time", "Data Browse (" + alarmName + ") - Alarm Trend", "Sampling Date/Time"}},
+    };
+    for (const auto &r : reports) {
+        SCOPED_TRACE(testing::Message() << "kind " << r.kind << (r.printType ? " graph" : " table"));
+        PrintRequest request;
+        request.DataType = r.kind;
+        request.PrintType = r.printType;
+        request.IntervalData = &interval;
+        request.AlarmData = &alarm;
+        request.grid = TakeGridSnapshot(browse);
+        const QString name = QStringLiteral("Print-kind%1-%2").arg(r.kind).arg(r.printType ? "graph" : "table");
+        const QString file = programFile(name + ".pdf");
+        choosePdf(file);
+        print(request);
+        ASSERT_TRUE(QFileInfo::exists(file));
+        const PdfInfo info = Info(file);
+        EXPECT_EQ(info.pages, r.pages);
+        EXPECT_LT(info.width, info.height);
+        const QString text = PageText(file, 1);
+        EXPECT_TRUE(text.contains(r.title)) << text.toStdString();
+        qsizetype at = 0;
+        for (const QString &line : r.lines) {
+            at = text.indexOf(line, at);
+            ASSERT_GE(at, 0) << line.toStdString() << "\n" << text.toStdString();
+        }
+        SavePage(file, name);
+    }
+    // The alarm table's last page ends with the last sample.
+    const QString last = PageText(programFile("Print-kind2-table.pdf"), 6);
+    EXPECT_TRUE(last.contains("No")) << "the heads again";
+    EXPECT_TRUE(last.contains(QRegularExpression("\\b370\\s+" + QRegularExpression::escape(GeneralDateText(alarm.DateTimes(369)))))) << last.toStdString();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(PrintToPdf, ATrendGraphThatCannotBeLoadedPrintsNothingAndSaysWhy) {
+    PrintRequest request;
+    request.DataType = 1;
+    request.PrintType = -1;  // no interval trend handed over
+    dialogs.answer(MsgResult::OK);
+    frmPrint form;
+    form.GoPrinter(request);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith("The report could not be printed."));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("Object variable or With block variable not set"));
+    EXPECT_EQ(dialogs.sequence().size(), 1) << "no printer list";
+    EXPECT_EQ(form.zelPrint()->SampleDataCount(), 1);  // emptied
+    EXPECT_EQ(form.zelPrint()->SampleCount(), 0);
+    EXPECT_FALSE(filesIn(testsupport::programFolder()).join(' ').contains(".pdf"));
 }
 
 TEST_F(PrintToPdf, TheCalibrationHistoryPagePrintsItsListInLandscapeOverTwoPages) {

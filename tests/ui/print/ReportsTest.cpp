@@ -1,6 +1,8 @@
 // The event, calibration-history and last-calibration reports from the stored-logs fixture on a
 // recording surface (100 twips per character, 200 per line): what they print, in which order,
 // and how they continue on further pages.
+#include "RecordedPages.h"
+
 #include "core/LogDatabase.h"
 #include "core/Messages.h"
 #include "core/Readings.h"
@@ -17,28 +19,10 @@
 #include <QRegularExpression>
 
 using Kind = RecordingSurface::Kind;
+using printtest::Pages;
+using printtest::Texts;
 
 namespace {
-
-// The pages of a recording: the operations between new pages.
-std::vector<std::vector<RecordingSurface::Op>> Pages(const RecordingSurface &surface) {
-    std::vector<std::vector<RecordingSurface::Op>> pages(1);
-    for (const auto &op : surface.ops) {
-        if (op.kind == Kind::NewPage)
-            pages.emplace_back();
-        else
-            pages.back().push_back(op);
-    }
-    return pages;
-}
-
-QStringList Texts(const std::vector<RecordingSurface::Op> &ops) {
-    QStringList texts;
-    for (const auto &op : ops)
-        if (op.kind == Kind::Text)
-            texts << op.text;
-    return texts;
-}
 
 class Reports : public testing::Test {
 protected:
