@@ -161,6 +161,14 @@ int32_t uclZelGraph::AddSample(const QString &Names, RgbColor Colors, const QStr
     return model_.AddSample(Names, Colors, Formats, FullScale);
 }
 
+void uclZelGraph::AddSeriesInOrder(const QList<SeriesSpec> &series) {
+    QList<int32_t> added;
+    for (const SeriesSpec &spec : series)
+        added << AddSample(QStringLiteral("-"), spec.color, spec.format, spec.fullScale);
+    for (qsizetype i = 0; i < series.size(); ++i)
+        setValueName(added[i], series[i].name);
+}
+
 void uclZelGraph::Clear() { model_.Clear(); }
 
 GraphSurface &uclZelGraph::target() { return drawObj_ ? *drawObj_ : picGraph_->surface(); }

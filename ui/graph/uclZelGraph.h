@@ -83,6 +83,16 @@ public:
     // Data (the model's members, same rules).
     int32_t AddSample(const QString &Names, RgbColor Colors = 0, const QString &Formats = QString(),
                       float FullScale = 10);
+    struct SeriesSpec {
+        QString name;
+        RgbColor color;
+        QString format;
+        float fullScale;
+    };
+    // Adds series i for entry i, whatever the names: AddSample puts a new series in slot 0 while
+    // that slot has no name, so an empty first name would let the next series take its place.
+    // Each is added under a stand-in name and given its own once all are in.
+    void AddSeriesInOrder(const QList<SeriesSpec> &series);
     void Clear();
     static int32_t MaxSamples() { return GraphModel::MaxSamples; }
     static int32_t MaxEvents() { return GraphModel::MaxEvents; }

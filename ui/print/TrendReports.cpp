@@ -264,15 +264,14 @@ void SetupPrintGraph(uclZelGraph &graph, const PrintRequest &request) {
     graph.setScaleLineWidth(settings.PrintLineWidths[1]);
 
     const auto load = [&](const auto &log, int kindText) {
-        // A series added while slot 0 has no name takes slot 0: every gas is added under a name
-        // that is not empty and given its own once all are in, so gas g is always series g.
-        for (int16_t g = 0; g < kTrendGases; ++g) {
-            graph.AddSample(QStringLiteral("-"), settings.GasGraphColor[g], QStringLiteral("#") + DecimalFormat(Decimals(log, g)),
-                            ConvertedFullScale(log.GasListInfo(g, 1).toFloat()));
-            graph.setEventVisible(g, false);
-        }
+        QList<uclZelGraph::SeriesSpec> series;
         for (int16_t g = 0; g < kTrendGases; ++g)
-            graph.setValueName(g, log.GasListInfo(g, 0).toString());
+            series.append({log.GasListInfo(g, 0).toString(), settings.GasGraphColor[g],
+                           QStringLiteral("#") + DecimalFormat(Decimals(log, g)),
+                           ConvertedFullScale(log.GasListInfo(g, 1).toFloat())});
+        graph.AddSeriesInOrder(series);
+        for (int16_t g = 0; g < kTrendGases; ++g)
+            graph.setEventVisible(g, false);
         graph.setTitleTop(LoadMessage(5602, {log.GasBaseInfo(0).toString()}) + QStringLiteral(" - ") + LoadMessage(kindText));
         graph.setTitleBottom(LoadMessage(5603, {SampleTimeText(log.DateTimes(0)),
                                                 SampleTimeText(log.DateTimes(int16_t(log.DataCount() - 1)))}));

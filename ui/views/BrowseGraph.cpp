@@ -79,6 +79,12 @@ void LogBrowseView::SetupBrowseGraph() {
     const auto setUp = [&](const auto &log, int kindText, const auto &reading, int count) {
         const TrendReadingTexts texts(log);
         const ProgramSettings &settings = Settings();
+        QList<uclZelGraph::SeriesSpec> series;
+        for (int16_t i = 0; i < kTrendGases; ++i)
+            series.append({log.GasListInfo(i, 0).toString(), settings.GasGraphColor[i],
+                           QStringLiteral("#") + DecimalFormat(texts.decimals(i)),
+                           ConvertedFullScale(log.GasListInfo(i, 1).toFloat())});
+        graph.AddSeriesInOrder(series);
         for (int16_t i = 0; i < kTrendGases; ++i) {
             QCheckBox &box = *chkBrowse_[i];
             if (host_.searchWindow) {
@@ -89,9 +95,6 @@ void LogBrowseView::SetupBrowseGraph() {
                 palette.setColor(QPalette::WindowText, ColorFromRgbValue(settings.GasGraphColor[i]));
                 box.setPalette(palette);
             }
-            graph.AddSample(log.GasListInfo(i, 0).toString(), settings.GasGraphColor[i],
-                            QStringLiteral("#") + DecimalFormat(texts.decimals(i)),
-                            ConvertedFullScale(log.GasListInfo(i, 1).toFloat()));
             graph.setEventVisible(i, eventsShown);
         }
         graph.setTitleTop(LoadMessage(5602, {log.GasBaseInfo(0).toString()}) + QStringLiteral(" - ") +

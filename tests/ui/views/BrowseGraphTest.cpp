@@ -123,6 +123,21 @@ TEST_F(BrowseGraph, SetUpLoadsSeriesTitlesAndPlottedValues) {
     EXPECT_TRUE(surface.findText(graph().TitleTop()) != nullptr);
 }
 
+// A head without the first gas's name keeps every gas in its own series, with its own colour.
+TEST_F(BrowseGraph, AFirstGasWithoutANameKeepsEachGasInItsSeries) {
+    sim::LogGasTable gases = Gases("CH4");
+    gases[3] = sim::LogGas{"H2S", 30, 0.1};
+    const int32_t seqNo = storeInterval(Samples(6, {1, 20, 3, 4}), 0, {}, gases);
+    OpenLogDatabase(false).exec("UPDATE Log_Head SET Gas1Name = NULL WHERE SeqNo = ?", {seqNo});
+    open(1, seqNo);
+    ASSERT_EQ(graph().SampleDataCount(), 4);
+    const QStringList names{"", "O2 ", "CO ", "H2S"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(graph().ValueName(i), names[i]) << i;
+        EXPECT_EQ(graph().ValueColor(i), Settings().GasGraphColor[i]) << i;
+    }
+}
+
 // A gas not in use keeps its series, hidden, with its box unticked and hidden.
 TEST_F(BrowseGraph, GasesNotInUseKeepHiddenSeries) {
     open(1, storeInterval(Samples(6, {1, 20, 3, 0})));
