@@ -13,6 +13,7 @@
 #include "platform/RgbValue.h"
 #include "ui/common/GridRow.h"
 #include "ui/common/MainWindowState.h"
+#include "ui/instrument/CalibrationGrid.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -78,8 +79,7 @@ void InstrumentPage::ShowInstrumentPage() {
     const bool wasVisible = !page.isHidden();
     page.hide();
 
-    const int32_t status = link_.Status();
-    const bool blank = status == 0 || status == 1 || !connected_.CommFlags();
+    const bool blank = !InstrumentSettingsRead(link_, connected_);
     page.setTitle(LoadMessage(blank ? 5057 : 5059));
 
     auto &labels = controls_.lblInst;
