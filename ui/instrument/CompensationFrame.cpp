@@ -6,6 +6,7 @@
 #include "link/uclHvif.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "ui/common/HandlerGuard.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -161,7 +162,7 @@ bool CompensationFrame::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < int(c_.lblcompens.size()); ++i)
             if (watched == c_.lblcompens[i] && c_.lblcompens[i]->isEnabled()) {
-                if (hooks_.runHandler) hooks_.runHandler([this, i] { lblcompens_Click(i); });
+                RunGuarded(link_, [this, i] { lblcompens_Click(i); });
                 return true;
             }
     }

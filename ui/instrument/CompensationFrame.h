@@ -27,8 +27,6 @@ public:
     };
     struct Hooks {
         std::function<void()> layOut;  // the window's layout pass
-        // Runs a handler as the window's entry points do (a failure shown, the window usable).
-        std::function<void(const std::function<void()> &)> runHandler;
     };
 
     // Everything given must outlive the object.

@@ -27,8 +27,7 @@ void frmMain::ConnectCompensationFrame() {
         CompensationFrame::Controls{fraOption[3], {fraOption[1], cmdOption, cmdInst}, vfgCompens, cmdCoefficient,
                                     cmdCompen, labels},
         *uclHV4003, *connectedInstrument_,
-        CompensationFrame::Hooks{[this] { Resize(); },
-                                 [this](const std::function<void()> &handler) { RunHandler(handler); }},
+        CompensationFrame::Hooks{[this] { Resize(); }},
         this);
     connect(cmdOption[3], &QPushButton::clicked, this,
             [this] { RunHandler([this] { compensationFrame_->OpenCompensation(); }); });
