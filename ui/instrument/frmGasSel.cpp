@@ -2,10 +2,10 @@
 
 #include "core/Readings.h"
 #include "core/Settings.h"
-#include "core/TextHelpers.h"
 #include "core/VbError.h"
 #include "instrument/clsInstrument.h"
 #include "platform/Twips.h"
+#include "ui/common/WindowLoading.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -105,11 +105,7 @@ frmGasSel::frmGasSel(QWidget *parent) : QDialog(parent) {
         flags_ = false;
         reject();
     });
-    for (QWidget *control : findChildren<QWidget *>()) {
-        QFont font = control->font();
-        CopyFont(font, Settings().UiFont);
-        control->setFont(font);
-    }
+    ApplyUiFont(*this);
     setGasNo(0);
 }
 
