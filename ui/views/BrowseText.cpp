@@ -61,14 +61,10 @@ QString DateField(const QVariant &value) {
 // Lines 2 to 9 of a trend's text: its header as label/value lines, its time under `timeLabel`.
 template <typename Log>
 void TrendHeader(ExportLines &out, const Log &log, int timeLabel, int32_t count) {
-    out.line({LoadMessage(5604), LoadMessage(5605)});
-    out.line({LoadMessage(5606), log.GasBaseInfo(0).toString()});
-    out.line({LoadMessage(timeLabel), DateField(log.GasBaseInfo(1))});
-    out.line({LoadMessage(5608), log.GasBaseInfo(4).toString()});
-    out.line({LoadMessage(5609), log.GasBaseInfo(3).toString()});
-    out.line({LoadMessage(5610), log.GasBaseInfo(2).toString()});
-    out.line({LoadMessage(5611), QString::number(count)});
-    out.line({LoadMessage(5612), log.GasBaseInfo(6).toString()});
+    auto rows = TrendPropertyRows(log, timeLabel, count);
+    rows[2][1] = DateField(rows[2][1]);
+    for (const QVariantList &row : rows)
+        out.line({row[0].toString(), row[1].toString()});
 }
 
 // Serial number, station, user and download date of a history or an event log.

@@ -252,7 +252,14 @@ bool LogBrowseView::OpenDataView() {
     if (kind->eventBoxes)
         chkOutline_->setChecked(outlineView_);
 
-    if (graphOffered(types)) {
+    FillLoadedLog();
+    if (types == 0)
+        MsgBox(LoadMessage(5301), MsgButtons::OK, MsgIcon::Information, LoadMessage(5302));
+    return true;
+}
+
+void LogBrowseView::FillLoadedLog() {
+    if (graphOffered(shownType())) {
         optBrowse_[1]->setEnabled(true);
         FillBrowseView();
         SetupBrowseGraph();
@@ -261,9 +268,6 @@ bool LogBrowseView::OpenDataView() {
         optBrowse_[1]->setEnabled(false);
         FillBrowseView();
     }
-    if (types == 0)
-        MsgBox(LoadMessage(5301), MsgButtons::OK, MsgIcon::Information, LoadMessage(5302));
-    return true;
 }
 
 void LogBrowseView::FillBrowseView() {

@@ -116,6 +116,9 @@ public:
     // Reloads the selected log into its record, sets the caption and what applies to its kind,
     // and fills the views. False, after saying so, when the log is no longer stored.
     bool OpenDataView();
+    // Fills the views of the log just loaded into its record: a trend with enough readings
+    // offers the graph view and has its graph loaded; any other log is shown as a table.
+    void FillLoadedLog();
     // Fills the summary and, in the table view, the table of the log on show.
     void FillBrowseView();
     // Loads the trend on show into the graph and draws it.

@@ -155,15 +155,7 @@ bool frmIntermittence::LoadSearchedLog() {
     if (!log.ReLoad())
         return false;
     fraMenu_->setTitle(LoadMessage(5151) + u'(' + LoadMessage(5625) + u')');
-    if (log.DataCount() > 4) {
-        view_->optBrowse(1)->setEnabled(true);
-        view_->FillBrowseView();
-        view_->SetupBrowseGraph();
-    } else {
-        view_->optBrowse(0)->setChecked(true);
-        view_->optBrowse(1)->setEnabled(false);
-        view_->FillBrowseView();
-    }
+    view_->FillLoadedLog();
     fraMenu_->show();
     return true;
 }
