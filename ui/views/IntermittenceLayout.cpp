@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-std::map<int, int> IntermittenceColumnWidths(int columns, double width) {
-    return ColumnWidths(BrowseColumnFractions(columns, true), width);
-}
-
 IntermittenceLayout ComputeIntermittenceLayout(const IntermittenceLayoutInput &input) {
     IntermittenceLayout result;
     if (input.minimised)

@@ -34,9 +34,5 @@ struct IntermittenceLayout {
     std::map<int, int> summaryWidths;  // vfgSummary: column -> width
 };
 
-// The widths of vfgBrowse's columns (column -> whole twips) for a table of `columns` columns and
-// this width; the last column is not set, and a count without a rule sets none.
-std::map<int, int> IntermittenceColumnWidths(int columns, double width);
-
 // One layout pass.
 IntermittenceLayout ComputeIntermittenceLayout(const IntermittenceLayoutInput &input);

@@ -7,6 +7,7 @@
 #include "ui/views/BrowseText.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/main/ArtefactsHelper.h"
+#include "ui/views/BrowseViewLayout.h"
 #include "ui/views/IntermittenceLayout.h"
 #include "ui/views/frmIntermittence.h"
 
@@ -109,13 +110,18 @@ TEST(IntermittenceLayout, MinimumSizeAndMinimised) {
     EXPECT_FALSE(layout.outerSize);
 }
 
+// The window's own widths of vfgBrowse's columns (column -> whole twips): the last column is not
+// set, and a count without a rule sets none.
 TEST(IntermittenceLayout, ColumnWidthsByColumnCount) {
-    EXPECT_EQ(IntermittenceColumnWidths(6, 8000), (std::map<int, int>{{0, 800}, {1, 1520}, {2, 1420}, {3, 1420}, {4, 1420}}));
-    EXPECT_EQ(IntermittenceColumnWidths(8, 10000),
+    const auto searchWindowWidths = [](int columns, double width) {
+        return ColumnWidths(BrowseColumnFractions(columns, true), width);
+    };
+    EXPECT_EQ(searchWindowWidths(6, 8000), (std::map<int, int>{{0, 800}, {1, 1520}, {2, 1420}, {3, 1420}, {4, 1420}}));
+    EXPECT_EQ(searchWindowWidths(8, 10000),
               (std::map<int, int>{{0, 1000}, {1, 2500}, {2, 1000}, {3, 1000}, {4, 1000}, {5, 1000}, {6, 1000}}));
-    EXPECT_EQ(IntermittenceColumnWidths(3, 1000), (std::map<int, int>{{0, 290}, {1, 355}}));
-    EXPECT_TRUE(IntermittenceColumnWidths(10, 10000).empty());
-    EXPECT_TRUE(IntermittenceColumnWidths(1, 10000).empty());
+    EXPECT_EQ(searchWindowWidths(3, 1000), (std::map<int, int>{{0, 290}, {1, 355}}));
+    EXPECT_TRUE(searchWindowWidths(10, 10000).empty());
+    EXPECT_TRUE(searchWindowWidths(1, 10000).empty());
 }
 
 // The window over the test's own main window, whose Log Browse page shows an interval trend.
