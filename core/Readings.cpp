@@ -52,7 +52,7 @@ float SingleProduct(float a, float b) {
 
 QString TitleOf(const QString &name, const QString &fullScale, const QString &unit) {
     if (name.trimmed().isEmpty())
-        return QStringLiteral("----(---)");
+        return kNoGasTitle;
     return name + u'(' + fullScale + unit + u')';
 }
 

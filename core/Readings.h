@@ -46,7 +46,9 @@ QString DecimalFormat(int16_t decimals);
 // The characters after the first ".", 0 without a point. VbError 6 beyond 32767.
 int16_t DecimalPlaces(const QString &text);
 
-// A gas title: name, "(", full scale (none for -1), unit, ")"; "----(---)" for a blank name.
+// The title of a gas that has no name.
+inline const QString kNoGasTitle = QStringLiteral("----(---)");
+// A gas title: name, "(", full scale (none for -1), unit, ")"; kNoGasTitle for a blank name.
 QString GasTitle(const QString &name, const QString &unit, float fullScale);
 
 // A record whose gases have column titles: an instrument, a trend log or a calibration history.

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr float kUnset = StatusNoData;
-const QString kNoGasTitle = QStringLiteral("----(---)");
 
 QString TitleOf(const clsInstrument &record, int16_t channel) {
     return GasTitle(record.GasName(channel), record.GasUnit(channel), record.GasFullScale(channel));

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kChannels = 7;
 const QString kDash = QStringLiteral("-----");
-const QString kNoGas = QStringLiteral("----(---)");
 
 QString column(int channel, const char *field) {
     return QStringLiteral("Gas%1%2").arg(channel).arg(QLatin1String(field));
@@ -120,7 +119,7 @@ void CalibrationHistoryPage::ShowCalibrationDates() {
         QVariantList cells{i, identityCell(row, "SerialNo"), identityCell(row, "UserID"),
                            identityCell(row, "StationID")};
         for (int channel = 1; channel <= kChannels; ++channel)
-            cells << (channelTitle(row, channel) == kNoGas ? kDash : dateCell(row, column(channel, "CalDate")));
+            cells << (channelTitle(row, channel) == kNoGasTitle ? kDash : dateCell(row, column(channel, "CalDate")));
         cells << dateCell(row, QStringLiteral("WriteDates"));
         WriteGridRow(grid, i, 0, false, cells);
     }
@@ -149,7 +148,7 @@ void CalibrationHistoryPage::ShowFullOption() {
             const QString title = channelTitle(row, channel);
             cells << title;
             for (const char *field : {"Before", "After", "AutoCal"})
-                cells << (title == kNoGas ? kDash : readingCell(row, channel, field));
+                cells << (title == kNoGasTitle ? kDash : readingCell(row, channel, field));
             WriteGridRow(grid, kChannels * (i - 1) + channel, 0, false, cells);
         }
     }

@@ -21,7 +21,6 @@
 namespace {
 
 const QString kDash = QStringLiteral("-----");
-const QString kNoGasTitle = QStringLiteral("----(---)");
 constexpr int32_t kFailColor = RgbValue(255, 0, 0);
 constexpr int kSpanCalibration = 4;       // OperationState while a span calibration runs
 constexpr OleDate kSpanWindow = 2.0 / 24;  // a span's calibration date lies within two hours

@@ -12,13 +12,12 @@
 namespace {
 
 constexpr int16_t kGases = 7;
-const QString kNoGas = QStringLiteral("----(---)");
 
 // The readings of one entry's line for every gas: "-----" under a gas without a name.
 QStringList GasCells(const clsHistory &history, const QStringList &titles, int16_t entry, bool before) {
     QStringList cells;
     for (int16_t gas = 0; gas < kGases; ++gas) {
-        if (titles[gas] == kNoGas) {
+        if (titles[gas] == kNoGasTitle) {
             cells << QStringLiteral("-----");
             continue;
         }

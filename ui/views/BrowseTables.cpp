@@ -289,7 +289,7 @@ void FillHistoryTable(FlexGrid &grid, const clsHistory &history) {
     for (int16_t g = 0; g < kHistoryGases; ++g) {
         const QString title = GasColumnTitle(&history, g, true);
         heading << title;
-        noGas[g] = title == QLatin1String("----(---)");
+        noGas[g] = title == kNoGasTitle;
         decimals[g] = static_cast<int16_t>(history.GasListInfo(g, 3).toInt());
     }
     WriteGridRow(grid, 0, 0, false, heading);
