@@ -398,6 +398,13 @@ TEST_F(OptionPageTest, Pictures) {
         window->tmrInter_Timer();
         SaveArtefact(window.get(), s.name);
         if (s.service && s.linked) {
+            for (const QSize size : {QSize(1, 1), QSize(1280, 1024)}) {  // the minimum size, and a large screen
+                window->resize(size);
+                window->Resize();
+                SaveArtefact(window.get(), QString(s.name) + (size.width() == 1 ? "-minimum" : "-1280x1024"));
+            }
+            window->resize(1100, 760);
+            window->Resize();
             // The calibration frame in place of the status frame, with the grid this page filled.
             control("fraOption(1)")->hide();
             for (int i = 0; i < 4; ++i)

@@ -222,6 +222,18 @@ TEST_F(LogBrowsePage, PicturesOfTheViews) {
         SaveArtefact(&w, prefix + QStringLiteral("interval-table"));
         control<QRadioButton>("optBrowse(1)")->click();
         SaveArtefact(&w, prefix + QStringLiteral("interval-graph"));
+        const QSize shownSize = w.size();
+        for (const QSize size : {QSize(1, 1), QSize(1280, 1024)}) {  // the minimum size, and a large screen
+            w.resize(size);
+            w.Resize();
+            const QString sized = prefix + (size.width() == 1 ? QStringLiteral("minimum-") : QStringLiteral("1280x1024-"));
+            SaveArtefact(&w, sized + QStringLiteral("interval-graph"));
+            control<QRadioButton>("optBrowse(0)")->click();
+            SaveArtefact(&w, sized + QStringLiteral("interval-table"));
+            control<QRadioButton>("optBrowse(1)")->click();
+        }
+        w.resize(shownSize);
+        w.Resize();
         control<QRadioButton>("optBrowse(0)")->click();
         control("vfgSummary")->show();  // as the Summary command shows it
         w.Resize();
