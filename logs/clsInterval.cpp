@@ -23,8 +23,6 @@ void clsInterval::ClearDatas() {
     key_.clear();
     header_.Names.clear();
     seqNo_ = 0;
-    dataCount_ = 0;
-    eventCount_ = 0;
     samples_.clear();
     events_.clear();
     lastSampleIndex_ = -1;
@@ -59,39 +57,39 @@ void checkGas(int16_t GasNo) {
 }  // namespace
 
 QVariant clsInterval::GasValue(int16_t GasNo, int16_t Index) const {
-    if (Index < 0 || Index >= dataCount_)
+    if (Index < 0 || Index >= DataCount())
         return VariantEmpty();
     checkGas(GasNo);
     return samples_[Index].Value[GasNo];
 }
 
 QVariant clsInterval::GasEvent(int16_t GasNo, int16_t Index) const {
-    if (Index < 0 || Index >= eventCount_)
+    if (Index < 0 || Index >= EventCount())
         return VariantEmpty();
     checkGas(GasNo);
     return events_[Index].Event[GasNo];
 }
 
 bool clsInterval::GasNowCalib(int16_t GasNo, int16_t Index) const {
-    if (Index < 0 || Index >= dataCount_)
+    if (Index < 0 || Index >= DataCount())
         return false;
     checkGas(GasNo);
     return samples_[Index].NowCalib[GasNo];
 }
 
 void clsInterval::setGasNowCalib(int16_t GasNo, int16_t Index, bool value) {
-    if (Index < 0 || Index >= dataCount_)
+    if (Index < 0 || Index >= DataCount())
         return;
     checkGas(GasNo);
     samples_[Index].NowCalib[GasNo] = value;
 }
 
 OleDate clsInterval::DateTimes(int16_t Index) const {
-    return Index >= 0 && Index < dataCount_ ? samples_[Index].DateTimes : kZeroDate;
+    return Index >= 0 && Index < DataCount() ? samples_[Index].DateTimes : kZeroDate;
 }
 
 OleDate clsInterval::EventDateTimes(int16_t Index) const {
-    return Index >= 0 && Index < eventCount_ ? events_[Index].DateTimes : kZeroDate;
+    return Index >= 0 && Index < EventCount() ? events_[Index].DateTimes : kZeroDate;
 }
 
 bool clsInterval::SetDataAD(const QString &vData, bool TestFlag) {
@@ -220,17 +218,17 @@ int16_t clsInterval::AddValue(int16_t GasNo, OleDate Dates, float Values) {
     checkGas(GasNo);
     int32_t index = -1;
     // Times mostly rise, so a time past the latest cannot be held yet.
-    if (dataCount_ > 0 && Dates <= latestSampleTime_) {
-        for (int32_t i = dataCount_ - 1; i >= 0; --i)
+    if (DataCount() > 0 && Dates <= latestSampleTime_) {
+        for (int32_t i = DataCount() - 1; i >= 0; --i)
             if (samples_[i].DateTimes == Dates) {
                 index = i;
                 break;
             }
     }
     if (index < 0) {
-        if (dataCount_ >= kSamples)
+        if (DataCount() >= kSamples)
             throw VbError(VbError::SubscriptOutOfRange);
-        index = dataCount_++;
+        index = DataCount();
         samples_.emplace_back().Value.fill(-101);
         latestSampleTime_ = index == 0 ? Dates : std::max(latestSampleTime_, Dates);
     }
@@ -243,15 +241,15 @@ int16_t clsInterval::AddValue(int16_t GasNo, OleDate Dates, float Values) {
 int16_t clsInterval::AddEvents(int16_t GasNo, OleDate Dates, int32_t EventNo, OleDate BaseDate) {
     checkGas(GasNo);
     int32_t index = -1;
-    for (int32_t i = eventCount_ - 1; i >= 0; --i)
+    for (int32_t i = EventCount() - 1; i >= 0; --i)
         if (events_[i].DateTimes == Dates && events_[i].Event[GasNo] == -101) {
             index = i;
             break;
         }
     if (index < 0) {
-        if (eventCount_ >= kEvents)
+        if (EventCount() >= kEvents)
             throw VbError(VbError::SubscriptOutOfRange);
-        index = eventCount_++;
+        index = EventCount();
         events_.emplace_back().Event.fill(-101);
     }
     IntervalEvent &event = events_[index];
@@ -276,13 +274,13 @@ void clsInterval::Update() {
     if (TrendAlreadyStored(db, header_, 1))
         return;
 
-    const int32_t headSeq = InsertTrendHead(db, header_, 1, romNumber, acceptedSamples_ + eventCount_, gases_);
+    const int32_t headSeq = InsertTrendHead(db, header_, 1, romNumber, acceptedSamples_ + EventCount(), gases_);
 
     int32_t dataSeq = db.nextSeqNo(QStringLiteral("Interval_Data"));
     Database::Statement insertSample = db.prepare(QStringLiteral(
         "INSERT INTO Interval_Data (SeqNo, RelNo, Datetimes, Gas1Value, Gas1NowCl, Gas2Value, Gas2NowCl, "
         "Gas3Value, Gas3NowCl, Gas4Value, Gas4NowCl) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int32_t i = 0; i < dataCount_; ++i) {
+    for (int32_t i = 0; i < DataCount(); ++i) {
         const IntervalSample &sample = samples_[i];
         insertSample.bind(1, dataSeq++);
         insertSample.bind(2, headSeq);
@@ -298,7 +296,7 @@ void clsInterval::Update() {
     Database::Statement insertEvent = db.prepare(QStringLiteral(
         "INSERT INTO Interval_Event (SeqNo, RelNo, Datetimes, BaseDate, Gas1Event, Gas2Event, Gas3Event, "
         "Gas4Event) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int32_t i = 0; i < eventCount_; ++i) {
+    for (int32_t i = 0; i < EventCount(); ++i) {
         const IntervalEvent &event = events_[i];
         insertEvent.bind(1, eventSeq++);
         insertEvent.bind(2, headSeq);
@@ -331,9 +329,8 @@ bool clsInterval::ReLoad() {
                                            "WHERE RelNo = ? ORDER BY SeqNo"),
                             {seqNo_});
     if (!samples.empty()) {
-        dataCount_ = FittingRows(samples.size(), kSamples, seqNo_, QStringLiteral("Interval_Data"));
-        samples_.resize(dataCount_);
-        for (int32_t i = 0; i < dataCount_; ++i) {
+        samples_.resize(FittingRows(samples.size(), kSamples, seqNo_, QStringLiteral("Interval_Data")));
+        for (int32_t i = 0; i < DataCount(); ++i) {
             const QVariantList &values = samples[i].values();
             IntervalSample &sample = samples_[i];
             sample.SeqNo = values[0].toInt();
@@ -351,9 +348,8 @@ bool clsInterval::ReLoad() {
                                           "FROM Interval_Event WHERE RelNo = ? AND BaseDate = ? ORDER BY SeqNo"),
                            {seqNo_, OleDateToIso(header_.Dates)});
     if (!events.empty()) {
-        eventCount_ = FittingRows(events.size(), kEvents, seqNo_, QStringLiteral("Interval_Event"));
-        events_.resize(eventCount_);
-        for (int32_t i = 0; i < eventCount_; ++i) {
+        events_.resize(FittingRows(events.size(), kEvents, seqNo_, QStringLiteral("Interval_Event")));
+        for (int32_t i = 0; i < EventCount(); ++i) {
             const QVariantList &values = events[i].values();
             IntervalEvent &event = events_[i];
             event.SeqNo = values[0].toInt();
@@ -370,13 +366,13 @@ bool clsInterval::ReLoad() {
 const clsInterval::WalkOrder &clsInterval::walkOrder() const {
     if (!walkOrder_) {
         auto order = std::make_shared<WalkOrder>();
-        order->samples.resize(dataCount_);
-        for (int32_t i = 0; i < dataCount_; ++i)
+        order->samples.resize(DataCount());
+        for (int32_t i = 0; i < DataCount(); ++i)
             order->samples[i] = static_cast<int16_t>(i);
         std::stable_sort(order->samples.begin(), order->samples.end(),
                          [this](int16_t a, int16_t b) { return samples_[a].DateTimes < samples_[b].DateTimes; });
-        order->events.resize(eventCount_);
-        for (int32_t i = 0; i < eventCount_; ++i)
+        order->events.resize(EventCount());
+        for (int32_t i = 0; i < EventCount(); ++i)
             order->events[i] = static_cast<int16_t>(i);
         std::stable_sort(order->events.begin(), order->events.end(),
                          [this](int16_t a, int16_t b) { return events_[a].DateTimes < events_[b].DateTimes; });
@@ -386,7 +382,7 @@ const clsInterval::WalkOrder &clsInterval::walkOrder() const {
 }
 
 void clsInterval::FlagClear() {
-    for (int32_t i = 0; i < eventCount_; ++i)
+    for (int32_t i = 0; i < EventCount(); ++i)
         events_[i].Taken = false;
 }
 

@@ -49,8 +49,8 @@ public:
     void setError(bool value) { error_ = value; }
     OleDate BaseDate() const { return baseDate_; }
     void setBaseDate(OleDate value) { baseDate_ = value; }
-    int32_t DataCount() const { return dataCount_; }
-    int32_t EventCount() const { return eventCount_; }
+    int32_t DataCount() const { return int32_t(samples_.size()); }
+    int32_t EventCount() const { return int32_t(events_.size()); }
     // True once an AD line was stored: a log without its header is never stored.
     bool HeaderReceived() const { return headerReceived_; }
 
@@ -106,8 +106,6 @@ private:
     QString key_;
     int32_t seqNo_ = 0;
     OleDate baseDate_ = 0;
-    int32_t dataCount_ = 0;
-    int32_t eventCount_ = 0;
     std::shared_ptr<clsInstrument> instrument_;
     int16_t lastSampleIndex_ = -1;
     int16_t acceptedSamples_ = 0;
@@ -115,8 +113,9 @@ private:
     bool headerReceived_ = false;
     LogHeader header_;
     std::array<LogGasInfo, kGases> gases_{};
-    // Only the samples and events in use: the store-pass guard copies the record once per
-    // block, which then costs what the log holds so far, not its whole capacity.
+    // Only the samples and events in use (their counts are these sizes): the store-pass guard
+    // copies the record once per block, which then costs what the log holds so far, not its
+    // whole capacity.
     std::vector<IntervalSample> samples_;
     std::vector<IntervalEvent> events_;
     OleDate latestSampleTime_ = 0;  // the latest DateTimes among the samples in use

@@ -660,7 +660,6 @@ QTableView *FlexGrid::makeFrozenView() {
     // scrolling moves it along one axis only.
     view->setAutoScroll(false);
     view->setSelectionMode(NoSelection);
-    view->setAutoScroll(false);  // the grid's current cell scrolls the grid, never the fixed cells
     view->setWordWrap(false);
     view->viewport()->setMouseTracking(true);
     view->viewport()->installEventFilter(this);
