@@ -1,7 +1,9 @@
 #pragma once
 // The headings of a trend log that the Log Browse page and the printed trend reports share.
 #include "core/Messages.h"
+#include "core/DateText.h"
 #include "core/Readings.h"
+#include "logs/LogRecordSupport.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -33,4 +35,11 @@ inline QStringList TrendHeading(const GasColumnRecord &log) {
     for (int16_t g = 0; g < 4; ++g)
         heading << GasColumnTitle(&log, g, true);
     return heading;
+}
+
+// "mm/dd hh:nn:ss" of a trend summary's date (the time of a maximum or a minimum); the empty text
+// for a value that holds no date.
+inline QString MonthDayTimeOf(const QVariant &value) {
+    OleDate date = 0;
+    return VariantDate(value, date) ? MonthDayTimeText(date) : QString();
 }

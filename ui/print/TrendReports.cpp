@@ -64,12 +64,6 @@ QString ReadingText(const Log &log, int16_t gas, float value) {
                             gas == 0 ? ConvertedFullScale(fullScale) : fullScale);
 }
 
-// "mm/dd hh:nn:ss" of a summary's date.
-QString SummaryTime(const QVariant &value) {
-    OleDate date = 0;
-    return VariantDate(value, date) ? MonthDayTimeText(date) : QString();
-}
-
 // The texts of a row's values.
 QStringList CellTexts(const QVariantList &values) {
     QStringList texts;
@@ -103,9 +97,9 @@ void PrintGasTable(ReportPage &page, const clsInterval &log) {
         titles << GasColumnTitle(&log, g, true);
         averages << (inUse ? ReadingText(log, g, log.GasListInfo(g, 10).toFloat()) : kDash);
         maxima << (inUse ? ReadingText(log, g, log.GasListInfo(g, 8).toFloat()) : kDash);
-        maximumTimes << (inUse ? SummaryTime(log.GasListInfo(g, 11)) : kDash);
+        maximumTimes << (inUse ? MonthDayTimeOf(log.GasListInfo(g, 11)) : kDash);
         minima << (minimumShown ? FormatReading(log.GasListInfo(g, 9).toFloat(), Decimals(log, g), false) : kDash);
-        minimumTimes << (minimumShown ? SummaryTime(log.GasListInfo(g, 12)) : kDash);
+        minimumTimes << (minimumShown ? MonthDayTimeOf(log.GasListInfo(g, 12)) : kDash);
     }
     for (const QStringList &row : {titles, averages, maxima, maximumTimes, minima, minimumTimes})
         page.PrintTableRow(row);

@@ -34,11 +34,6 @@ QString GeneralDateOf(const QVariant &value) {
     return VariantDate(value, date) ? GeneralDateText(date) : QString();
 }
 
-QString MonthDayTimeOf(const QVariant &value) {
-    OleDate date = 0;
-    return VariantDate(value, date) ? MonthDayTimeText(date) : QString();
-}
-
 // Empties the grid and gives it its size: no texts, colours, own alignments or marked rows remain.
 void Reset(FlexGrid &grid, int columns, int rows) {
     grid.Clear();
