@@ -101,7 +101,7 @@ TEST_F(PageFrame, APageBreaksOnlyPastNinetyFivePercentAndWhileRowsFollow) {
         if (c.breaks) {
             EXPECT_EQ(surface.ops[0].kind, Kind::NewPage);
             EXPECT_EQ(surface.texts().first(), "Data Sample");
-            EXPECT_EQ(surface.currentY(), 0.1f * 15000);  // a tenth of the width, as specified
+            EXPECT_EQ(surface.currentY(), 0.1f * 15000);  // a new page starts a tenth of the page width down
         }
     }
 }
