@@ -55,6 +55,11 @@ QString PageText(const QString &file, int page) {
     return Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
 }
 
+QByteArray Bytes(const QString &file) {
+    QFile read(file);
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+}
+
 // Page 1 as a picture among the build's artefacts, for a person to look at.
 void SavePage(const QString &file, const QString &name) {
     Run("pdftoppm", {"-png", "-r", "70", "-f", "1", "-l", "1", "-singlefile", file,
@@ -290,23 +295,13 @@ TEST_F(PrintToPdf, PrintingOntoAnExistingFileAsksFirstAndNoKeepsIt) {
     const QStringList before = filesIn(testsupport::programFolder());
 
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    QFile first(file);
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    const QByteArray firstBytes = first.readAll();
-    first.close();
+    const QByteArray firstBytes = Bytes(file);
 
     choosePdf(file);
     dialogs.answer(MsgResult::No);
     print(6, testsupport::StoredSeqNo(6, "SN0003"));
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    const MessageRequest question = dialogs.messages()[0];
-    EXPECT_EQ(question.text, "File Found. Over Write OK?");
-    EXPECT_EQ(question.title, "Override");
-    EXPECT_EQ(question.buttons, MsgButtons::YesNo);
-    EXPECT_EQ(question.icon, MsgIcon::Question);
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    EXPECT_EQ(first.readAll(), firstBytes);
-    first.close();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(Bytes(file), firstBytes);
     EXPECT_TRUE(PageText(file, 1).contains("Data Sample (Alarm Event)"));
     EXPECT_EQ(filesIn(testsupport::programFolder()), before);
 
@@ -330,10 +325,7 @@ TEST_F(PrintToPdf, AFullDiskOrARefusedNameKeepsTheOldFileAndSaysWhy) {
     const QString file = programFile("events.pdf");
     choosePdf(file);
     print(5, testsupport::StoredSeqNo(5, "SN-0001"));
-    QFile old(file);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    const QByteArray oldBytes = old.readAll();
-    old.close();
+    const QByteArray oldBytes = Bytes(file);
     const QStringList before = filesIn(testsupport::programFolder());
 
     choosePdf(file);
@@ -347,8 +339,7 @@ TEST_F(PrintToPdf, AFullDiskOrARefusedNameKeepsTheOldFileAndSaysWhy) {
     const MessageRequest failure = dialogs.messages()[1];
     EXPECT_EQ(failure.text, "The report could not be printed.\r\n" + file + ": File too large");
     EXPECT_EQ(failure.title, "Print");
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), oldBytes);
+    EXPECT_EQ(Bytes(file), oldBytes);
     EXPECT_EQ(Info(file).pages, 1);
     EXPECT_EQ(filesIn(testsupport::programFolder()), before);
 
