@@ -1,5 +1,6 @@
 #include "ui/print/frmPrint.h"
 
+#include "core/FileReplacement.h"
 #include "core/Messages.h"
 #include "core/ProgramFolder.h"
 #include "core/Settings.h"
@@ -12,44 +13,14 @@
 #include "ui/print/ReportPage.h"
 #include "ui/print/frmSetPrinter.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTemporaryFile>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
 
 bool IsTrend(int32_t dataType) { return dataType == IntervalTrendReport || dataType == AlarmTrendReport; }
-
-// A PDF file written under a temporary name beside its target and put in the target's place
-// only once it is complete; the temporary file goes whatever happens.
-class PdfOutput {
-public:
-    explicit PdfOutput(const QString &target)
-        : target_(target),
-          partial_(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX.pdf").arg(QFileInfo(target).fileName()))) {
-        if (!partial_.open())
-            throw PrintError(QStringLiteral("The PDF file %1 cannot be written: %2").arg(target, partial_.errorString()).toStdString());
-        partial_.close();
-    }
-    QString partialName() const { return partial_.fileName(); }
-    void commit() {
-        std::error_code error;
-        std::filesystem::rename(partial_.fileName().toStdString(), target_.toStdString(), error);
-        if (error)
-            throw PrintError(QStringLiteral("The PDF file %1 cannot be written: %2")
-                                 .arg(target_, QString::fromStdString(error.message()))
-                                 .toStdString());
-    }
-
-private:
-    QString target_;
-    QTemporaryFile partial_;
-};
 
 // Nothing was printed: the box says why.
 void ReportFailure(const std::exception &error) {
@@ -103,16 +74,17 @@ void frmPrint::cmdPrint_Click() {
             return;
 
         QPrinter printer(QPrinter::HighResolution);
-        std::unique_ptr<PdfOutput> pdf;
+        // The PDF is written beside the chosen file and takes its place only when it is whole.
+        std::unique_ptr<FileReplacement> pdf;
         if (toPdf) {
             const QString title = QStringLiteral("Data Sample") + ReportTitleSuffix(request_.DataType);
             const FileAnswer file = Dialogs().saveFile(
                 {QLatin1String(kPdfFileEntry), ProgramFile(title + QStringLiteral(".pdf")), QStringLiteral("PDF file (*.pdf)|*.pdf"), 1});
-            if (!file.accepted)
+            if (!file.accepted || !ReplaceConfirmed(file.fileName))
                 return;
-            pdf = std::make_unique<PdfOutput>(file.fileName);
-            printer.setOutputFileName(pdf->partialName());
+            pdf = std::make_unique<FileReplacement>(file.fileName);
             printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf->partialName());
         } else {
             printer.setPrinterName(printers[chosen]);
         }
@@ -122,8 +94,11 @@ void frmPrint::cmdPrint_Click() {
         const ReportLayout layout = PrepareReport(request_);
         PrinterSurface surface(printer);
         PrintDocument(surface, request_, layout);
-        if (pdf)
+        if (pdf) {
+            // The PDF writer drops a failed write silently: a document cut short lacks its trailer.
+            pdf->expectEnding("%%EOF");
             pdf->commit();
+        }
     } catch (const LogNotStored &) {
         MsgBox(LoadMessage(5791), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5161));
     } catch (const std::exception &error) {

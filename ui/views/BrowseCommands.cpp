@@ -3,6 +3,7 @@
 // keeping the last export's file) comes through the view's host.
 #include "ui/views/LogBrowseView.h"
 
+#include "core/FileReplacement.h"
 #include "core/Messages.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramValues.h"
@@ -17,23 +18,12 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRadioButton>
-#include <QSaveFile>
 
 #include <stdexcept>
 
 namespace {
-
-// Puts the bytes in the file's place in one step: a failure leaves the file as it was.
-void ReplaceFile(const QString &fileName, const QByteArray &bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()).toStdString());
-}
 
 QByteArray BmpBytes(const QImage &picture) {
     QByteArray bytes;
@@ -135,10 +125,7 @@ void LogBrowseView::exportShownLog() {
     request.filter = LoadMessage(table ? 5701 : 5712);
     request.filterIndex = 1;
     const FileAnswer file = Dialogs().saveFile(request);
-    if (!file.accepted)
-        return;
-    if (QFileInfo::exists(file.fileName) &&
-        MsgBox(LoadMessage(5307), MsgButtons::YesNo, MsgIcon::Question, LoadMessage(5308)) != MsgResult::Yes)
+    if (!file.accepted || !ReplaceConfirmed(file.fileName))
         return;
 
     // "Tab csv" is the second filter; the file keeps the name it was given, whatever the filter.
@@ -146,7 +133,9 @@ void LogBrowseView::exportShownLog() {
                                       QLatin1String("\r\n"))
                                          .toUtf8()
                                    : BmpBytes(zelGraph_->Picture()->image());
-    ReplaceFile(file.fileName, bytes);
+    FileReplacement replacement(file.fileName);
+    replacement.write(bytes);
+    replacement.commit();
     if (host_.lastExportFile)
         *host_.lastExportFile = file.fileName;
 }

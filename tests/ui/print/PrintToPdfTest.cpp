@@ -7,6 +7,7 @@
 #include "logs/clsAlarm.h"
 #include "logs/clsInterval.h"
 #include "platform/FlexGrid.h"
+#include "support/FileConditions.h"
 #include "support/StoredLogsFixture.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/print/PrinterSurface.h"
@@ -52,6 +53,11 @@ PdfInfo Info(const QString &file) {
 
 QString PageText(const QString &file, int page) {
     return Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
+}
+
+QByteArray Bytes(const QString &file) {
+    QFile read(file);
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
 }
 
 // Page 1 as a picture among the build's artefacts, for a person to look at.
@@ -272,6 +278,78 @@ TEST_F(PrintToPdf, AFailureLeavesNoPdfAndSaysWhy) {
     EXPECT_TRUE(dialogs.messages()[2].text.contains(LogDatabasePath()));
 
     EXPECT_FALSE(filesIn(testsupport::programFolder()).join(' ').contains(".pdf")) << filesIn(testsupport::programFolder()).join(' ').toStdString();
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The save dialog proposes one name per report kind, so a second print meets the first one's
+// file: it asks before anything is written, No keeps the file as it is, Yes replaces it with its
+// permissions kept. A new file gets the usual mode, the umask applied.
+TEST_F(PrintToPdf, PrintingOntoAnExistingFileAsksFirstAndNoKeepsIt) {
+    const testsupport::Umask umask(0002);
+    const QString file = programFile("Data Sample (Alarm Event).pdf");
+    choosePdf(file);
+    print(5, testsupport::StoredSeqNo(5, "SN-0001"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(dialogs.messages().empty()) << "a new file is not asked about";
+    EXPECT_EQ(testsupport::FileMode(file), 0664);
+    const QStringList before = filesIn(testsupport::programFolder());
+
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QByteArray firstBytes = Bytes(file);
+
+    choosePdf(file);
+    dialogs.answer(MsgResult::No);
+    print(6, testsupport::StoredSeqNo(6, "SN0003"));
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(Bytes(file), firstBytes);
+    EXPECT_TRUE(PageText(file, 1).contains("Data Sample (Alarm Event)"));
+    EXPECT_EQ(filesIn(testsupport::programFolder()), before);
+
+    choosePdf(file);
+    dialogs.answer(MsgResult::Yes);
+    print(6, testsupport::StoredSeqNo(6, "SN0003"));
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_TRUE(PageText(file, 1).contains("Data Sample (Trouble Event)"));
+    EXPECT_EQ(testsupport::FileMode(file), 0640);
+    EXPECT_EQ(filesIn(testsupport::programFolder()), before);
+    EXPECT_EQ(dialogs.sequence(), (QStringList{"frmSetPrinter", "save file", "frmSetPrinter", "save file",
+                                               "File Found. Over Write OK?", "frmSetPrinter", "save file",
+                                               "File Found. Over Write OK?"}));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// A disk that fills while the PDF is written (a file size limit stands in for it here), or a
+// name the system refuses, prints nothing: the old file stays whole and readable, no partial
+// file is left, and the box gives the system's reason.
+TEST_F(PrintToPdf, AFullDiskOrARefusedNameKeepsTheOldFileAndSaysWhy) {
+    const QString file = programFile("events.pdf");
+    choosePdf(file);
+    print(5, testsupport::StoredSeqNo(5, "SN-0001"));
+    const QByteArray oldBytes = Bytes(file);
+    const QStringList before = filesIn(testsupport::programFolder());
+
+    choosePdf(file);
+    dialogs.answer(MsgResult::Yes);
+    dialogs.answer(MsgResult::OK);
+    {
+        const testsupport::FileSizeLimit full(4096);
+        print(6, testsupport::StoredSeqNo(6, "SN0003"));
+    }
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    const MessageRequest failure = dialogs.messages()[1];
+    EXPECT_EQ(failure.text, "The report could not be printed.\r\n" + file + ": File too large");
+    EXPECT_EQ(failure.title, "Print");
+    EXPECT_EQ(Bytes(file), oldBytes);
+    EXPECT_EQ(Info(file).pages, 1);
+    EXPECT_EQ(filesIn(testsupport::programFolder()), before);
+
+    const QString tooLong = programFile(QString(300, u'x') + ".pdf");
+    choosePdf(tooLong);
+    dialogs.answer(MsgResult::OK);
+    print(5, testsupport::StoredSeqNo(5, "SN-0001"));
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(dialogs.messages()[2].text, "The report could not be printed.\r\n" + tooLong + ": File name too long");
+    EXPECT_EQ(filesIn(testsupport::programFolder()), before);
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

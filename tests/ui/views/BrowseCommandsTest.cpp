@@ -5,6 +5,7 @@
 
 #include "core/ProgramFolder.h"
 #include "platform/RgbValue.h"
+#include "support/FileConditions.h"
 #include "logs/clsAlarm.h"
 #include "logs/clsInterval.h"
 #include "ui/graph/uclZelGraph.h"
@@ -218,6 +219,45 @@ TEST_F(BrowseCommands, FailedExportsAreReportedAndKeepTheOldFile) {
     EXPECT_EQ(FileBytes(existing), "old");
     EXPECT_EQ(lastExportFile, "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A disk that fills while the export is written (a file size limit stands in for it here) is
+// reported with the system's reason; the old file stays as it was and no partial file is left.
+// A replaced file keeps its permissions; a new one gets the usual mode, the umask applied.
+TEST_F(BrowseCommands, AnExportOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+    const testsupport::Umask umask(0002);
+    InstallStoredLogs();
+    open(5, fixtureLog(5));
+    const QString existing = ProgramFile("events.csv");
+    WriteBytes(existing, "old");
+    ASSERT_TRUE(QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    dialogs.answerFile(existing);
+    dialogs.answer(MsgResult::Yes);
+    dialogs.answer(MsgResult::OK);
+    {
+        const testsupport::FileSizeLimit full(16);
+        press(2);
+    }
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    const MessageRequest failure = dialogs.messages()[1];
+    EXPECT_EQ(failure.text, "The log was not exported.\r\n" + existing + ": File too large");
+    EXPECT_EQ(failure.title, "Export");
+    EXPECT_EQ(FileBytes(existing), "old");
+    EXPECT_EQ(QDir(programFolder()).entryList({"*events.csv*"}, QDir::Files | QDir::Hidden), QStringList{"events.csv"});
+    EXPECT_EQ(lastExportFile, "");
+
+    dialogs.answerFile(existing);
+    dialogs.answer(MsgResult::Yes);
+    press(2);
+    EXPECT_TRUE(FileBytes(existing).startsWith("Data Sample (Alarm Events)\r\n")) << FileBytes(existing).left(40).toStdString();
+    EXPECT_EQ(testsupport::FileMode(existing), 0640);
+    const QString fresh = ProgramFile("fresh.csv");
+    dialogs.answerFile(fresh);
+    press(2);
+    EXPECT_EQ(FileBytes(fresh), FileBytes(existing));
+    EXPECT_EQ(testsupport::FileMode(fresh), 0664);
+    EXPECT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // The graph view's export: a BMP of the graph's kept picture, read back at its size, proposed
