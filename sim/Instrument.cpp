@@ -1,5 +1,7 @@
 #include "sim/Instrument.h"
 
+#include "core/Readings.h"
+
 namespace sim {
 
 namespace {
@@ -122,12 +124,11 @@ LogIdentity Memory::logIdentity() const {
 }
 
 LogGasTable Memory::logGases() const {
-    // The four log columns take channels 0, 2, 3, 4 for measurement type 1, else 0, 2, 5, 6.
-    static const int typeOne[4] = {0, 2, 3, 4};
-    static const int otherTypes[4] = {0, 2, 5, 6};
+    // The instrument writes the channel behind each column as the program reads it back, so a
+    // stored column's name and its unit come from the same channel.
     LogGasTable gases;
-    for (int k = 0; k < 4; ++k) {
-        const int ch = measType == 1 ? typeOne[k] : otherTypes[k];
+    for (int16_t k = 0; k < 4; ++k) {
+        const int ch = LogColumnChannel(measType, k);
         if (!gasEnabled[ch])
             continue;
         const QByteArray d = gasDefinition[ch];

@@ -80,7 +80,8 @@ struct Memory {
     void disableGas(int channel);
     int decimals(int channel) const;
     void setLatestCalibration(int channel, const QDateTime &when, double before, double after);
-    // The identity and the four gas columns of the logs, as this instrument writes them.
+    // The identity and the four gas columns of the logs, as this instrument writes them: each
+    // column the gas of the channel `LogColumnChannel` gives for the measurement type.
     LogIdentity logIdentity() const;
     LogGasTable logGases() const;
 };

@@ -1,6 +1,10 @@
 #include "sim/Description.h"
 
+#include "instrument/DefaultInstrument.h"
+#include "logs/clsIntervals.h"
+
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
@@ -90,6 +94,50 @@ end
     EXPECT_EQ(m.alarmEvents[4].left(8), "01C20110");
     EXPECT_EQ(m.troubleEvents[4].left(8), "01D50900");
     EXPECT_EQ(m.powerEvents, (QList<QByteArray>{"01FD07030108000011110000", "01FD07030118000000000000"}));
+}
+
+// A trend described without its gases holds the channels behind the program's four log columns
+// of the instrument's measurement type: stored by the program, each column takes its name and
+// full scale from the line and its unit from the settings' gas table, all of one channel.
+TEST(Description, TrendGasesAreTheChannelsTheProgramReadsByMeasurementType) {
+    clsInstrument &gasTable = *DefaultInstrument();
+    QStringList units;
+    for (int16_t ch = 0; ch < kChannels; ++ch) {
+        units << gasTable.GasUnit(ch);
+        gasTable.setGasUnit(ch, QStringLiteral("u%1").arg(ch));
+    }
+    const auto restoreUnits = qScopeGuard([&] {
+        for (int16_t ch = 0; ch < kChannels; ++ch)
+            gasTable.setGasUnit(ch, units[ch]);
+    });
+    const std::pair<int16_t, std::array<int, 4>> cases[] = {{1, {0, 2, 3, 4}}, {2, {0, 2, 5, 6}}, {3, {0, 2, 5, 6}}};
+    for (const auto &[type, channels] : cases) {
+        SCOPED_TRACE(type);
+        // Channel n holds gas "Gn" of full scale 10(n+1) in unit "un", as the gas table has it.
+        QString text = QStringLiteral("meastype %1\n").arg(type);
+        for (int ch = 0; ch < kChannels; ++ch)
+            text += QStringLiteral("gas %1 G%1 %2 1 u%1\n").arg(ch).arg(10 * (ch + 1));
+        text += QStringLiteral("interval-trend 1\n  sample 1 2 3 4\nend\n");
+        Memory m = Memory::standard();
+        QString error;
+        ASSERT_TRUE(readDescription(text, m, &error)) << qPrintable(error);
+
+        auto connected = std::make_shared<clsInstrument>();
+        connected->setMeasType(type);
+        clsIntervals logs;
+        logs.setInstruments(connected);
+        for (bool testPass : {true, false})
+            for (const QByteArray &line : m.intervalTrends)
+                ASSERT_TRUE(logs.SetDatas(QString::fromLatin1(line), testPass)) << line.constData();
+        const clsInterval *log = logs.Item(QStringLiteral("01 L"));
+        ASSERT_NE(log, nullptr);
+        for (int16_t k = 0; k < 4; ++k) {
+            const int ch = channels[k];
+            EXPECT_EQ(log->GasListInfo(k, 0).toString().trimmed().toStdString(), "G" + std::to_string(ch)) << k;
+            EXPECT_EQ(log->GasListInfo(k, 1).toFloat(), 10 * (ch + 1)) << k;
+            EXPECT_EQ(log->GasListInfo(k, 14).toString().toStdString(), "u" + std::to_string(ch)) << k;
+        }
+    }
 }
 
 TEST(Description, NamesTheLineOfAnError) {
