@@ -114,7 +114,8 @@ public:
 
     // Routines; failures go to the caller.
     // Reloads the selected log into its record, sets the caption and what applies to its kind,
-    // and fills the views. False, after saying so, when the log is no longer stored.
+    // and fills the views. False, after saying so, when the log is no longer stored; a log that
+    // cannot be read leaves its kind's record as it was.
     bool OpenDataView();
     // Fills the views of the log just loaded into its record: a trend with enough readings
     // offers the graph view and has its graph loaded; any other log is shown as a table.
