@@ -381,14 +381,18 @@ void LogBrowseView::chkEvent_Click() {
 }
 
 void LogBrowseView::ReopenDataView() {
-    guarded([this] { OpenDataView(); });
+    guarded([this] { reopenInPlace(); });
 }
 
 void LogBrowseView::chkOutline_Click() {
     guarded([this] {
         outlineView_ = chkOutline_->isChecked();
-        OpenDataView();
-        if (host_.layOut)
-            host_.layOut();
+        reopenInPlace();
     });
+}
+
+void LogBrowseView::reopenInPlace() {
+    OpenDataView();
+    if (host_.layOut)
+        host_.layOut();
 }

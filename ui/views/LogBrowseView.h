@@ -147,6 +147,9 @@ private:
     // Whether the log on show offers the graph view.
     bool graphOffered(int32_t types);
     void switchView();
+    // Opens the log on show again while the page shows, and lays the page out for the view in
+    // force: the graph's set-up shows its boxes, the table view hides them.
+    void reopenInPlace();
     // Draws the graph again and gives it the focus, while it is shown.
     void redrawGraph();
     void fillSummary();
