@@ -371,6 +371,10 @@ void LogBrowseView::switchView() {
         host_.viewSwitched(graphShown);
     if (host_.layOut)
         host_.layOut();
+    // The trend-search window's table was filled, and centred, before the window had its size;
+    // each time it is chosen its alarm row is centred in the table as laid out now.
+    if (host_.searchWindow && !graphShown && shownType() == 2)
+        CentreAlarmRow(*vfgBrowse_);
 }
 
 void LogBrowseView::chkEvent_Click() {
