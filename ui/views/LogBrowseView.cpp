@@ -83,6 +83,19 @@ Record &MadeOnFirstUse(std::unique_ptr<Record> &record) {
     return *record;
 }
 
+// Reads the selected log into a fresh record, which takes the place of `record` only once the
+// log is read: a log deleted meanwhile or a database that cannot be read leaves the log on show
+// in its record, for the views, the export and the print that still show it.
+template <typename Record>
+bool ReloadSelected(std::unique_ptr<Record> &record) {
+    auto fresh = std::make_unique<Record>();
+    fresh->setSeqNo(SelectedSeqNo);
+    if (!fresh->ReLoad())
+        return false;
+    record = std::move(fresh);
+    return true;
+}
+
 QString Indexed(const char *name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 }  // namespace
@@ -217,23 +230,14 @@ bool LogBrowseView::OpenDataView() {
     if (!kind)
         return true;  // no kind of log: the page keeps what it shows
 
-    // The trend and history records start empty; the event-log records hold only a head row.
-    const auto reload = [](auto &record) {
-        record.ClearDatas();
-        record.setSeqNo(SelectedSeqNo);
-        return record.ReLoad();
-    };
     bool found = true;
     switch (types) {
-    case 1: found = reload(BrowsedInterval()); break;
-    case 2: found = reload(BrowsedAlarm()); break;
-    case 3: found = reload(BrowsedHistory()); break;
-    case 5:
-    case 6:
-    case 7:
-        eventRecord(types).setSeqNo(SelectedSeqNo);
-        found = eventRecord(types).ReLoad();
-        break;
+    case 1: found = ReloadSelected(browsedInterval_); break;
+    case 2: found = ReloadSelected(browsedAlarm_); break;
+    case 3: found = ReloadSelected(browsedHistory_); break;
+    case 5: found = ReloadSelected(browsedAlarmEvents_); break;
+    case 6: found = ReloadSelected(browsedTroubleEvents_); break;
+    case 7: found = ReloadSelected(browsedPowerEvents_); break;
     }
     if (!found) {
         // Deleted since the Data page listed it.
@@ -367,6 +371,10 @@ void LogBrowseView::switchView() {
         host_.viewSwitched(graphShown);
     if (host_.layOut)
         host_.layOut();
+    // The trend-search window's table was filled, and centred, before the window had its size;
+    // each time it is chosen its alarm row is centred in the table as laid out now.
+    if (host_.searchWindow && !graphShown && shownType() == 2)
+        CentreAlarmRow(*vfgBrowse_);
 }
 
 void LogBrowseView::chkEvent_Click() {
@@ -377,14 +385,18 @@ void LogBrowseView::chkEvent_Click() {
 }
 
 void LogBrowseView::ReopenDataView() {
-    guarded([this] { OpenDataView(); });
+    guarded([this] { reopenInPlace(); });
 }
 
 void LogBrowseView::chkOutline_Click() {
     guarded([this] {
         outlineView_ = chkOutline_->isChecked();
-        OpenDataView();
-        if (host_.layOut)
-            host_.layOut();
+        reopenInPlace();
     });
+}
+
+void LogBrowseView::reopenInPlace() {
+    OpenDataView();
+    if (host_.layOut)
+        host_.layOut();
 }

@@ -114,7 +114,8 @@ public:
 
     // Routines; failures go to the caller.
     // Reloads the selected log into its record, sets the caption and what applies to its kind,
-    // and fills the views. False, after saying so, when the log is no longer stored.
+    // and fills the views. False, after saying so, when the log is no longer stored; a log that
+    // cannot be read leaves its kind's record as it was.
     bool OpenDataView();
     // Fills the views of the log just loaded into its record: a trend with enough readings
     // offers the graph view and has its graph loaded; any other log is shown as a table.
@@ -146,6 +147,9 @@ private:
     // Whether the log on show offers the graph view.
     bool graphOffered(int32_t types);
     void switchView();
+    // Opens the log on show again while the page shows, and lays the page out for the view in
+    // force: the graph's set-up shows its boxes, the table view hides them.
+    void reopenInPlace();
     // Draws the graph again and gives it the focus, while it is shown.
     void redrawGraph();
     void fillSummary();

@@ -11,6 +11,7 @@
 #include "platform/Twips.h"
 #include "ui/common/WindowLoading.h"
 #include "ui/graph/uclZelGraph.h"
+#include "ui/views/BrowseTables.h"
 #include "ui/views/IntermittenceLayout.h"
 #include "ui/views/LogBrowseView.h"
 #include "ui/views/TrendSearch.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 
 namespace {
 
@@ -205,4 +207,12 @@ void frmIntermittence::changeEvent(QEvent *event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         LayOut();
+}
+
+void frmIntermittence::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // The table was filled and centred while the window was not yet laid out; shown, the window
+    // has its size, and the alarm row is centred in the table as it now stands.
+    if (!event->spontaneous() && !view_->vfgBrowse()->isHidden())
+        CentreAlarmRow(*view_->vfgBrowse());
 }

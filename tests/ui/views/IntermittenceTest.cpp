@@ -268,6 +268,46 @@ TEST_F(Intermittence, FourSamplesOpenInTheTable) {
     SaveArtefact(&w, QStringLiteral("trend-search-window-table"));
 }
 
+// A complete alarm trend: its alarm row stands in the middle of the window's table as the shown
+// window lays it out, whether the window opens on the table or on the graph with the table
+// chosen after, and again each time the table is chosen.
+TEST_F(Intermittence, AlarmRowIsCentredInTheShownTable) {
+    const int32_t alarm = StoreAlarmTrend(720);
+    const auto expectAlarmRowCentred = [](const FlexGrid &grid) {
+        const int above = 361 - grid.TopRow();
+        const int below = grid.BottomRow() - 361;
+        EXPECT_GE(above, 0);
+        EXPECT_GE(below, 0);
+        EXPECT_LE(std::abs(above - below), 2) << "rows " << grid.TopRow() << " to " << grid.BottomRow();
+    };
+    for (const bool pageGraph : {false, true}) {
+        SCOPED_TRACE(pageGraph ? "opened on the graph" : "opened on the table");
+        view->optBrowse(pageGraph ? 1 : 0)->setChecked(true);
+        open(1, interval);
+        window.resize(900, 660);
+        ASSERT_TRUE(load(alarm));
+        frmIntermittence &w = *shown;
+        w.show();
+        LogBrowseView &v = w.view();
+        FlexGrid &grid = *v.vfgBrowse();
+        ASSERT_EQ(grid.Rows(), 721);
+        if (pageGraph) {
+            ASSERT_TRUE(v.optBrowse(1)->isChecked());
+            v.optBrowse(0)->click();
+        }
+        ASSERT_TRUE(grid.isVisible());
+        ASSERT_GT(grid.BottomRow() - grid.TopRow(), 20);
+        expectAlarmRowCentred(grid);
+        if (!pageGraph)
+            SaveArtefact(&w, QStringLiteral("trend-search-window-alarm-row-centred"));
+
+        grid.setTopRow(1);
+        v.optBrowse(1)->click();
+        v.optBrowse(0)->click();
+        expectAlarmRowCentred(grid);
+    }
+}
+
 // A found log gone before the window loads: a message, and the window is not shown. Shown through
 // the dialog seam, the close box closes it.
 TEST_F(Intermittence, UnreadableLogIsReportedAndCloseBoxCloses) {

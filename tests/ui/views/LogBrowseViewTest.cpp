@@ -5,6 +5,7 @@
 
 #include "logs/clsHistorys.h"
 #include "platform/RgbValue.h"
+#include "support/GridTexts.h"
 #include "ui/views/BrowseTables.h"
 
 #include <QFile>
@@ -134,6 +135,57 @@ TEST_F(LogBrowse, LogsThatCannotBeOpenedAreReported) {
     EXPECT_EQ(dialogs.messages()[2].title, LoadMessage(5001));
     EXPECT_FALSE(page->isHidden());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The log on show opened again in place (the unit switch, the Outline box) after it was deleted
+// or while the database cannot be read: the failure is reported, and the record keeps the log
+// on show, so the next refill and the export text show that log, not an emptied one.
+TEST_F(LogBrowse, FailedReopeningKeepsTheLogOnShow) {
+    enum class Failure { Deleted, Unreadable };
+    struct Case {
+        int32_t types;
+        Failure failure;
+        bool outlineBox;  // else the unit switch
+    };
+    const Case cases[] = {
+        {1, Failure::Deleted, true},
+        {1, Failure::Unreadable, false},
+        {2, Failure::Deleted, false},
+        {3, Failure::Unreadable, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.types << (c.failure == Failure::Deleted ? " deleted" : " unreadable"));
+        InstallStoredLogs();
+        open(c.types, fixtureLog(c.types));
+        ASSERT_FALSE(page->isHidden());
+        const auto shownTable = testsupport::GridTexts(table());
+        const auto shownSummary = testsupport::GridTexts(summary());
+        const QString shownText = view->MakeBrowseText(QStringLiteral("\t"));
+
+        if (c.failure == Failure::Deleted) {
+            Database db = OpenLogDatabase(false);
+            db.exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = ?"), {SelectedSeqNo});
+        } else {
+            QFile file(LogDatabasePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'x'));
+        }
+        const size_t before = dialogs.messages().size();
+        dialogs.answer(MsgResult::OK);
+        if (c.outlineBox)
+            view->chkOutline()->click();
+        else
+            view->ReopenDataView();
+        ASSERT_EQ(dialogs.messages().size(), before + 1);
+        EXPECT_EQ(dialogs.messages().back().icon,
+                  c.failure == Failure::Deleted ? MsgIcon::Information : MsgIcon::Exclamation);
+        EXPECT_FALSE(page->isHidden());
+
+        view->FillBrowseView();
+        EXPECT_EQ(testsupport::GridTexts(table()), shownTable);
+        EXPECT_EQ(testsupport::GridTexts(summary()), shownSummary);
+        EXPECT_EQ(view->MakeBrowseText(QStringLiteral("\t")), shownText);
+    }
 }
 
 // ---- interval trend --------------------------------------------------------------------------
