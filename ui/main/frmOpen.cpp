@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLockFile>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -57,6 +58,10 @@ SplashLayout LayOutSplash(const SplashSizes &s) {
 }
 
 namespace {
+
+// The moments of the start, on the error output for whoever times it (QT_LOGGING_RULES
+// "tq35x.start.info=true"); quiet otherwise.
+Q_LOGGING_CATEGORY(lcStart, "tq35x.start", QtWarningMsg)
 
 constexpr int kTickMilliseconds = 500;
 constexpr int kTicksShown = 5;
@@ -240,6 +245,7 @@ QWidget *frmOpen::Activate() {
 
     QWidget *mainWindow = nullptr;
     if (!closed_) {
+        qCInfo(lcStart, "the splash's wait has ended");
         try {
             mainWindow = openMainWindow_ ? openMainWindow_() : nullptr;
             if (mainWindow)
