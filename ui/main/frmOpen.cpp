@@ -201,6 +201,9 @@ frmOpen::frmOpen(MainWindowFactory openMainWindow)
     tmrTimer_ = new QTimer(this);
     tmrTimer_->setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer_->setInterval(kTickMilliseconds);
+    // A coarse timer may tick up to 5 % early, which would cut the wait short by a tenth of a
+    // second over five ticks.
+    tmrTimer_->setTimerType(Qt::PreciseTimer);
     connect(tmrTimer_, &QTimer::timeout, this, &frmOpen::Tick);
 }
 
