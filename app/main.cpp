@@ -12,16 +12,19 @@ int main(int argc, char **argv) {
 
     // The splash refuses a second instance, reads the switches and, after its ticks, asks for the
     // main window: it is loaded here (start-up runs before the window is shown) and the splash
-    // shows it.
+    // shows it. Once a termination signal has come the start goes no further: no main window is
+    // built, and one built meanwhile is not shown but ends the program when the signal arrives.
     std::unique_ptr<frmMain> mainWindow;
     frmOpen splash([&mainWindow]() -> QWidget * {
+        if (TerminationSignals::Caught())
+            return nullptr;
         mainWindow = std::make_unique<frmMain>();
         mainWindow->Load();
-        return mainWindow.get();
+        return TerminationSignals::Caught() ? nullptr : mainWindow.get();
     });
 
     // A logout, a shutdown or Ctrl+C ends the program as its Exit button does, without asking;
-    // before the main window is there, nothing is open but the splash.
+    // before the main window is there, nothing is open but the splash, whose wait this ends.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::Received, [&mainWindow](const QString &name) {
         if (mainWindow)

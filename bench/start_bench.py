@@ -7,7 +7,16 @@ A window is mapped when the server reports it (MapNotify on the root window); th
 from the end of its burst of work after that: from the first moment its threads then use less
 than a fifth of a processor in every 2 ms sample for 100 ms (the main window's 100 ms timer
 costs far less; a text cursor's blink every 600 ms is later work of its own). The splash waits
-five ticks of 500 ms by design; the figures say what the start costs beyond that wait.
+five ticks of 500 ms by design; the end of that wait is taken from the program itself, the line
+it writes on its error output when the wait is over (logging category "tq35x.start"), so the
+figures say what the start costs before and after the wait:
+- start to an idle main window less the splash's time on screen before its wait ended (start to
+  the splash mapped, plus the end of the wait to an idle main window), against the bare window's
+  start to idle;
+- the end of the splash's wait to an idle main window, and to the main window mapped;
+- start to the splash mapped;
+- the splash mapped to the end of its wait: the wait as a person sees it, 2.5 s and the time the
+  splash takes from its map to starting its ticks.
 
 Usage: start_bench.py <path of tq35x> <path of bench_bare_window> [runs, 9 by default]
 Needs Xvfb and python3-xlib (run it with /usr/bin/python3)."""
@@ -25,9 +34,10 @@ import time
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 from xvfb_session import Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
-from Xlib import X, display as xdisplay, error as xerror  # noqa: E402
 
-SPLASH_WAIT = 2.5  # five ticks of 500 ms
+# What the program writes on its error output, with this logging rule, when the splash's wait ends.
+START_RULES = "tq35x.start.info=true"
+WAIT_ENDED = b"the splash's wait has ended"
 QUIET = 0.1        # seconds of no work that make the process idle
 BUSY_SHARE = 0.2   # of one processor, over one sample
 SAMPLE = 0.002
@@ -46,46 +56,38 @@ def cpu_seconds(pid):
 
 
 class StartWatch:
-    """Starts a program and notes when its windows are mapped and when it falls idle."""
+    """Starts a program and notes when its windows are mapped, when it writes a marker line on its
+    error output and when it falls idle."""
 
     def __init__(self, display_name):
-        self.display = xdisplay.Display(display_name)
-        self.root = self.display.screen().root
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.display.sync()
-        self.pid_atom = self.display.intern_atom("_NET_WM_PID")
-        self.name_atom = self.display.intern_atom("_NET_WM_NAME")
-        self.utf8 = self.display.intern_atom("UTF8_STRING")
+        self.screen = Screen(display_name)
+        self.screen.watch_maps()
 
-    def _owner_and_title(self, window):
-        try:
-            owner = window.get_full_property(self.pid_atom, X.AnyPropertyType)
-            name = window.get_full_property(self.name_atom, self.utf8)
-        except xerror.XError:
-            return None, ""
-        return (owner.value[0] if owner else None), (name.value.decode("utf-8") if name else "")
-
-    def run(self, command, environment, is_last_window):
-        """Seconds from the start to each window's map (title -> seconds) and to idle after the
-        window is_last_window(title) picks."""
-        while self.display.pending_events():
-            self.display.next_event()
+    def run(self, command, environment, is_last_window, marker=None):
+        """Seconds from the start to each window's map (title -> seconds), to the marker's line
+        (None without a marker) and to idle after the window is_last_window(title) picks."""
+        self.screen.maps()  # what earlier starts mapped
         start = time.monotonic()
-        process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE if marker else subprocess.DEVNULL)
+        x_events = self.screen.display.fileno()
+        watched = [x_events] + ([process.stderr] if marker else [])
+        error_output = b""
         mapped = {}
+        marked = None
         last_map = None
         last_busy = None
         previous_cpu, previous_time = 0.0, start
         try:
             while True:
-                ready, _, _ = select.select([self.display.fileno()], [], [], SAMPLE)
+                ready, _, _ = select.select(watched, [], [], SAMPLE)
                 now = time.monotonic()
-                if ready or self.display.pending_events():
-                    while self.display.pending_events():
-                        event = self.display.next_event()
-                        if event.type != X.MapNotify:
-                            continue
-                        owner, title = self._owner_and_title(event.window)
+                if process.stderr in ready:
+                    error_output += os.read(process.stderr.fileno(), 4096)
+                    if marked is None and marker in error_output:
+                        marked = now - start
+                if x_events in ready or self.screen.display.pending_events():
+                    for owner, title in self.screen.maps():
                         if owner == process.pid:
                             mapped[title] = now - start
                             if is_last_window(title):
@@ -95,12 +97,14 @@ class StartWatch:
                     last_busy = now
                 previous_cpu, previous_time = cpu, now
                 if last_map is not None and now - max(last_map, last_busy or last_map) > QUIET:
-                    return mapped, max(last_map, last_busy or last_map) - start
+                    return mapped, marked, max(last_map, last_busy or last_map) - start
                 if now - start > 60 or process.poll() is not None:
                     raise SystemExit("%s did not come to an idle window" % command[0])
         finally:
             process.kill()
             process.wait()
+            if process.stderr:
+                process.stderr.close()
 
 
 def prepared_folder(program, display_name):
@@ -140,43 +144,47 @@ def main():
     try:
         template = prepared_folder(program, display_name)
         watch = StartWatch(display_name)
-        bare_idle, splash_map, main_map, main_idle = [], [], [], []
+        bare_idle, splash_map, wait_end, main_map, main_idle = [], [], [], [], []
         for run in range(runs):
             for turn in (run % 2, 1 - run % 2):
                 if turn == 0:
-                    _, idle = watch.run([bare], program_environment(display_name, template),
-                                        lambda title: title == "bare window")
+                    _, _, idle = watch.run([bare], program_environment(display_name, template),
+                                           lambda title: title == "bare window")
                     bare_idle.append(idle)
                     continue
                 home = tempfile.mkdtemp()
                 shutil.rmtree(home)
                 shutil.copytree(template, home)
                 try:
-                    mapped, idle = watch.run([program],
-                                             program_environment(display_name, home,
-                                                                 TQ35X_COM1=os.path.join(home, "no-port")),
-                                             lambda title: "[P.No." in title)
+                    mapped, marked, idle = watch.run(
+                        [program],
+                        program_environment(display_name, home, TQ35X_COM1=os.path.join(home, "no-port"),
+                                            QT_LOGGING_RULES=START_RULES),
+                        lambda title: "[P.No." in title, WAIT_ENDED)
                 finally:
                     shutil.rmtree(home, ignore_errors=True)
-                splash = next(seconds for title, seconds in mapped.items() if title == "Trevantis")
-                main = next(seconds for title, seconds in mapped.items() if "[P.No." in title)
-                splash_map.append(splash)
-                main_map.append(main)
+                if marked is None:
+                    raise SystemExit("tq35x wrote no line at the end of the splash's wait")
+                splash_map.append(next(seconds for title, seconds in mapped.items() if title == "Trevantis"))
+                wait_end.append(marked)
+                main_map.append(next(seconds for title, seconds in mapped.items() if "[P.No." in title))
                 main_idle.append(idle)
 
         def ms(values):
             return statistics.median(values) * 1000
 
-        beyond_wait = [idle - SPLASH_WAIT for idle in main_idle]
-        after_wait = [idle - splash - SPLASH_WAIT for idle, splash in zip(main_idle, splash_map)]
+        beyond_wait = [splash + idle - end for splash, end, idle in zip(splash_map, wait_end, main_idle)]
         print("The start under Xvfb, median of %d starts each, turn about with a bare Qt window:" % runs)
-        print("%-52s program %9.1f ms   baseline %9.1f ms   ratio %6.2f"
-              % ("start to an idle main window, less the 2.5 s wait", ms(beyond_wait), ms(bare_idle),
+        print("%-58s program %9.1f ms   baseline %9.1f ms   ratio %6.2f"
+              % ("start to an idle main window, less splash map to wait end", ms(beyond_wait), ms(bare_idle),
                  ms(beyond_wait) / ms(bare_idle)))
-        print("%-52s program %9.1f ms" % ("end of the splash's wait to an idle main window", ms(after_wait)))
-        print("%-52s program %9.1f ms" % ("start to the splash mapped", ms(splash_map)))
-        print("%-52s program %9.1f ms" % ("start to the main window mapped, less the wait",
-                                          ms([m - SPLASH_WAIT for m in main_map])))
+        print("%-58s program %9.1f ms" % ("end of the splash's wait to an idle main window",
+                                          ms([idle - end for end, idle in zip(wait_end, main_idle)])))
+        print("%-58s program %9.1f ms" % ("end of the splash's wait to the main window mapped",
+                                          ms([main - end for end, main in zip(wait_end, main_map)])))
+        print("%-58s program %9.1f ms" % ("start to the splash mapped", ms(splash_map)))
+        print("%-58s program %9.1f ms" % ("the splash mapped to the end of its wait",
+                                          ms([end - splash for splash, end in zip(splash_map, wait_end)])))
         return 0
     finally:
         server.terminate()

@@ -10,13 +10,16 @@
 
 namespace {
 
-// The handler may only write: the number goes through a socket pair to the event loop.
+// The handler may only write: the number goes through a socket pair to the event loop, and is
+// kept where the start-up can see it before the event loop has delivered it.
 int signalSockets[2] = {-1, -1};
+volatile std::sig_atomic_t caughtSignal = 0;
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
 void onSignal(int number) {
     const int savedErrno = errno;
+    caughtSignal = number;
     const unsigned char byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
     errno = savedErrno;
@@ -63,6 +66,8 @@ TerminationSignals::~TerminationSignals() {
         socket = -1;
     }
 }
+
+bool TerminationSignals::Caught() { return caughtSignal != 0; }
 
 void TerminationSignals::onReadable() {
     unsigned char byte = 0;

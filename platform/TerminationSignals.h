@@ -14,6 +14,10 @@ public:
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
+    // True from the moment a termination signal comes, before the event loop delivers it: a step
+    // of the start that must not begin when the program is ending asks here.
+    static bool Caught();
+
 signals:
     // The signal's name: "SIGTERM", "SIGINT" or "SIGHUP".
     void Received(const QString &name);

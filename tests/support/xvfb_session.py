@@ -76,6 +76,12 @@ class Screen:
         self.root = self.display.screen().root
         self.atom = self.display.intern_atom
 
+    def owner_and_title(self, window):
+        """The process id (None when unknown) and the title of a top-level window."""
+        owner = window.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
+        name = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+        return (owner.value[0] if owner else None), (name.value.decode("utf-8") if name else "")
+
     def windows(self, pid):
         """Viewable top-level windows of a process, as (window, title)."""
         found = []
@@ -83,15 +89,33 @@ class Screen:
             try:
                 if window.get_attributes().map_state != X.IsViewable:
                     continue
-                owner = window.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
-                if not owner or owner.value[0] != pid:
-                    continue
-                name = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
-                title = name.value.decode("utf-8") if name else ""
-                found.append((window, title))
+                owner, title = self.owner_and_title(window)
+                if owner == pid:
+                    found.append((window, title))
             except xerror.XError:
                 continue  # gone meanwhile
         return found
+
+    def watch_maps(self):
+        """From now on the server reports every top-level window mapped (no window manager runs
+        to take the maps over); maps() reads the reports."""
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.display.sync()
+
+    def maps(self):
+        """The windows mapped since the last call, as (process id, title), oldest first: what
+        the server has reported by now, after a round trip that brings in every earlier report."""
+        self.display.sync()
+        mapped = []
+        while self.display.pending_events():
+            event = self.display.next_event()
+            if event.type != X.MapNotify:
+                continue
+            try:
+                mapped.append(self.owner_and_title(event.window))
+            except xerror.XError:
+                mapped.append((None, ""))  # mapped and gone meanwhile
+        return mapped
 
     def window_where(self, pid, matches):
         """The process's first window whose title matches, or None."""

@@ -17,6 +17,7 @@
 #include "logs/clsTroubleEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/TerminationSignals.h"
 #include "ui/common/HandlerGuard.h"
 #include "ui/common/CommandButton.h"
 #include "ui/common/frmPassword.h"
@@ -141,8 +142,10 @@ void frmMain::Load() {
         MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
     }
     txtSuffix->setText(s.RecordSuffix);
+    // A termination signal that came while the window was built starts no run: the program ends
+    // when the event loop delivers it.
     Attempt([this] {
-        if (routines_.OnConnect)
+        if (routines_.OnConnect && !TerminationSignals::Caught())
             routines_.OnConnect();
     });
     loaded_ = true;

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLockFile>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -57,6 +58,10 @@ SplashLayout LayOutSplash(const SplashSizes &s) {
 }
 
 namespace {
+
+// The moments of the start, on the error output for whoever times it (QT_LOGGING_RULES
+// "tq35x.start.info=true"); quiet otherwise.
+Q_LOGGING_CATEGORY(lcStart, "tq35x.start", QtWarningMsg)
 
 constexpr int kTickMilliseconds = 500;
 constexpr int kTicksShown = 5;
@@ -196,6 +201,9 @@ frmOpen::frmOpen(MainWindowFactory openMainWindow)
     tmrTimer_ = new QTimer(this);
     tmrTimer_->setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer_->setInterval(kTickMilliseconds);
+    // A coarse timer may tick up to 5 % early, which would cut the wait short by a tenth of a
+    // second over five ticks.
+    tmrTimer_->setTimerType(Qt::PreciseTimer);
     connect(tmrTimer_, &QTimer::timeout, this, &frmOpen::Tick);
 }
 
@@ -240,6 +248,7 @@ QWidget *frmOpen::Activate() {
 
     QWidget *mainWindow = nullptr;
     if (!closed_) {
+        qCInfo(lcStart, "the splash's wait has ended");
         try {
             mainWindow = openMainWindow_ ? openMainWindow_() : nullptr;
             if (mainWindow)
