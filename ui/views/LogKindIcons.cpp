@@ -1,7 +1,6 @@
 #include "ui/views/LogKindIcons.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 
@@ -16,16 +15,9 @@ const QColor kFlash(240, 190, 0);
 
 // A sheet of paper with its top right corner folded, in a 16-unit square.
 void DrawSheet(QPainter &p) {
-    QPainterPath sheet;
-    sheet.moveTo(2.5, 0.5);
-    sheet.lineTo(10.5, 0.5);
-    sheet.lineTo(13.5, 3.5);
-    sheet.lineTo(13.5, 15.5);
-    sheet.lineTo(2.5, 15.5);
-    sheet.closeSubpath();
     p.setPen(QPen(kOutline, 1));
     p.setBrush(Qt::white);
-    p.drawPath(sheet);
+    p.drawPolygon(QPolygonF({{2.5, 0.5}, {10.5, 0.5}, {13.5, 3.5}, {13.5, 15.5}, {2.5, 15.5}}));
     p.drawPolyline(QPolygonF({{10.5, 0.5}, {10.5, 3.5}, {13.5, 3.5}}));
 }
 
