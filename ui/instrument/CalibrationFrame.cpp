@@ -56,7 +56,7 @@ CalibrationFrame::CalibrationFrame(Controls controls, Links links, MainWindowSta
       l_(std::move(links)),
       state_(state),
       hooks_(std::move(hooks)),
-      greying_(new OperationGreying({c_.cmdCal[0], c_.cmdCal[1]}, this)) {
+      greying_(new OperationGreying({c_.place.cmdOption[2], c_.cmdCal[0], c_.cmdCal[1]}, this)) {
     FlexGrid &grid = *c_.grid;
     grid.setEditable(FlexGrid::EditKeyboardMouse);
     connect(&grid, &FlexGrid::BeforeEdit, this, &CalibrationFrame::vfgCal_BeforeEdit);

@@ -31,7 +31,8 @@ struct SpanCalTextResult {
 
 // The calibration frame of the Option page (fraOption(2), service mode): the calibration grid
 // vfgCal with the span ticks, the factory span gas values and the current readings; Zero, Span
-// and Return (cmdCal(0..2)).
+// and Return (cmdCal(0..2)). The command that opens the frame, Zero and Span are greyed while any
+// link operation runs.
 class CalibrationFrame : public QObject {
 public:
     struct Controls {

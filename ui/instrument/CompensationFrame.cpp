@@ -7,10 +7,12 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "ui/common/HandlerGuard.h"
+#include "ui/common/OperationGreying.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <vector>
 
 namespace {
 
@@ -39,13 +41,22 @@ struct Coefficient {
 const Coefficient kCoefficients[6] = {{false, "LEL"}, {false, "VOL"}, {true, "LEL"},
                                       {true, "VOL"},  {false, "CO2"}, {true, "CO2"}};
 
+// The controls that talk to the instrument: the Temp. Compensation command, Set and Exec
+// Coefficient and the terms.
+std::vector<QWidget *> LinkCommands(const CompensationFrame::Controls &c) {
+    std::vector<QWidget *> commands{c.place.cmdOption[3], c.cmdCoefficient[0], c.cmdCoefficient[1]};
+    commands.insert(commands.end(), c.lblcompens.begin(), c.lblcompens.end());
+    return commands;
+}
+
 QString RightAligned(const QString &text) { return (QString(kCoefficientWidth, u' ') + text).right(kCoefficientWidth); }
 
 }  // namespace
 
 CompensationFrame::CompensationFrame(Controls controls, uclHvif &link, clsInstrument &connected, Hooks hooks,
                                      QObject *parent)
-    : QObject(parent), c_(controls), link_(link), connected_(connected), hooks_(std::move(hooks)) {
+    : QObject(parent), c_(controls), link_(link), connected_(connected), hooks_(std::move(hooks)),
+      greying_(new OperationGreying(LinkCommands(c_), this)) {
     FlexGrid &grid = *c_.grid;
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 8; ++col) grid.setTextMatrix(row, col, QString::fromLatin1(kHeadRows[row][col]));
@@ -58,7 +69,7 @@ CompensationFrame::CompensationFrame(Controls controls, uclHvif &link, clsInstru
     connect(&grid, &FlexGrid::BeforeEdit, this, [](int, int col, bool &cancel) { cancel = col != kCoefficientColumn; });
     connect(&grid, &FlexGrid::ValidateEdit, this, &CompensationFrame::vfgCompens_ValidateEdit);
     connect(&grid, &FlexGrid::AfterEdit, this, &CompensationFrame::vfgCompens_AfterEdit);
-    connect(&link_, &uclHvif::OperationRunningChanged, this, &CompensationFrame::GreyLinkCommands);
+    connect(&link_, &uclHvif::OperationRunningChanged, greying_, &OperationGreying::setRunning);
 }
 
 bool CompensationFrame::IsCoefficientText(const QString &text) {
@@ -151,11 +162,6 @@ void CompensationFrame::lblcompens_Click(int index) {
 void CompensationFrame::cmdCompen_Click() {
     c_.place.Close(c_.frame);
     if (hooks_.layOut) hooks_.layOut();
-}
-
-void CompensationFrame::GreyLinkCommands(bool running) {
-    for (QPushButton *button : c_.cmdCoefficient) button->setEnabled(!running);
-    for (QWidget *label : c_.lblcompens) label->setEnabled(!running);
 }
 
 bool CompensationFrame::eventFilter(QObject *watched, QEvent *event) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class FlexGrid;
+class OperationGreying;
 class QPushButton;
 class QWidget;
 class clsInstrument;
@@ -14,7 +15,8 @@ class uclHvif;
 
 // The compensation frame of the Option page (fraOption(3), service mode): the temperature
 // compensation terms and coefficients of the connected instrument in vfgCompens; Set and Exec
-// Coefficient, the ten terms executed by a click on their cells, and Return.
+// Coefficient, the ten terms executed by a click on their cells, and Return. The command that
+// opens the frame, Set, Exec and the terms are greyed while any link operation runs.
 class CompensationFrame : public QObject {
 public:
     struct Controls {
@@ -50,12 +52,11 @@ protected:
 private:
     void vfgCompens_ValidateEdit(int row, int col, bool &cancel);
     void vfgCompens_AfterEdit(int row, int col);
-    // Set, Exec and the terms wait while another link operation runs.
-    void GreyLinkCommands(bool running);
     void ReportUpload(bool done);
 
     Controls c_;
     uclHvif &link_;
     clsInstrument &connected_;
     Hooks hooks_;
+    OperationGreying *greying_;
 };

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RgbValue.h"
 #include "ui/common/CommandButton.h"
+#include "ui/common/OperationGreying.h"
 #include "ui/common/TransferLog.h"
 #include "ui/common/frmUpload.h"
 #include "ui/graph/uclZelGraph.h"
@@ -56,14 +57,23 @@ constexpr int kDumpRefused = 5367, kDumpRefusedTitle = 5368;
 constexpr int kDumpStarted = 5569, kDumpFinished = 5570;
 constexpr int kUploadComplete = 5311, kUploadTitle = 5312, kUploadFail = 5313;
 
+// The buttons that talk to the instrument: the two dumps and the settings commands.
+std::vector<QWidget *> LinkCommands(const std::array<QPushButton *, 16> &buttons) {
+    std::vector<QWidget *> commands{buttons[EepromButton], buttons[FramButton]};
+    for (int index = FirstSettingButton; index <= LastSettingButton; ++index)
+        commands.push_back(buttons[index]);
+    return commands;
+}
+
 }  // namespace
 
 OptionDisplayCommands::OptionDisplayCommands(std::array<QPushButton *, 16> buttons, uclZelGraph &graph, uclHvif &link,
                                              clsInstrument &connected, TransferLog &pane, frmUpload &upload,
                                              QWidget *window, Hooks hooks, QObject *parent)
     : QObject(parent), buttons_(buttons), graph_(graph), link_(link), connected_(connected), pane_(pane),
-      upload_(upload), window_(window), hooks_(std::move(hooks)) {
-    connect(&link_, &uclHvif::OperationRunningChanged, this, &OptionDisplayCommands::GreyLinkCommands);
+      upload_(upload), window_(window), hooks_(std::move(hooks)),
+      greying_(new OperationGreying(LinkCommands(buttons), this)) {
+    connect(&link_, &uclHvif::OperationRunningChanged, greying_, &OperationGreying::setRunning);
 }
 
 void OptionDisplayCommands::cmdOptionDisp_Click(int index) {
@@ -77,11 +87,6 @@ void OptionDisplayCommands::cmdOptionDisp_Click(int index) {
         OpenFactorySetting();
     else if (index >= FirstSettingButton && index <= LastSettingButton)
         SetInstrumentSetting(index);
-}
-
-void OptionDisplayCommands::GreyLinkCommands(bool running) {
-    for (int index : {int(EepromButton), int(FramButton)}) buttons_[index]->setEnabled(!running);
-    for (int index = FirstSettingButton; index <= LastSettingButton; ++index) buttons_[index]->setEnabled(!running);
 }
 
 void OptionDisplayCommands::ChooseFont() {

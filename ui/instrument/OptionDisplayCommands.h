@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+class OperationGreying;
 class QPushButton;
 class QWidget;
 class TransferLog;
@@ -15,7 +16,8 @@ class uclZelGraph;
 
 // The "Font And Color" buttons of the Option page (cmdOptionDisp 0 to 15): the user-interface
 // font and the graph colours in every mode; in service mode the EEPROM and FRAM dumps, the
-// factory-setting editor, and the measurement type, HC pattern and display elements.
+// factory-setting editor, and the measurement type, HC pattern and display elements. The dumps and
+// the settings commands are greyed while any link operation runs, whatever refills the page then.
 class OptionDisplayCommands : public QObject {
 public:
     struct Hooks {
@@ -36,8 +38,6 @@ private:
     void DumpMemory(bool fram);
     void OpenFactorySetting();
     void SetInstrumentSetting(int index);
-    // The dumps and the three settings commands wait while another link operation runs.
-    void GreyLinkCommands(bool running);
 
     std::array<QPushButton *, 16> buttons_;
     uclZelGraph &graph_;
@@ -47,4 +47,5 @@ private:
     frmUpload &upload_;
     QWidget *window_;
     Hooks hooks_;
+    OperationGreying *greying_;
 };

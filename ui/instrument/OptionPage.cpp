@@ -54,15 +54,6 @@ void EmptyCells(FlexGrid &grid) {
             delete grid.takeItem(row, column);
 }
 
-bool IsIdentityText(const QString &text, int limit) {
-    if (text.size() > limit)
-        return false;
-    for (QChar c : text)
-        if (c.unicode() == 8 || c.unicode() > 127 || !IsIdKeyAllowed(int16_t(c.unicode())))
-            return false;
-    return true;
-}
-
 // The character code a key gives a text box's KeyPress: 8 for Backspace, else the character it
 // types; 0 for a key that types nothing (arrows, Delete, function keys), for Tab, which moves the
 // focus, and for the standard editing shortcuts, whose result the box's text rule checks.
@@ -93,6 +84,15 @@ bool LeavesForAnotherControl(const QFocusEvent &event) {
 }
 
 }  // namespace
+
+bool IsIdentityText(const QString &text, int limit) {
+    if (text.size() > limit)
+        return false;
+    for (QChar c : text)
+        if (c.unicode() == 8 || c.unicode() > 127 || !IsIdKeyAllowed(int16_t(c.unicode())))
+            return false;
+    return true;
+}
 
 OptionPage::OptionPage(const OptionPageControls &controls, MainWindowState &state, clsInstrument &connected,
                        uclHvif &link, QObject *parent)

@@ -88,3 +88,8 @@ struct LevelEntry {
 };
 LevelEntry ReadLevelEntry(const QString &text, float fullScale, float step, int16_t decimals);
 
+// True for an identity text the instrument can take: at most `limit` characters, each one an
+// identity box takes from the keyboard (blank, "*", "-", digits, ASCII letters). The identity
+// boxes check every text they are given with it, typed or pasted.
+bool IsIdentityText(const QString &text, int limit);
+

@@ -7,9 +7,11 @@
 #include "instrument/DefaultInstrument.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include "ui/instrument/OptionPage.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -226,7 +228,10 @@ void frmFsDialog::vfgDatas_KeyPressEdit(int row, int col, int &keyAscii) {
 void frmFsDialog::vfgDatas_ValidateEdit(int row, int col, bool &cancel) {
     if (ValidateBusy_ || row != DummySerialRow || col != 1) return;
     ValidateBusy_ = true;
+    // The whole text, as a paste brings it past the key filter: a character the instrument's
+    // identity fields cannot take would fail every later Update. Blanks alone store "*".
     const QString text = vfgDatas_->EditText();
-    if (!text.trimmed().isEmpty() && text.size() > kSerialLimit) cancel = true;
+    const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+    if (!blank && !IsIdentityText(text, kSerialLimit)) cancel = true;
     ValidateBusy_ = false;
 }

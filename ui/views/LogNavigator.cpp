@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "core/VbError.h"
 #include "platform/Dialogs.h"
+#include "ui/views/LogKindIcons.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -210,9 +211,15 @@ const LogNavigator::Icons &LogNavigator::icons() {
         icons.folder = style->standardIcon(QStyle::SP_DirClosedIcon);
         icons.folder.addPixmap(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
         icons.root = style->standardIcon(QStyle::SP_ComputerIcon);
-        icons.log = style->standardIcon(QStyle::SP_FileIcon);
     }
     return *icons_;
+}
+
+const QIcon &LogNavigator::logIcon(const LogKind &kind) {
+    auto found = logIcons_.find(kind.logLetter);
+    if (found == logIcons_.end())
+        found = logIcons_.insert(kind.logLetter, LogKindIcon(kind));
+    return *found;
 }
 
 bool LogNavigator::chkLog(int index) const {
@@ -464,7 +471,7 @@ void LogNavigator::listLogs(const QString &key, const LogKind &kind) {
         if (!numbered)
             continue;  // a row without its number cannot be opened
         auto *item = new Item(field([&] { return TextColumn(row, QStringLiteral("Names"), QString()).trimmed(); }),
-                              QString::number(seqNo) + u' ' + kind.logLetter, icons().log);
+                              QString::number(seqNo) + u' ' + kind.logLetter, logIcon(kind));
         int column = 1;
         for (const char *name : {"SerialNo", "StationID", "UserID"})
             item->setText(column++, field([&] { return TextColumn(row, QLatin1String(name), QString()); }));

@@ -123,10 +123,12 @@ private:
     struct Icons {
         QIcon folder;  // closed, open while selected
         QIcon root;
-        QIcon log;
     };
     const Icons &icons();
     std::optional<Icons> icons_;
+    // The picture of a kind's logs in the list, drawn when a list of that kind first needs it.
+    const QIcon &logIcon(const LogKind &kind);
+    QHash<QChar, QIcon> logIcons_;  // by log letter
     QHash<QString, QTreeWidgetItem *> nodes_;
     QString currentKey_;
     QString mnuDeleteTag_;

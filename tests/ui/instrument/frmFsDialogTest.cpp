@@ -10,6 +10,7 @@
 #include "ui/main/ArtefactsHelper.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -221,4 +222,39 @@ TEST_F(FactoryEditor, ReadOnlyRowsAndCancelStoreNothing) {
               QDialog::Rejected);
     EXPECT_FALSE(AnyFlag(record));
     EXPECT_EQ(record.LogOverWrite(), 1);
+}
+
+// A pasted dummy serial obeys the same character rule as typed keys: a text holding a character
+// the instrument's identity fields cannot take keeps the editor open and is never stored.
+TEST_F(FactoryEditor, APastedSerialWithACharacterTheKeysRefuseCannotBeCommitted) {
+    const QString refused[] = {QStringLiteral("AB,CD"), QStringLiteral("AB\tCD"), QStringLiteral("ABÄCD"),
+                               QStringLiteral("AB_CD"), QStringLiteral("AB\u3042")};
+    for (const QString &pasted : refused) {
+        Edit([&](frmFsDialog &editor, FlexGrid &grid) {
+            grid.setRow(1);
+            grid.setCol(1);
+            Key(&grid, Qt::Key_F2);
+            auto *entry = grid.findChild<QLineEdit *>();
+            ASSERT_NE(entry, nullptr);
+            entry->clear();
+            QApplication::clipboard()->setText(pasted);
+            entry->paste();
+            ASSERT_EQ(entry->text(), pasted);
+            Key(entry, Qt::Key_Return);
+            EXPECT_NE(grid.findChild<QLineEdit *>(), nullptr) << "the editor stays open for " << pasted.toStdString();
+            EXPECT_EQ(grid.TextMatrix(1, 1), "DUMMY1");
+            SaveArtefact(&editor, QStringLiteral("frmFsDialog-refused-paste"));
+            Key(grid.findChild<QLineEdit *>(), Qt::Key_Escape);
+            Press(editor, "cmdOK");
+        });
+        EXPECT_EQ(record.DummySerial(), "DUMMY1") << pasted.toStdString();
+        EXPECT_FALSE(record.Change_DummySerial()) << pasted.toStdString();
+    }
+
+    // Blanks, "*", "-", digits and letters pass, pasted or not.
+    Edit([](frmFsDialog &editor, FlexGrid &grid) {
+        ASSERT_TRUE(testsupport::EditCell(grid, 1, 1, QStringLiteral("A-1 *z")));
+        Press(editor, "cmdOK");
+    });
+    EXPECT_EQ(record.DummySerial(), "A-1 *z");
 }

@@ -1,6 +1,7 @@
 // The Option page's Update and Date/Time Set on the real main window against the simulated
 // instrument: what goes on the line, the pane lines, the boxes, the settings export line in
 // service mode, and the greying of the link commands while the write runs.
+#include "ArtefactsHelper.h"
 #include "ConnectedWindowFixture.h"
 #include "PaneLines.h"
 
@@ -296,4 +297,54 @@ TEST_F(OptionCommandsTest, DuringASpanBothCommandsWriteWithoutChecksQuestionOrBo
     EXPECT_EQ(lines[3].text, Trimmed(5428));
     EXPECT_EQ(lines[4].text, Trimmed(5429));
     EXPECT_EQ(record().SysDateOffset(), 0);
+}
+
+// The Set side button clicked while Update waits refills the Option page; every command that
+// needs the link stays greyed until the write ends, and then each is as the page left it.
+TEST_F(OptionCommandsTest, RefillingThePageWhileUpdateWaitsKeepsTheLinkCommandsGreyed) {
+    ServiceMode = true;
+    QStringList linkCommands;
+    for (int i : {0, 1, 2, 3})
+        linkCommands << Indexed("cmdOption", i);
+    for (int i : {6, 8, 9, 10, 11, 12, 13, 14, 15})
+        linkCommands << Indexed("cmdOptionDisp", i);
+    for (int i : {0, 1})
+        linkCommands << Indexed("cmdCal", i) << Indexed("cmdCoefficient", i);
+    for (int i = 0; i < 10; ++i)
+        linkCommands << Indexed("lblcompens", i);
+    const auto enabledCommands = [&] {
+        QStringList enabled;
+        for (const QString &name : linkCommands)
+            if (control(name)->isEnabled())
+                enabled << name;
+        return enabled;
+    };
+    control<QPushButton>("cmdInst(4)")->click();
+    const QStringList enabledBefore = enabledCommands();
+    ASSERT_TRUE(enabledBefore.contains("cmdOptionDisp(6)")) << "the page enables the dump for a connected instrument";
+
+    record().setUserID(QStringLiteral("NEW"));
+    QStringList enabledDuring;
+    bool progressAfterDumpClick = false;
+    bool clicked = false;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, window.get(), [&] {
+        if (std::exchange(clicked, true))
+            return;
+        control<QPushButton>("cmdInst(4)")->click();
+        enabledDuring = enabledCommands();
+        SaveArtefact(window.get(), QStringLiteral("option-page-refilled-during-update"));
+        control<QPushButton>("cmdOptionDisp(6)")->click();
+        progressAfterDumpClick = progressShown();
+    });
+    dialogs.answer(MsgResult::Yes);
+    dialogs.answer(MsgResult::OK);
+
+    click(0);
+
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(enabledDuring, QStringList());
+    EXPECT_TRUE(progressAfterDumpClick) << "no dump beside the running write";
+    EXPECT_EQ(Texts(sim.hostTexts()), QStringList({"XZ,W,NEW       "}));
+    EXPECT_EQ(dialogs.sequence(), QStringList({"Update Ready?", "Upload Complete."}));
+    EXPECT_EQ(enabledCommands(), enabledBefore);
 }

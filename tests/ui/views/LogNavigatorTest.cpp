@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QMap>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -533,6 +534,36 @@ TEST_F(Navigator, TheGroupedQueryWalksAnIndexInOrder) {
     EXPECT_FALSE(root()->child(0)->icon(0).isNull());
     EXPECT_NE(rootIcon, folderIcon);
     EXPECT_EQ(root()->child(0)->child(0)->icon(0).cacheKey(), folderIcon);
+}
+
+// Each kind of stored log shows its own image in the list, the same for every log of that kind,
+// and none of them is a folder's.
+TEST_F(Navigator, EachKindOfLogShowsItsOwnImage) {
+    QList<QVariantList> heads;
+    int seqNo = 1;
+    for (const LogKind &kind : kLogKinds)
+        for (const char *name : {"a", "b"})
+            heads << head(seqNo++, kind.types, "SN", "ST", "U", "03/24", QString::fromLatin1(name));
+    insertHeads(heads);
+    ServiceMode = true;
+    group(true, false, false);
+    const auto picture = [](const QTreeWidgetItem *item) { return item->icon(0).pixmap(16).toImage(); };
+
+    QList<QImage> kindPictures;
+    for (const LogKind &kind : kLogKinds) {
+        SCOPED_TRACE(kind.typeLetter.toLatin1());
+        nav.FillLogList(QStringLiteral("SN03/24 ") + kind.typeLetter);
+        ASSERT_EQ(nav.lvwLog()->topLevelItemCount(), 2);
+        const QImage first = picture(nav.lvwLog()->topLevelItem(0));
+        EXPECT_FALSE(first.isNull());
+        EXPECT_EQ(picture(nav.lvwLog()->topLevelItem(1)), first);
+        EXPECT_FALSE(kindPictures.contains(first)) << "a picture another kind already shows";
+        kindPictures << first;
+        SaveArtefact(&page, QStringLiteral("data-list-%1").arg(kind.typeLetter));
+    }
+    nav.FillLogList(QStringLiteral("SN03/24 M"));
+    ASSERT_EQ(nav.lvwLog()->topLevelItemCount(), 6);
+    EXPECT_FALSE(kindPictures.contains(picture(nav.lvwLog()->topLevelItem(0)))) << "a log's picture on a folder";
 }
 
 // A file that stops being readable between two builds leaves the tree and its keys as they were.
