@@ -6,10 +6,16 @@
 
 namespace {
 
+// The first punctuation mark or symbol of a locale pattern outside its quoted words: blanks
+// and invisible direction marks stand beside separators, they are none themselves.
 QString FirstSeparator(const QString &pattern, const QString &fallback) {
-    for (QChar c : pattern)
-        if (!c.isLetter() && c != u'\'')
+    bool quoted = false;
+    for (QChar c : pattern) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && (c.isPunct() || c.isSymbol()))
             return QString(c);
+    }
     return fallback;
 }
 

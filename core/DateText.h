@@ -8,8 +8,9 @@
 // Date texts in the user's regional settings, always with a four-digit year and a time with
 // seconds on the 24-hour clock. By default the user's locale; tests pass one.
 
-// The separators of the user's date and time: the first character of the short date (time)
-// pattern that is no letter; "/" and ":" when the pattern has none.
+// The separators of the user's date and time: the first punctuation mark of the short date (time)
+// pattern outside quoted words; "/" and ":" when the pattern has none. Every date the program
+// shows, exports or prints takes its separators from here.
 QString DateSeparator(const QLocale &locale = QLocale::system());
 QString TimeSeparator(const QLocale &locale = QLocale::system());
 

@@ -206,6 +206,10 @@ OleDate DateColumn(const DatabaseRow &row, const QString &column, OleDate ifNull
     return date;
 }
 
+QString NewestFirstRowsQuery(const QString &table) {
+    return QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC, SeqNo DESC").arg(table);
+}
+
 QString Placeholders(qsizetype count) {
     QString text = QStringLiteral("?,").repeated(count);
     text.chop(1);

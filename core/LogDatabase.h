@@ -25,5 +25,10 @@ QString TextColumn(const DatabaseRow &row, const QString &column, const QString 
 double NumberColumn(const DatabaseRow &row, const QString &column, double ifNull);
 OleDate DateColumn(const DatabaseRow &row, const QString &column, OleDate ifNull);
 
+// The query of every row of `table` (events or calibrations) that belongs to the log whose head
+// is the bound RelNo, newest first and, of one second, the later stored first: the one order
+// in which every summary, table, export and report lists a log's rows.
+QString NewestFirstRowsQuery(const QString &table);
+
 // "?,?,...,?" for `count` bound values.
 QString Placeholders(qsizetype count);

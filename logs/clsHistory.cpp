@@ -166,7 +166,7 @@ bool clsHistory::ReLoad() {
             gas.Unit = TextColumn(row, name("Unit"), QString());
         }
     }
-    auto rows = db.query(QStringLiteral("SELECT * FROM cHistory WHERE RelNo = ? ORDER BY Dates DESC"), {seqNo_});
+    auto rows = db.query(NewestFirstRowsQuery(QStringLiteral("cHistory")), {seqNo_});
     if (rows.size() > columns_.size())
         columns_.resize(rows.size());
     dataCount_ = int32_t(rows.size());

@@ -29,6 +29,8 @@ TEST(DateText, FormsFollowTheUsersSeparatorsWithFourDigitYears) {
          "10. huhtik. 2006"},
         {QLocale(QLocale::Japanese, QLocale::Japan), "2006/04/10 09:05:07", "2006/04/10 09:05:07", "04/10 09:05:07",
          "2006年4月10日"},
+        // No punctuation in the C locale's date ("d MMM yyyy"): the blank is no separator.
+        {QLocale::c(), "10 Apr 2006 09:05:07", "2006/04/10 09:05:07", "04/10 09:05:07", "10 Apr 2006"},
     };
     for (const LocaleCase &c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
@@ -37,6 +39,29 @@ TEST(DateText, FormsFollowTheUsersSeparatorsWithFourDigitYears) {
         EXPECT_EQ(MonthDayTimeText(kMorning, c.locale), QString::fromUtf8(c.monthDay));
         EXPECT_EQ(ClockTimeText(kMorning, c.locale), QString::fromUtf8(c.monthDay).section(u' ', 1));
         EXPECT_EQ(MediumDateText(kMorning, c.locale), QString::fromUtf8(c.medium));
+    }
+}
+
+// The separators are the first punctuation of the short date and time patterns, past blanks,
+// quoted words and invisible marks; a pattern without any gives "/" or ":".
+TEST(DateText, SeparatorsSkipBlanksQuotesAndMarks) {
+    const struct {
+        QLocale locale;
+        const char *date, *time;
+    } cases[] = {
+        {QLocale::c(), "/", ":"},                                           // "d MMM yyyy", "HH:mm:ss"
+        {QLocale(QLocale::English, QLocale::UnitedStates), "/", ":"},       // "M/d/yy", "h:mm AP"
+        {QLocale(QLocale::German, QLocale::Germany), ".", ":"},             // "dd.MM.yy", "HH:mm"
+        {QLocale(QLocale::Japanese, QLocale::Japan), "/", ":"},             // "yyyy/MM/dd", "H:mm"
+        {QLocale(QLocale::Finnish, QLocale::Finland), ".", "."},            // "d.M.yyyy", "H.mm"
+        {QLocale(QLocale::French, QLocale::Canada), "-", ":"},              // "yyyy-MM-dd", "HH 'h' mm"
+        {QLocale(QLocale::Bulgarian, QLocale::Bulgaria), ".", ":"},         // "d.MM.yy 'г'.", "H:mm 'ч'."
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "/", ":"},               // "d\u200f/M\u200f/yyyy"
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(DateSeparator(c.locale), QString::fromUtf8(c.date));
+        EXPECT_EQ(TimeSeparator(c.locale), QString::fromUtf8(c.time));
     }
 }
 

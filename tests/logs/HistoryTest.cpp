@@ -272,6 +272,22 @@ TEST_F(History, ReloadNewestFirst) {
     EXPECT_EQ(view.DataCount(), 1);
 }
 
+// Two calibrations of one second (a file written elsewhere, without the date index): the later
+// stored comes first, as the Log Browse summary shows it as the newest.
+TEST_F(History, ReloadListsRowsOfOneSecondTheLaterStoredFirst) {
+    downloaded({at(2006, 3, 1)})->HistoryUpdate();
+    Database db = OpenLogDatabase(false);
+    db.exec("DROP INDEX cHistory_RelNo_Dates");
+    db.exec("INSERT INTO cHistory (SeqNo, RelNo, Dates, Gas1Before) SELECT MAX(SeqNo) + 1, RelNo, Dates, 9 FROM cHistory");
+
+    clsHistory view;
+    view.setSeqNo(1);
+    ASSERT_TRUE(view.ReLoad());
+    ASSERT_EQ(view.DataCount(), 2);
+    EXPECT_EQ(view.Before(0, 0), 9);
+    EXPECT_EQ(view.Before(0, 1), 1.5f);
+}
+
 TEST_F(History, ReloadKeepsEveryRow) {
     auto record = std::make_unique<clsHistory>();
     record->setInstrument(instrument);

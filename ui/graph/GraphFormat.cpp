@@ -1,24 +1,8 @@
 #include "ui/graph/GraphFormat.h"
 
+#include "core/DateText.h"
+
 #include <cmath>
-
-namespace {
-
-// The first character of a locale pattern that is neither a letter nor a quote.
-QChar SeparatorOf(const QString &pattern, QChar fallback) {
-    bool quoted = false;
-    for (QChar c : pattern) {
-        if (c == u'\'') {
-            quoted = !quoted;
-            continue;
-        }
-        if (!quoted && !c.isLetter() && !c.isSpace())
-            return c;
-    }
-    return fallback;
-}
-
-}  // namespace
 
 QString FormatNumberPattern(double value, const QString &pattern, const QLocale &locale) {
     const QString section = pattern.section(u';', 0, 0);
@@ -68,8 +52,8 @@ QString FormatNumberPattern(double value, const QString &pattern, const QLocale 
 
 QString FormatDatePattern(OleDate value, const QString &pattern, const QLocale &locale) {
     const QDateTime moment = OleDateToDateTime(value);
-    const QChar dateSeparator = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), u'/');
-    const QChar timeSeparator = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), u':');
+    const QString dateSeparator = DateSeparator(locale);
+    const QString timeSeparator = TimeSeparator(locale);
     QString text;
     for (int i = 0; i < pattern.size();) {
         const QChar c = pattern.at(i).toLower();
@@ -89,8 +73,8 @@ QString FormatDatePattern(OleDate value, const QString &pattern, const QLocale &
         case 'h': text += two(moment.time().hour()); break;
         case 'n': text += two(moment.time().minute()); break;
         case 's': text += two(moment.time().second()); break;
-        case '/': text += QString(run, dateSeparator); break;
-        case ':': text += QString(run, timeSeparator); break;
+        case '/': text += dateSeparator.repeated(run); break;
+        case ':': text += timeSeparator.repeated(run); break;
         default: text += pattern.mid(i, run); break;
         }
         i += run;

@@ -1,5 +1,6 @@
 #include "ui/main/SettingsExport.h"
 
+#include "core/DateText.h"
 #include "core/Messages.h"
 #include "core/ProgramFolder.h"
 #include "core/Readings.h"
@@ -10,30 +11,11 @@
 #include "instrument/clsInstrument.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QStringList>
 
 namespace {
 
 constexpr const char *kUnsetField = "-----";
-
-// The first character of a locale pattern that is not a letter, a quote or a blank: the
-// separator the user's settings put between the parts of a date or a time.
-QString PatternSeparator(const QString &pattern, const QString &fallback) {
-    for (QChar c : pattern)
-        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
-            return QString(c);
-    return fallback;
-}
-
-// "yyyy/mm/dd hh:nn:ss" with the user's date and time separators.
-QString ExportDateTime(OleDate value) {
-    const QLocale locale = QLocale::system();
-    const QString date = PatternSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
-    const QString time = PatternSeparator(locale.timeFormat(QLocale::LongFormat), QStringLiteral(":"));
-    const QDateTime moment = OleDateToDateTime(value);
-    return moment.toString(QStringLiteral("yyyy'%1'MM'%1'dd HH'%2'mm'%2'ss").arg(date, time));
-}
 
 QString CsvField(const QString &value) {
     static const QString special = QStringLiteral(",\"\r\n");
@@ -119,8 +101,8 @@ QString SettingsExportHeader() {
 }
 
 QString SettingsExportLine(const clsInstrument &record, OleDate now) {
-    QStringList fields{ExportDateTime(now),
-                       ExportDateTime(now - record.SysDateOffset()),
+    QStringList fields{FullDateTimeText(now),
+                       FullDateTimeText(now - record.SysDateOffset()),
                        record.SerialNo(),
                        record.DummySerial(),
                        record.StationID(),

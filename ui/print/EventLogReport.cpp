@@ -44,8 +44,7 @@ ReportLayout PrepareEventLog(int32_t dataType, int32_t seqNo) {
         heads = db.query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo});
         if (heads.empty())
             throw LogNotStored();
-        rows = db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC")
-                            .arg(QLatin1String(EventTableOf(dataType).table)),
+        rows = db.query(NewestFirstRowsQuery(QLatin1String(EventTableOf(dataType).table)),
                         {heads.front().value(QStringLiteral("SeqNo"))});
     }
     return [=](ReportPage &page) {

@@ -330,8 +330,7 @@ std::vector<EventLogLine> ReadEventLogLines(Database &db, int32_t types, int32_t
     const bool power = types == 7;
     const QString table = power ? QStringLiteral("Power_Event") : types == 6 ? QStringLiteral("Trouble_Event")
                                                                            : QStringLiteral("Alarm_Event");
-    const auto events =
-        db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table), {relNo});
+    const auto events = db.query(NewestFirstRowsQuery(table), {relNo});
     std::vector<EventLogLine> lines;
     lines.reserve(events.size());
     for (const DatabaseRow &event : events) {

@@ -176,7 +176,7 @@ void WriteEventSummary(FlexGrid &grid, Database &db, const LogKind &kind, int32_
         const bool totalled = count > 10;
         grid.setRows(totalled ? 11 : int(count) + 1);
         const auto events = db.query(
-            QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC, SeqNo DESC LIMIT ?").arg(table),
+            NewestFirstRowsQuery(table) + QStringLiteral(" LIMIT ?"),
             {relNo, totalled ? 8 : int(count)});
         int row = 1;
         for (const DatabaseRow &event : events) {
@@ -223,8 +223,7 @@ void WriteHistorySummary(FlexGrid &grid, Database &db, int32_t seqNo) {
     if (count > 0) {
         grid.setRows(count == 1 ? 8 : 11);
         const DatabaseRow newest =
-            db.query(QStringLiteral("SELECT * FROM cHistory WHERE RelNo=? ORDER BY Dates DESC, SeqNo DESC LIMIT 1"),
-                     {relNo})
+            db.query(NewestFirstRowsQuery(QStringLiteral("cHistory")) + QStringLiteral(" LIMIT 1"), {relNo})
                 .front();
         const QString unnamed = GasTitle(QString(), QString(), -1);
         for (int gas = 1; gas <= 7; ++gas) {

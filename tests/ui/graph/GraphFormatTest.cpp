@@ -1,5 +1,6 @@
 // Number and date patterns of the graph's labels and read-out.
 #include "tests/support/TestSupport.h"
+#include "core/DateText.h"
 #include "ui/graph/GraphFormat.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,15 @@ TEST(GraphFormat, DatePatternsTakeTheLocaleSeparators) {
     EXPECT_EQ(FormatDatePattern(moment, "mm/dd hh:nn:ss", QLocale(QLocale::German)), "03.01 08:05:09");
     EXPECT_EQ(FormatDatePattern(moment, "yyyy/m/d", QLocale(QLocale::English, QLocale::UnitedStates)),
               "2026/3/1");
+}
+
+// The graph's labels and the dates of the tables, exports and reports beside it use the same
+// separators in every locale.
+TEST(GraphFormat, DatePatternsAgreeWithTheDateTextsInEveryLocale) {
+    const OleDate moment = testsupport::at(2026, 3, 1, 8, 5, 9);
+    for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        ASSERT_EQ(FormatDatePattern(moment, "yyyy/mm/dd hh:nn:ss", locale), FullDateTimeText(moment, locale))
+            << locale.name().toStdString();
 }
 
 }  // namespace

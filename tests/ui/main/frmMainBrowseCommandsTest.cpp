@@ -9,14 +9,24 @@
 #include "support/StoredLogsFixture.h"
 #include "ui/print/frmSetPrinter.h"
 #include "ui/views/LogBrowseView.h"
+#include "ui/views/LogNavigator.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
+
+// The text of a printed PDF, laid out as on its pages.
+QString PdfText(const QString &file) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", file, "-"});
+    EXPECT_TRUE(pdftotext.waitForFinished(60000));
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
 
 class BrowseCommandsPage : public MainWindowTest {
 protected:
@@ -64,10 +74,7 @@ TEST_F(BrowseCommandsPage, PrintOfALogBeyond16BitsReachesThePrinter) {
     dialogs.answerFile(pdf);
     control<QPushButton>("cmdBrowse(0)")->click();
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    const QString page = PdfText(pdf);
     EXPECT_TRUE(page.contains("SN-0001")) << page.toStdString();
     EXPECT_TRUE(page.contains("Before")) << page.toStdString();
     EXPECT_TRUE(dialogs.messages().empty());
@@ -76,6 +83,61 @@ TEST_F(BrowseCommandsPage, PrintOfALogBeyond16BitsReachesThePrinter) {
 
 // The export proposes from the window's last export and keeps the new one there; Summary lays
 // the page out with the summary above the table; Return shows the Data page, its list focused.
+// Two alarm events of one second, newer than the log's others: the Data page's summary, the
+// Log Browse table, the export and the printed report list them alike, the later stored first.
+// The date index is dropped while the window runs: SQLite then sorts the rows itself, rows of one
+// second in the order it read them, and only the query decides how they go.
+TEST_F(BrowseCommandsPage, EventsOfOneSecondKeepOneOrderInEveryView) {
+    frmMain &w = LoadWindow();
+    w.resize(1000, 700);
+    w.show();
+    const int32_t seqNo = testsupport::StoredSeqNo(5, "SN-0001");
+    {
+        Database db = OpenLogDatabase(false);
+        db.exec(QStringLiteral("DROP INDEX Alarm_Event_RelNo_Dates"));
+        for (const auto &[eventSeqNo, gas] : {std::pair{5000, "STORED-1"}, std::pair{5001, "STORED-2"}})
+            db.exec(QStringLiteral("INSERT INTO Alarm_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) "
+                                   "VALUES (?, ?, 1, ?, -104, '2030-01-01 12:00:00')"),
+                    {eventSeqNo, seqNo, QString::fromLatin1(gas)});
+    }
+    control<QPushButton>("cmdInst(2)")->click();
+    // The log chosen in the Data page's list: its summary, then Detail opens it.
+    LogNavigator &navigator = w.logNavigator();
+    for (QTreeWidgetItemIterator it(navigator.tvwLog()); *it; ++it)
+        if (const QString key = (*it)->data(0, Qt::UserRole).toString();
+            key.startsWith(QStringLiteral("SN-0001")) && key.endsWith(QStringLiteral(" E")))
+            navigator.FillLogList(key);
+    QTreeWidgetItem *item = navigator.listItemOf(QStringLiteral("%1 V").arg(seqNo));
+    ASSERT_TRUE(item);
+    navigator.lvwLogItemClick(item);
+    const QStringList newestFirst{"STORED-2", "STORED-1"};
+    const FlexGrid *summary = control<FlexGrid>("vfgLog");
+    EXPECT_EQ((QStringList{summary->TextMatrix(1, 1), summary->TextMatrix(2, 1)}), newestFirst);
+
+    control<QPushButton>("cmdDetail")->click();
+    ASSERT_EQ(visiblePage(), 3);
+    const FlexGrid *table = control<FlexGrid>("vfgBrowse");
+    EXPECT_EQ((QStringList{table->TextMatrix(1, 2), table->TextMatrix(2, 2)}), newestFirst);
+
+    dialogs.answerFile(programFile("events.csv"), 1);
+    control<QPushButton>("cmdBrowse(2)")->click();
+    QFile exported(programFile("events.csv"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(exported.readAll());
+    EXPECT_LT(text.indexOf(",STORED-2,"), text.indexOf(",STORED-1,")) << text.toStdString();
+    EXPECT_GE(text.indexOf(",STORED-2,"), 0);
+
+    const QString pdf = programFile("events.pdf");
+    dialogs.answerModal([](QDialog &list) { list.findChild<QPushButton *>("cmdOk")->click(); });
+    dialogs.answerFile(pdf);
+    control<QPushButton>("cmdBrowse(0)")->click();
+    const QString printed = PdfText(pdf);
+    EXPECT_GE(printed.indexOf("STORED-2"), 0) << printed.toStdString();
+    EXPECT_LT(printed.indexOf("STORED-2"), printed.indexOf("STORED-1")) << printed.toStdString();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST_F(BrowseCommandsPage, ExportSummaryAndReturnActOnTheWindow) {
     frmMain &w = openHistory(90000);
     w.state().LastExportFile = programFile("earlier.bmp");

@@ -202,6 +202,35 @@ TEST_F(PrintToPdf, TrendReportsPrintAsTablesAndAsGraphs) {
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// A locale whose short date has no punctuation ("d MMM yyyy"): the header's times of the maxima
+// and the graph's labels below it both write "/" between month and day.
+TEST_F(PrintToPdf, TheTrendHeaderWritesItsTimesAsTheGraphDoesWithoutDatePunctuation) {
+    if (!testsupport::RunsInLocale("C"))
+        return;
+    clsInterval interval;
+    interval.setSeqNo(testsupport::StoredSeqNo(1, "SN-0001"));
+    ASSERT_TRUE(interval.ReLoad());
+    PrintRequest request;
+    request.DataType = 1;
+    request.PrintType = -1;
+    request.IntervalData = &interval;
+    const QString file = programFile("header-c.pdf");
+    choosePdf(file);
+    print(request);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QString text = PageText(file, 1);
+    const auto monthDayTime = [](const QDateTime &when) { return when.toString("MM/dd HH:mm:ss"); };
+    const auto lineOf = [&text](const QString &caption) {
+        return text.split('\n').filter(QRegularExpression("^\\s*" + QRegularExpression::escape(caption))).value(0);
+    };
+    const QString maxima = lineOf("Max Date/Time");
+    EXPECT_TRUE(maxima.contains(monthDayTime(interval.GasListInfo(0, 11).toDateTime()))) << text.toStdString();
+    EXPECT_TRUE(lineOf("Min Date/Time").contains(monthDayTime(interval.GasListInfo(1, 12).toDateTime())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(monthDayTime(OleDateToDateTime(interval.DateTimes(0))))) << "the graph's first label";
+    SavePage(file, "Print-kind1-graph-C");
+}
+
 TEST_F(PrintToPdf, ATrendGraphThatCannotBeLoadedPrintsNothingAndSaysWhy) {
     PrintRequest request;
     request.DataType = 1;
