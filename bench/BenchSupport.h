@@ -1,6 +1,8 @@
 #pragma once
 // What every benchmark here reports: the median of several runs of the program's own path, timed
-// turn about with a bare baseline doing the same work in the same process, and their ratio.
+// turn about with a bare baseline doing the same work in the same run, and their ratio. Where a
+// person meets the path first in a process, each run is a fresh process of its own, the
+// baseline's too; the header of each benchmark says which it times and against what.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

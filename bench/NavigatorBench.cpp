@@ -6,12 +6,15 @@
 //   prepares it; then BuildLogTree and the tree's paint are timed, and once more as a rebuild.
 //   The statements SQLite prepares during the build are counted by SQLite itself.
 // - The baseline: a bare sqlite3 prepared statement of the navigator's own grouped query, every
-//   row stepped and every column read as text, in a fresh process as well.
+//   row stepped and every column read as text, in a fresh process as well. The baseline is the
+//   query alone, so a grouping whose query no index covers has a slow baseline too: its ratio
+//   then says what the tree adds to the query, and the baseline's own time shows the query.
 //
 // The stored logs have every column of Log_Head filled and dates spread over their months: 10,000
-// and 50,000 of them, grouped by serial number and by serial number, station and user. The two
-// processes run turn about and the medians are printed with their ratio. The goal: under 0.3 s
-// for 10,000 logs and under 0.6 s for 50,000.
+// and 50,000 of them, under each of the eight groupings the Data page's three boxes give (serial
+// number, station and user, each ticked or not; the month folders always). The two processes run
+// turn about and the medians are printed with their ratio. The goal: under 0.3 s for 10,000 logs
+// and under 0.6 s for 50,000.
 #include "BenchSupport.h"
 #include "core/LogDatabase.h"
 #include "core/ProgramValues.h"
@@ -76,12 +79,21 @@ constexpr int kRuns = 9;
 constexpr int kMonths = 24;
 constexpr int kLogsPerInstrument = 50;
 
-// Grouping 0: by serial number; 1: by serial number, station and user.
+constexpr int kGroupings = 8;
+
+// A grouping's bits 0, 1 and 2 tick the boxes of serial number, station and user.
 void Group(int grouping) {
-    Settings().DataSelect = {true, grouping == 1, grouping == 1};
+    Settings().DataSelect = {(grouping & 1) != 0, (grouping & 2) != 0, (grouping & 4) != 0};
     ServiceMode = false;
 }
-const char *GroupingName(int grouping) { return grouping == 1 ? "serial, station and user" : "serial number"; }
+QString GroupingName(int grouping) {
+    QStringList levels;
+    const char *names[] = {"serial", "station", "user"};
+    for (int i = 0; i < 3; ++i)
+        if (grouping & (1 << i))
+            levels << QLatin1String(names[i]);
+    return levels.isEmpty() ? QStringLiteral("month only") : levels.join(QStringLiteral(", "));
+}
 
 // One value for every column of a head, as a download stores it: identity, kind, month folder,
 // a date inside that month, the interval and seven gases with their summaries.
@@ -248,7 +260,7 @@ void CompareFirstTree(const QString &home, int logs, int grouping) {
             bare = RunChild(home, "bare", grouping);
             return bare[0].toDouble();
         });
-    const QByteArray name = QStringLiteral("%1 logs by %2").arg(logs).arg(QLatin1String(GroupingName(grouping))).toUtf8();
+    const QByteArray name = QStringLiteral("%1 logs by %2").arg(logs).arg(GroupingName(grouping)).toUtf8();
     bench::PrintPair(name.constData(), pair);
     std::printf("%-52s rebuild %9.3f ms   statements prepared %s (baseline %s)   top folders %s",
                 "", bench::Median(rebuilds), qPrintable(tree[2]), qPrintable(bare[1]), qPrintable(tree[3]));
@@ -271,7 +283,7 @@ int main(int argc, char **argv) {
             QTemporaryDir home;
             qputenv("TQ35X_HOME", home.path().toLocal8Bit());
             FillDatabase(LogDatabasePath(), logs);
-            for (int grouping : {0, 1})
+            for (int grouping = 0; grouping < kGroupings; ++grouping)
                 CompareFirstTree(home.path(), logs, grouping);
         }
     } catch (const std::exception &error) {

@@ -104,11 +104,25 @@ QString EventCodeText(int32_t code) {
     return StatusWord(float(code));
 }
 
-QString OverIfOutOfRange(const QString &text, float limit) {
-    double number = 0;
-    if (!ParseUserNumber(text, number))
-        return text;
-    return number < 0 || number > limit ? QStringLiteral("OVER") : text;
+std::optional<double> ShownReading(float value, int16_t decimals, bool convert) {
+    if (IsStatusWord(value))
+        return std::nullopt;
+    const float shown = convert ? SingleProduct(ConversionFactor(FirstGasName), value) : value;
+    if (!std::isfinite(shown))
+        return std::nullopt;
+    // A Single times 1, 10, 100 or 1000 is exact as a Double, so rounding that product rounds the
+    // Single's exact decimal value as the text does, and the quotient is the Double nearest the
+    // text's digits.
+    static constexpr double kScales[] = {1, 10, 100, 1000};
+    const double scale = kScales[ReadingDecimals(decimals)];
+    return std::round(double(shown) * scale) / scale;
+}
+
+QString ReadingOrOver(float value, int16_t decimals, bool convert, float limit) {
+    const std::optional<double> shown = ShownReading(value, decimals, convert);
+    if (shown && (*shown < 0 || *shown > limit))
+        return QStringLiteral("OVER");
+    return FormatReading(value, decimals, convert);
 }
 
 float RoundToStep(float value, float step) {

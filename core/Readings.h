@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // Gas readings: a 32-bit float, where -101 and below are status codes (by exact value).
 inline constexpr int16_t StatusNoData = -101;
@@ -36,8 +37,12 @@ float ParseReading(const QString &text);
 int16_t StatusDigitToCode(const QString &text);
 // The word of an event's status code -115 to -102, else the empty text.
 QString EventCodeText(int32_t code);
-// "OVER" for a number (user's locale) below 0 or above the limit; any other text unchanged.
-QString OverIfOutOfRange(const QString &text, float limit);
+// The number FormatReading's text shows, exactly as reading that text back gives it: the value
+// (converted like it) rounded to the pattern's decimals, halves away from zero as the text rounds
+// them. Nothing for a status word or a value that is not finite.
+std::optional<double> ShownReading(float value, int16_t decimals, bool convert);
+// FormatReading's text, or "OVER" when the number it shows is below 0 or above the limit.
+QString ReadingOrOver(float value, int16_t decimals, bool convert, float limit);
 // The value rounded to a whole number of steps (halves to even); 0 below 0. VbError 11 (6 for
 // 0/0) for a step of 0, VbError 6 when the number of steps leaves the 16-bit range.
 float RoundToStep(float value, float step);

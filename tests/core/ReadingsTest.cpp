@@ -1,6 +1,7 @@
 #include "core/ProgramValues.h"
 #include "core/Readings.h"
 #include "core/Settings.h"
+#include "core/TextForms.h"
 #include "core/VbError.h"
 #include "core/FakeGasTable.h"
 
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -86,12 +91,68 @@ TEST_F(Readings, EventCodeText) {
         EXPECT_EQ(EventCodeText(code), QString::fromLatin1(text)) << code;
 }
 
-TEST_F(Readings, OverIfOutOfRange) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"-----", "-----"}, {"ALARM", "ALARM"}, {"0", "0"}, {"100.0", "100.0"}, {"100.1", "OVER"}, {"-0.1", "OVER"},
+TEST_F(Readings, ReadingOrOverShowsOverOnlyForNumbersOutOfRange) {
+    const std::tuple<float, int16_t, const char *> cases[] = {
+        {-101, 1, "-----"}, {-104, 1, "ALARM"}, {0, 0, "0"},         {100, 1, "100.0"},    {100.1f, 1, "OVER"},
+        {-0.1f, 1, "OVER"}, {100.04f, 1, "100.0"}, {-0.04f, 1, "-0.0"}, {-117, 0, "OVER"}, {99.995f, 2, "100.00"},
     };
-    for (auto [text, result] : cases)
-        EXPECT_EQ(OverIfOutOfRange(QString::fromLatin1(text), 100), QString::fromLatin1(result)) << text;
+    for (auto [value, decimals, text] : cases)
+        EXPECT_EQ(ReadingOrOver(value, decimals, false, 100), QString::fromLatin1(text)) << value;
+}
+
+namespace {
+
+// Values on both sides of the places where a text's rounding or the OVER test turns: halves of the
+// last decimal and the Singles next to them, the full scale, zero and small negatives, status codes
+// and the numbers among them, and the far ends of the Single range.
+std::vector<float> RoundingEdges() {
+    std::vector<float> values{0,      -0.0f,   0.5f,   1.5f,   2.5f,     0.125f,  0.375f,  0.0625f, 0.15f,   0.35f,
+                              1.005f, 2.675f,  -0.04f, -0.05f, -0.5f,    -0.0004f, -1,     -100.5f, 100,     100.04f,
+                              100.05f, 99.95f, 99.995f, 99.9995f, 100.0005f, 2000, 2000.4f, 1999.95f, -101,   -102,
+                              -107,   -115,    -116,   -117,   -118,     -119,    -101.5f, 1e-30f,  16777217.0f, 1e10f,
+                              3.4e38f, -3.4e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (double scale : {1.0, 10.0, 100.0, 1000.0})
+        for (int k : {0, 1, 2, 7, 99, 999, 1000, 1999, 99999}) {
+            const float half = float((k + 0.5) / scale);
+            values.insert(values.end(), {half, std::nextafter(half, 0.0f), std::nextafter(half, 1e9f), -half});
+        }
+    return values;
+}
+
+// ShownReading and ReadingOrOver decide from the value; every text must read back to the same
+// number and the same decision as the shown text itself, read in the user's locale.
+void ExpectTheSameAsTheTextReadBack() {
+    FirstGasName = "CH4";  // converted readings are multiplied by 0.05
+    for (float value : RoundingEdges())
+        for (int16_t decimals : {0, 1, 2, 3, -1, 5})
+            for (bool convert : {false, true}) {
+                const QString text = FormatReading(value, decimals, convert);
+                double readBack = 0;
+                const bool number = ParseUserNumber(text, readBack);
+                const std::optional<double> shown = ShownReading(value, decimals, convert);
+                ASSERT_EQ(shown.has_value(), number) << text.toStdString();
+                if (number)
+                    EXPECT_EQ(*shown, readBack) << text.toStdString();
+                for (float limit : {0.0f, 100.0f, 2000.0f}) {
+                    const bool over = number && (readBack < 0 || readBack > limit);
+                    EXPECT_EQ(ReadingOrOver(value, decimals, convert, limit), over ? QStringLiteral("OVER") : text)
+                        << text.toStdString() << " against " << limit;
+                }
+            }
+}
+
+}  // namespace
+
+TEST_F(Readings, ShownNumberIsTheTextReadBackInTheCLocale) {
+    if (testsupport::RunsInLocale("C"))
+        ExpectTheSameAsTheTextReadBack();
+}
+
+TEST_F(Readings, ShownNumberIsTheTextReadBackWithADecimalComma) {
+    if (!testsupport::RunsInLocale("de_DE.UTF-8"))
+        return;
+    ASSERT_EQ(FormatReading(2.5f, 1, false), "2,5");
+    ExpectTheSameAsTheTextReadBack();
 }
 
 TEST_F(Readings, RoundToStepHalvesToEven) {

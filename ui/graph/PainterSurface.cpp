@@ -34,25 +34,37 @@ double PainterSurface::deviceScaleY() const {
     return device_ ? device_->logicalDpiY() / double(kTwipsPerInch) : 1.0 / kTwipsPerPixel;
 }
 
-const QFontMetricsF &PainterSurface::metrics() const {
-    if (!metrics_ || metricsDevice_ != device_ || metricsFont_ != font()) {
-        metrics_.emplace(font(), device_);
-        metricsFont_ = font();
-        metricsDevice_ = device_;
-        widths_.clear();
+namespace {
+// Fonts kept at once: a graph's or a report's few.
+constexpr size_t kKeptFonts = 4;
+// Texts kept per font: a table page sets some 400 texts, and the readings that recur from page
+// to page are laid out once for several pages.
+constexpr qsizetype kKeptTexts = 4096;
+}  // namespace
+
+PainterSurface::FontTexts &PainterSurface::fontTexts() const {
+    if (fontsDevice_ != device_) {
+        fonts_.clear();
+        fontsDevice_ = device_;
     }
-    return *metrics_;
+    const QFont &current = font();
+    auto found = std::find_if(fonts_.begin(), fonts_.end(), [&](const FontTexts &kept) { return kept.font == current; });
+    if (found == fonts_.end()) {
+        if (fonts_.size() >= kKeptFonts)
+            fonts_.pop_back();
+        fonts_.insert(fonts_.begin(), FontTexts{current, QFontMetricsF(current, device_), {}, {}});
+    } else if (found != fonts_.begin()) {
+        std::rotate(fonts_.begin(), found, found + 1);
+    }
+    return fonts_.front();
 }
 
 const QList<QGlyphRun> &PainterSurface::laidOut(const QString &text) {
-    if (metricsFont_ != font() || metricsDevice_ != device_) {
-        metrics();
-        texts_.clear();
-    }
-    auto found = texts_.find(text);
-    if (found == texts_.end()) {
-        if (texts_.size() > 256)
-            texts_.clear();
+    QHash<QString, QList<QGlyphRun>> &texts = fontTexts().laidOut;
+    auto found = texts.find(text);
+    if (found == texts.end()) {
+        if (texts.size() >= kKeptTexts)
+            texts.clear();
         // One line per line of text, leading included, never wrapped: the layout of a plain
         // static text, in the font as the device resolves it.
         QTextLayout layout(text, font(), device_);
@@ -68,24 +80,24 @@ const QList<QGlyphRun> &PainterSurface::laidOut(const QString &text) {
                 height += std::ceil(line.leading());
         }
         layout.endLayout();
-        found = texts_.insert(text, layout.glyphRuns());
+        found = texts.insert(text, layout.glyphRuns());
     }
     return *found;
 }
 
 float PainterSurface::textWidth(const QString &text) const {
-    const QFontMetricsF &measure = metrics();
-    auto found = widths_.constFind(text);
-    if (found == widths_.cend()) {
-        if (widths_.size() > 256)
-            widths_.clear();
-        found = widths_.insert(text, measure.horizontalAdvance(text));
+    FontTexts &kept = fontTexts();
+    auto found = kept.widths.constFind(text);
+    if (found == kept.widths.cend()) {
+        if (kept.widths.size() >= kKeptTexts)
+            kept.widths.clear();
+        found = kept.widths.insert(text, kept.metrics.horizontalAdvance(text));
     }
     return float(*found / deviceScaleX());
 }
 
 float PainterSurface::textHeight(const QString &) const {
-    return float(metrics().height() / deviceScaleY());
+    return float(fontTexts().metrics.height() / deviceScaleY());
 }
 
 QPen PainterSurface::pen(RgbColor colour) const {

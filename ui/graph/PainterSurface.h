@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QTransform>
 #include <memory>
-#include <optional>
+#include <vector>
 
 // The graph drawn through a QPainter on any device: a printer, a PDF file, a picture. The
 // painter's world transform maps twips to the device (TwipsTransform gives it for a device), so
@@ -59,9 +59,16 @@ protected:
 
 private:
     void usePen(RgbColor colour);
-    // Metrics and laid-out texts of the current font, kept while the font stays the same: a
-    // graph prints the same few flag texts thousands of times.
-    const QFontMetricsF &metrics() const;
+    // The metrics, measured widths and laid-out texts of one font on the device. A graph prints
+    // the same few flag texts thousands of times, and a report's pages switch between the page
+    // header's font and the table's, so the last few fonts each keep theirs.
+    struct FontTexts {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, QList<QGlyphRun>> laidOut;
+        QHash<QString, qreal> widths;
+    };
+    FontTexts &fontTexts() const;
     // The glyphs of a text laid out as a static text lays it out, placed from (0, 0) in device
     // units.
     const QList<QGlyphRun> &laidOut(const QString &text);
@@ -75,11 +82,9 @@ private:
     float scaleHeight_;
     bool printer_ = false;
     RgbColor backColor_;
-    mutable std::optional<QFontMetricsF> metrics_;
-    mutable QFont metricsFont_;
-    mutable const QPaintDevice *metricsDevice_ = nullptr;
-    QHash<QString, QList<QGlyphRun>> texts_;
-    mutable QHash<QString, qreal> widths_;
+    // The fonts used last on fontsDevice_, the latest first.
+    mutable std::vector<FontTexts> fonts_;
+    mutable const QPaintDevice *fontsDevice_ = nullptr;
 };
 
 // The graph's own picture: an image kept between paints, shown by the graph's picture box and

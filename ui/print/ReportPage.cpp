@@ -6,6 +6,8 @@
 #include "core/VbError.h"
 #include "ui/graph/GraphSurface.h"
 
+#include <vector>
+
 
 QString ReportTitleSuffix(int32_t dataType) {
     switch (dataType) {
@@ -86,11 +88,14 @@ void ReportPage::PrintTableRow(const QStringList &cells) {
     const float y = surface_.currentY();
     if (cells.size() > kColumns)
         throw VbError(VbError::SubscriptOutOfRange);
-    for (int i = 0; i < cells.size(); ++i) {
-        surface_.setCurrentX(textX(i, cells[i]));
-        surface_.setCurrentY(y);
-        surface_.printInLine(cells[i]);
-    }
+    // The row's cells go down in one drawing; the pen ends at the end of the last, one row lower.
+    std::vector<GraphSurface::PlacedText> placed;
+    placed.reserve(size_t(cells.size()));
+    for (int i = 0; i < cells.size(); ++i)
+        placed.push_back({textX(i, cells[i]), y, cells[i]});
+    surface_.printTexts(placed);
+    if (!placed.empty())
+        surface_.setCurrentX(placed.back().x + surface_.textWidth(placed.back().text));
     surface_.setCurrentY(y + height);
 }
 

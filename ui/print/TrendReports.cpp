@@ -60,8 +60,8 @@ int16_t Decimals(const Log &log, int16_t gas) {
 template <typename Log>
 QString ReadingText(const Log &log, int16_t gas, float value) {
     const float fullScale = log.GasListInfo(gas, 1).toFloat();
-    return OverIfOutOfRange(FormatReading(value, Decimals(log, gas), gas == 0 && Settings().ShowConverted),
-                            gas == 0 ? ConvertedFullScale(fullScale) : fullScale);
+    return ReadingOrOver(value, Decimals(log, gas), gas == 0 && Settings().ShowConverted,
+                         gas == 0 ? ConvertedFullScale(fullScale) : fullScale);
 }
 
 // The texts of a row's values.
@@ -109,10 +109,10 @@ void PrintGasTable(ReportPage &page, const clsInterval &log) {
 // one above it, each rounded to the gas's decimals as its text shows it; gas 0 in its second unit
 // while ShowConverted is on.
 float PlottedValue(float reading, float fullScale, int16_t decimals, bool convert) {
-    double shown = 0;
-    if (reading < 0 || !ParseUserNumber(FormatReading(std::min(reading, fullScale), decimals, convert), shown))
+    if (reading < 0)
         return uclZelGraph::NoDataSample;
-    return float(shown);
+    const std::optional<double> shown = ShownReading(std::min(reading, fullScale), decimals, convert);
+    return shown ? float(*shown) : uclZelGraph::NoDataSample;
 }
 
 // Places trend samples in the graph: each at the next graph index, with its time and the plotted

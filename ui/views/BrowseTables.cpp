@@ -86,16 +86,18 @@ void TrendReadingTexts::take(const Log &log) {
     }
 }
 
+bool TrendReadingTexts::converted(int gas) const { return gas == 0 && Settings().ShowConverted; }
+
 QString TrendReadingTexts::reading(int gas, float value) const {
-    return FormatReading(value, decimals_[gas], gas == 0 && Settings().ShowConverted);
+    return FormatReading(value, decimals_[gas], converted(gas));
 }
 
-QString TrendReadingTexts::value(int gas, float value) const { return OverIfOutOfRange(reading(gas, value), limit_[gas]); }
+QString TrendReadingTexts::value(int gas, float value) const {
+    return ReadingOrOver(value, decimals_[gas], converted(gas), limit_[gas]);
+}
 
 float TrendReadingTexts::shownValue(int gas, float value) const {
-    double shown = 0;
-    ParseUserNumber(reading(gas, value), shown);
-    return float(shown);
+    return float(ShownReading(value, decimals_[gas], converted(gas)).value_or(0));
 }
 
 QString TrendReadingTexts::eventCell(int gas, float code, std::optional<float> sampleValue) const {

@@ -47,6 +47,8 @@ public:
 private:
     template <typename Log>
     void take(const Log &log);
+    // Gas 0 shows in its second unit while ShowConverted is on.
+    bool converted(int gas) const;
 
     std::array<int16_t, 4> decimals_{};
     std::array<float, 4> limit_{};

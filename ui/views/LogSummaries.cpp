@@ -139,8 +139,9 @@ struct TrendGases {
     QString reading(int gas, std::optional<float> value) const {
         if (!value)
             return kNoReading;
-        const QString text = FormatReading(*value, decimals[gas - 1], gas == 1 && Settings().ShowConverted);
-        return limits[gas - 1] ? OverIfOutOfRange(text, *limits[gas - 1]) : text;
+        const bool convert = gas == 1 && Settings().ShowConverted;
+        return limits[gas - 1] ? ReadingOrOver(*value, decimals[gas - 1], convert, *limits[gas - 1])
+                               : FormatReading(*value, decimals[gas - 1], convert);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <vector>
@@ -196,6 +197,38 @@ TEST(GraphTriangles, OnAPainterDeviceTheyLandInTwips) {
         EXPECT_EQ(image.pixelColor(int(1440 * px), int((1440 + 100) * px)), QColor(Qt::white)) << dpi;
         EXPECT_EQ(image.pixelColor(int((1440 + 300) * px), int((1440 - 400) * px)), QColor(Qt::white)) << dpi;
     }
+}
+
+// A painter surface keeps laid-out texts per font: a text printed again after the font changed,
+// and after a measure in the new font, is set in the new font, and texts of the earlier font stay
+// as they were.
+TEST(PainterSurfaceTexts, EachTextIsSetInTheFontInForce) {
+    const auto draw = [](bool measureFirst) {
+        QImage image(288, 288, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setTransform(PainterSurface::TwipsTransform(image));
+        PainterSurface surface(painter, 4320, 4320, true);
+        const auto print = [&](int points, float y) {
+            surface.font().setPointSize(points);
+            if (measureFirst)
+                surface.textWidth(QStringLiteral("Y"));
+            surface.setCurrentX(100);
+            surface.setCurrentY(y);
+            surface.printText(QStringLiteral("XW"));
+        };
+        print(24, 2000);
+        print(9, 100);
+        print(24, 3000);
+        painter.end();
+        return image;
+    };
+    const QImage measured = draw(true);
+    QDir().mkpath(QStringLiteral(TQ_ARTEFACT_DIR));
+    measured.save(QStringLiteral(TQ_ARTEFACT_DIR "/painter-surface-fonts.png"));
+    EXPECT_EQ(measured, draw(false));
 }
 
 struct SearchFixture : testing::Test {
