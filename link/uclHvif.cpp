@@ -8,6 +8,7 @@
 #include "core/VbError.h"
 #include "platform/CommPort.h"
 #include "platform/IrdaPort.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -189,6 +190,14 @@ bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, c
     if (!IsWireText(commandText)) {
         link_.AppendSerialLog(
             QStringLiteral("<<< %1 not sent: it holds a character that cannot go on the line >>>").arg(commandText));
+        return false;
+    }
+    // A cancel that comes before the request goes out (between two exchanges of one operation,
+    // or during the link delay) ends the operation with nothing more sent; so does a termination
+    // signal the event loop has not delivered yet, which cancels everything.
+    link_.AwaitLinkDelay();
+    if (link_.Cancel_ || TerminationSignals::Caught()) {
+        link_.Status_ = StatusCanceled;
         return false;
     }
     link_.Status_ = awaited;

@@ -136,6 +136,9 @@ public:
     // starts a new exchange (the retry count starts again). A frame that is no wire text is
     // refused (see IsWireText).
     void DataSend(const QString &datas, bool initFlag);
+    // The pause of LinkDelay since the last reception; the message loop runs meanwhile, and a
+    // Cancel ends it at once.
+    void AwaitLinkDelay();
 
     // The current-reading poll of every second. Switching it off waits for a pending answer.
     bool RunDensty() const;

@@ -62,6 +62,24 @@ void uclHvif::DataSend(const QString &datas, bool initFlag) {
                             .arg(ShowControlChars(datas)));
         throw VbError(VbError::InvalidCall);
     }
+    AwaitLinkDelay();
+    RxBuffer_.clear();
+    mscComm->Output(datas.toLatin1());
+    emit StsTransmit();
+    ReplySeen = false;
+    LastFrame_ = datas;
+    ReplyTimer_ = TimeoutTicks_;
+    if (initFlag)
+        RetryCount_ = 0;
+    if (SerialLogOn())
+        AppendSerialLog(LoadMessage(5552, {ShowControlChars(LastFrame_)}));
+    if (datas.contains(QChar(NAK)))
+        ++NaksSent;
+    else
+        ++FramesSent;
+}
+
+void uclHvif::AwaitLinkDelay() {
     using namespace std::chrono;
     // Give the instrument LinkDelay after its last byte before the next frame; the reply
     // time-out is held while waiting, and Cancel ends the wait.
@@ -77,18 +95,4 @@ void uclHvif::DataSend(const QString &datas, bool initFlag) {
         const QScopedValueRollback held(ReplyTimeoutHeld_, true);
         pause.exec();
     }
-    RxBuffer_.clear();
-    mscComm->Output(datas.toLatin1());
-    emit StsTransmit();
-    ReplySeen = false;
-    LastFrame_ = datas;
-    ReplyTimer_ = TimeoutTicks_;
-    if (initFlag)
-        RetryCount_ = 0;
-    if (SerialLogOn())
-        AppendSerialLog(LoadMessage(5552, {ShowControlChars(LastFrame_)}));
-    if (datas.contains(QChar(NAK)))
-        ++NaksSent;
-    else
-        ++FramesSent;
 }

@@ -15,7 +15,8 @@ public:
     ~TerminationSignals() override;
 
     // True from the moment a termination signal comes, before the event loop delivers it: a step
-    // of the start that must not begin when the program is ending asks here.
+    // of the start, or a request to the instrument, that must not begin when the program is
+    // ending asks here.
     static bool Caught();
 
 signals:

@@ -216,6 +216,26 @@ TEST_F(Exchange, CancelWhileTheInstrumentIsSilent) {
     EXPECT_EQ(sim.hostFrames().size(), 1);
 }
 
+// A cancel that comes before a request goes out (a termination signal handled just after a
+// reply, or during the link delay before the next request) ends the operation with nothing more
+// on the line.
+TEST_F(Exchange, ACancelBeforeTheRequestGoesOutSendsNothingMore) {
+    acceptReplies({"XC,E"});
+    uclHvif::Operation op(*link, QStringLiteral("Command"));
+    ASSERT_TRUE(op.exchange(uclHvif::StatusAwaitAck, QStringLiteral("XC,E,")));
+    link->setCancel(true);
+    EXPECT_FALSE(op.exchange(uclHvif::StatusAwaitAck, QStringLiteral("XC,E,")));
+    EXPECT_EQ(link->Status(), uclHvif::StatusCanceled);
+
+    link->setCancel(false);
+    Settings().LinkDelay = 4;
+    LastReceiveTime = std::chrono::steady_clock::now();
+    QTimer::singleShot(100, [this] { link->setCancel(true); });
+    EXPECT_FALSE(op.exchange(uclHvif::StatusAwaitAck, QStringLiteral("XC,E,")));
+    EXPECT_EQ(link->Status(), uclHvif::StatusCanceled);
+    EXPECT_EQ(sim.hostFrames().size(), 1);
+}
+
 // A second operation started while one waits is refused and logged; the first goes on.
 TEST_F(Exchange, ASecondOperationWhileOneWaitsIsRefused) {
     acceptReplies({"DR,R", "XC,E"});
