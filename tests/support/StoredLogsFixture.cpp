@@ -1,8 +1,9 @@
 #include "support/StoredLogsFixture.h"
 
+#include "core/FakeGasTable.h"
 #include "core/LogDatabase.h"
+#include "core/Settings.h"
 #include "core/OleDate.h"
-#include "instrument/DefaultInstrument.h"
 #include "instrument/clsInstrument.h"
 #include "logs/clsAlarms.h"
 #include "logs/clsAlarmEvents.h"
@@ -103,10 +104,14 @@ std::shared_ptr<clsInstrument> connectedInstrument(int index) {
     instrument->setSysDate(OleDateFromDateTime(clockOf(index)));
     const char *names[] = {"CH4", "O2", "CO", "H2S"};
     const char *units[] = {"%LEL", "vol%", "ppm", "ppm"};
+    const float fullScales[] = {100, 25, index == 2 ? 300.0f : 500.0f, 30};
+    const int16_t points[] = {0, 1, 0, int16_t(index == 2 ? 2 : 1)};
     for (int16_t c = 0; c < 4; ++c) {
         instrument->setGasName(c, QString::fromLatin1(names[c]));
         instrument->setGasUnit(c, QString::fromLatin1(units[c]));
         instrument->setGasEnabled(c, true);
+        instrument->setGasFullScale(c, fullScales[c]);
+        instrument->setGasPoint(c, points[c]);
     }
     return instrument;
 }
@@ -135,13 +140,7 @@ void storeLatestCalibration(int index) {
          {when(4, 27, 14, 0), 2, 150, 150},
          {when(4, 27, 14, 0), 0.5f, 15, 15}},
     };
-    const float fullScales[] = {100, 25, index == 2 ? 300.0f : 500.0f, 30};
-    const int16_t points[] = {0, 1, 0, 1};
     const auto instrument = connectedInstrument(index);
-    for (int16_t c = 0; c < 4; ++c) {
-        instrument->setGasFullScale(c, fullScales[c]);
-        instrument->setGasPoint(c, points[c]);
-    }
     for (int16_t c = 0; c < int16_t(calibrations[index].size()); ++c) {
         const Calibration &calibration = calibrations[index][c];
         instrument->setCalibDate(c, OleDateFromDateTime(calibration.date));
@@ -183,7 +182,8 @@ void storeInstrument(int index) {
             history.setInstruments(instrument);
             for (int16_t channel = 0; channel <= 6; ++channel)
                 for (int entry = 1; entry <= 2; ++entry) {
-                    const QByteArray line = sim::historyLine(entry, when(entry, 10, 10, 30), 0.0, 100.0, 1);
+                    const double before = channel == 3 ? 12.5 : 0.0;  // H2S
+                    const QByteArray line = sim::historyLine(entry, when(entry, 10, 10, 30), before, 100.0, 1);
                     handLines(history, {line}, [channel](clsHistorys &c, const QString &l, bool test) {
                         return c.SetDatas(channel, l, test);
                     });
@@ -217,10 +217,15 @@ QString cachedDatabase() {
     if (!built) {
         const QByteArray home = qgetenv("TQ35X_HOME");
         qputenv("TQ35X_HOME", folder.path().toLocal8Bit());
-        DefaultInstrument();  // the settings' gas table gives the trend columns their units
+        // The settings' gas table gives the trend and event columns their units: the fixture's
+        // own, so what earlier tests left in the program-wide one does not reach the stored logs.
+        FakeGasTable gasTable;
+        SettingsInstrument *const programGasTable = Settings().DefaultGasTable;
+        Settings().DefaultGasTable = &gasTable;
         CreateLogDatabase(LogDatabasePath());
         for (int index = 0; index < 3; ++index)
             storeInstrument(index);
+        Settings().DefaultGasTable = programGasTable;
         qputenv("TQ35X_HOME", home);
         built = true;
     }

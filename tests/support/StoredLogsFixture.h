@@ -32,12 +32,17 @@ const QList<StoredIdentity> &StoredInstruments();
 // folders "01/24" to "04/24"; the one head per instrument of each event kind and of the
 // calibration history carries the folder "-----". The second instrument has power events only
 // there, so outside service mode its "-----" folder holds no listed kind.
+// The calibration histories (SN-0001 and SN0003) hold two entries, of 2024-01-10 and 2024-02-10
+// 10:30, each reading 0 before and 100 after on every channel but H2S, which reads 12.5 before.
 const QList<StoredLog> &StoredLogs();
 
+// Channels 1 to 4 of every instrument are CH4 (full scale 100 %LEL, 0 decimals), O2 (25 vol%, 1),
+// CO (500 ppm, 0; 300 ppm on SN0003) and H2S (30 ppm, 1; 2 on SN0003); 5 to 7 have no gas. The
+// calibration histories carry these gases. The trend and event logs take their units from a gas
+// table of the fixture's own, which has none, whatever the program-wide one holds when the fixture
+// is built.
 // Each instrument also has its latest calibration (cLatestHist), written when its event logs were
-// downloaded, so SN0003 is the newest row and SN-0001 the oldest. Channels 1 to 4 are CH4 (full
-// scale 100 %LEL, 0 decimals), O2 (25 vol%, 1), CO (500 ppm, 0; 300 ppm on SN0003) and H2S (30 ppm,
-// 1); 5 to 7 have no gas. SN-0001 holds the odd values: channel 1 calibrated 2024-04-20 10:30 with
+// downloaded, so SN0003 is the newest row and SN-0001 the oldest. SN-0001 holds the odd values: channel 1 calibrated 2024-04-20 10:30 with
 // Before -109, channel 2 on the zero date, channel 3 on 1999-12-31 23:59:59, channel 4 on
 // 2000-01-01 00:00 with A.Cal. -101, and channel 5 a date and readings though it has no gas. SN 0002
 // was calibrated 2024-04-22 08:15, SN0003 2024-04-27 14:00.

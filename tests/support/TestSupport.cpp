@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,51 @@ QString programFolder() { return qEnvironmentVariable("TQ35X_HOME"); }
 
 QString dataFile(const QString &name) { return QDir(QStringLiteral(TQ_TEST_DATA)).filePath(name); }
 
+ChildTestRun RunTestInChild(const QString &filter, const QList<QPair<QString, QString>> &environment) {
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : environment)
+        childEnvironment.insert(name, value);
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        return {ChildTestRun::Failed, QStringLiteral("the child did not end:\n") + QString::fromLocal8Bit(child.readAll())};
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    // The summary lines gtest ends its run with: a skipped test counts neither as passed nor failed.
+    const auto summarised = [&output](const char *tag) {
+        return QRegularExpression(QStringLiteral("^\\[  %1 *\\] [1-9]").arg(QLatin1String(tag)),
+                                  QRegularExpression::MultilineOption)
+            .match(output)
+            .hasMatch();
+    };
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || summarised("FAILED"))
+        return {ChildTestRun::Failed, output};
+    if (summarised("SKIPPED") && !summarised("PASSED"))
+        return {ChildTestRun::Skipped, output};
+    if (summarised("PASSED"))
+        return {ChildTestRun::Passed, output};
+    return {ChildTestRun::Failed, QStringLiteral("the child ran no test:\n") + output};
+}
+
 bool RunsInLocale(const char *locale) {
     static const char *const kChildLocale = "TQ35X_LOCALE_CHILD";
     if (qEnvironmentVariable(kChildLocale) == QLatin1String(locale))
         return true;
     const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildLocale), QString::fromLatin1(locale));
-    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
-    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
-                                                            QLatin1String(test->name()))});
-    EXPECT_TRUE(child.waitForFinished(60000)) << "the child in " << locale << " did not end";
-    EXPECT_EQ(child.exitCode(), 0) << QString::fromLocal8Bit(child.readAll()).toStdString();
+    const QString name = QString::fromLatin1(locale);
+    const ChildTestRun run = RunTestInChild(
+        QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())),
+        {{QString::fromLatin1(kChildLocale), name}, {QStringLiteral("LC_ALL"), name}, {QStringLiteral("LANG"), name}});
+    const std::string report = "the child in " + name.toStdString() + ":\n" + run.output.toStdString();
+    // GTEST_SKIP returns from the function it is written in, here the lambda alone.
+    if (run.outcome == ChildTestRun::Skipped)
+        [&report] { GTEST_SKIP() << report; }();
+    else if (run.outcome == ChildTestRun::Failed)
+        ADD_FAILURE() << report;
     return false;
 }
 

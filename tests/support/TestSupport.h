@@ -2,6 +2,8 @@
 #include "core/OleDate.h"
 #include "core/VbError.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <gtest/gtest.h>
 #include <Qt>
@@ -23,9 +25,21 @@ QString programFolder();
 // Path of a fixture under tests/data.
 QString dataFile(const QString &name);
 
+// How a test run in a child process of this test program ended, with the child's output.
+struct ChildTestRun {
+    enum Outcome { Passed, Skipped, Failed } outcome;
+    QString output;
+};
+
+// Runs the tests `filter` selects (a --gtest_filter) in a child process of this test program with
+// `environment` added to this process's own. Failed also when the child crashed, did not end in a
+// minute or ran no test.
+ChildTestRun RunTestInChild(const QString &filter, const QList<QPair<QString, QString>> &environment);
+
 // Runs the current test again in a child process of this test program whose system locale is
-// `locale` (LC_ALL and LANG, as "fi_FI.UTF-8") and fails here when the child fails. True only
-// inside that child, which goes on with the test's body; the parent returns on false.
+// `locale` (LC_ALL and LANG, as "fi_FI.UTF-8"); the test here fails when the child failed and is
+// skipped when the child skipped. True only inside that child, which goes on with the test's body;
+// the parent returns on false.
 bool RunsInLocale(const char *locale);
 
 // A date and time of day as an OleDate.

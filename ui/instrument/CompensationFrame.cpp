@@ -106,10 +106,14 @@ void CompensationFrame::ShowCompensationGrid() {
                               {&clsInstrument::CL, &clsInstrument::CM},
                               {&clsInstrument::CV, &clsInstrument::CW},
                               {&clsInstrument::CY, &clsInstrument::CX}};
+    // Each term is taken from the table before it is called: GCC's bounds check of a
+    // member-function pointer called straight from an array reads an index it never set and
+    // reports it out of bounds.
     for (int k = 0; k < 4; ++k)
         for (int block = 0; block < 2; ++block) {
-            grid.setTextMatrix(4 + k, 3 + 2 * block, (r.*terms[k][block])(true));
-            grid.setTextMatrix(4 + k, 4 + 2 * block, (r.*terms[k][block])(false));
+            const Term term = terms[k][block];
+            grid.setTextMatrix(4 + k, 3 + 2 * block, (r.*term)(true));
+            grid.setTextMatrix(4 + k, 4 + 2 * block, (r.*term)(false));
         }
     for (int k = 0; k < 6; ++k)
         grid.setTextMatrix(2 + k, kCoefficientColumn,

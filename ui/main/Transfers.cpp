@@ -34,6 +34,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <span>
 
 // The numbered texts of one kind of download: pane texts, then serial-log texts.
 struct DownloadKindTexts {
@@ -343,14 +344,17 @@ void Transfers::AllDownload() {
     ShowProgress();
     link_.AddLog(LoadMessage(AllDownloadStart, {Now()}));
 
-    bool (Transfers::*steps[])() = {&Transfers::DownloadInstrument,    &Transfers::DownloadIntervalTrend,
-                                    &Transfers::DownloadAlarmTrend,    &Transfers::DownloadAlarmEvents,
-                                    &Transfers::DownloadTroubleEvents, &Transfers::DownloadPowerEvents};
-    const int stepCount = ServiceMode ? 6 : 5;
+    using Step = bool (Transfers::*)();
+    const Step steps[] = {&Transfers::DownloadInstrument,    &Transfers::DownloadIntervalTrend,
+                          &Transfers::DownloadAlarmTrend,    &Transfers::DownloadAlarmEvents,
+                          &Transfers::DownloadTroubleEvents, &Transfers::DownloadPowerEvents};
     bool ok = true;
-    for (int i = 0; i < stepCount; ++i) {
+    // The power events only in service mode. The steps are walked, not indexed in the call: GCC's
+    // bounds check of a member-function pointer called straight from an array reads an index it
+    // never set and reports it out of bounds.
+    for (const Step step : std::span(steps).first(ServiceMode ? 6 : 5)) {
         if (ok)
-            ok = (this->*steps[i])();
+            ok = (this->*step)();
         if (upload_.Canceled()) {
             CancelAllDownload();
             return;

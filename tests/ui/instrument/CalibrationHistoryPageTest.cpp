@@ -209,7 +209,7 @@ TEST_F(CalibrationHistory, DeleteAsksForThePasswordThenNamesTheOldestRowByDefaul
     dialogs.answer(MsgResult::No);
     control<QMenu>("mnuHistDels")->findChild<QAction *>("mnuHistDel")->trigger();
     EXPECT_EQ(dialogs.sequence(), (QStringList{"frmPassword", "Delete History : SerialNo=SN-0001"}));
-    const MessageRequest &confirm = dialogs.messages().back();
+    const MessageRequest confirm = dialogs.messages().back();  // messages() gives a copy
     EXPECT_EQ(confirm.title, "Delete History");
     EXPECT_EQ(confirm.buttons, MsgButtons::YesNo);
     EXPECT_EQ(confirm.icon, MsgIcon::Information);

@@ -20,12 +20,13 @@
 
 namespace {
 
-// The text of a printed PDF, laid out as on its pages.
-QString PdfText(const QString &file) {
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", file, "-"});
-    EXPECT_TRUE(pdftotext.waitForFinished(60000));
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+// The text of a printed PDF as pdftotext lays it out.
+QString PrintedText(const QString &pdf) {
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.waitForFinished(60000));
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 class BrowseCommandsPage : public MainWindowTest {
@@ -41,16 +42,12 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // The window on the Log Browse page with the calibration history of the first instrument,
+    // The window on the Log Browse page with the calibration history of the instrument `serial`,
     // stored under `seqNo`.
-    frmMain &openHistory(int32_t seqNo) {
+    frmMain &openHistory(int32_t seqNo, const QString &serial = testsupport::StoredInstruments()[0].serial) {
         {
             Database db = OpenLogDatabase(false);
-            const int32_t stored = db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE Types = 3 AND SerialNo = ?"),
-                                            {testsupport::StoredInstruments()[0].serial})
-                                       .front()
-                                       .value(QStringLiteral("SeqNo"))
-                                       .toInt();
+            const int32_t stored = testsupport::StoredSeqNo(3, serial);
             db.exec(QStringLiteral("UPDATE Log_Head SET SeqNo = ? WHERE SeqNo = ?"), {seqNo, stored});
             db.exec(QStringLiteral("UPDATE cHistory SET RelNo = ? WHERE RelNo = ?"), {seqNo, stored});
         }
@@ -73,16 +70,37 @@ TEST_F(BrowseCommandsPage, PrintOfALogBeyond16BitsReachesThePrinter) {
     dialogs.answerModal([](QDialog &list) { list.findChild<QPushButton *>("cmdOk")->click(); });
     dialogs.answerFile(pdf);
     control<QPushButton>("cmdBrowse(0)")->click();
-    ASSERT_TRUE(QFileInfo::exists(pdf));
-    const QString page = PdfText(pdf);
+    const QString page = PrintedText(pdf);
     EXPECT_TRUE(page.contains("SN-0001")) << page.toStdString();
     EXPECT_TRUE(page.contains("Before")) << page.toStdString();
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
-// The export proposes from the window's last export and keeps the new one there; Summary lays
-// the page out with the summary above the table; Return shows the Data page, its list focused.
+// The printed history shows its gases with the full scales and decimals the instrument had: H2S,
+// with two decimals on SN0003, reads 12.50 before and 100.00 after.
+TEST_F(BrowseCommandsPage, APrintedHistoryShowsTheInstrumentsScalesAndDecimals) {
+    openHistory(50000, QStringLiteral("SN0003"));
+    const QString pdf = programFile("history.pdf");
+    dialogs.answerModal([](QDialog &list) { list.findChild<QPushButton *>("cmdOk")->click(); });
+    dialogs.answerFile(pdf);
+    control<QPushButton>("cmdBrowse(0)")->click();
+    QStringList heads, befores, afters;
+    for (const QString &line : PrintedText(pdf).split(u'\n')) {
+        const QStringList words = line.simplified().split(u' ');
+        if (words.contains("Date/Time"))
+            heads << words.mid(words.indexOf("Date/Time") + 1, 5);
+        else if (words.contains("Before"))
+            befores << words.mid(words.indexOf("Before") + 1, 5);
+        else if (words.contains("After"))
+            afters << words.mid(words.indexOf("After") + 1, 5);
+    }
+    EXPECT_EQ(heads, (QStringList{"CH4(100%LEL)", "O2(25vol%)", "CO(300ppm)", "H2S(30ppm)", "----(---)"}));
+    const QStringList newestBefore{"0", "0.0", "0", "12.50", "-----"}, newestAfter{"100", "100.0", "100", "100.00", "-----"};
+    EXPECT_EQ(befores, newestBefore + newestBefore);
+    EXPECT_EQ(afters, newestAfter + newestAfter);
+}
+
 // Two alarm events of one second, newer than the log's others: the Data page's summary, the
 // Log Browse table, the export and the printed report list them alike, the later stored first.
 // The date index is dropped while the window runs: SQLite then sorts the rows itself, rows of one
@@ -131,13 +149,15 @@ TEST_F(BrowseCommandsPage, EventsOfOneSecondKeepOneOrderInEveryView) {
     dialogs.answerModal([](QDialog &list) { list.findChild<QPushButton *>("cmdOk")->click(); });
     dialogs.answerFile(pdf);
     control<QPushButton>("cmdBrowse(0)")->click();
-    const QString printed = PdfText(pdf);
+    const QString printed = PrintedText(pdf);
     EXPECT_GE(printed.indexOf("STORED-2"), 0) << printed.toStdString();
     EXPECT_LT(printed.indexOf("STORED-2"), printed.indexOf("STORED-1")) << printed.toStdString();
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// The export proposes from the window's last export and keeps the new one there; Summary lays
+// the page out with the summary above the table; Return shows the Data page, its list focused.
 TEST_F(BrowseCommandsPage, ExportSummaryAndReturnActOnTheWindow) {
     frmMain &w = openHistory(90000);
     w.state().LastExportFile = programFile("earlier.bmp");

@@ -35,14 +35,6 @@ int32_t FixtureLog(int32_t types) {
         .toInt();
 }
 
-QString GridTexts(const FlexGrid &grid) {
-    QStringList texts;
-    for (int r = 0; r < grid.Rows(); ++r)
-        for (int c = 0; c < grid.Cols(); ++c)
-            texts << grid.TextMatrix(r, c);
-    return texts.join(u'|');
-}
-
 void RightPress(FlexGrid *grid) {
     const QPoint at = grid->viewport()->rect().center();
     QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
@@ -194,11 +186,11 @@ TEST_F(LogBrowsePage, UnitSwitchConvertsTheFirstGasEverywhereUntilTheNextSelecti
     summary->setTextMatrix(0, 0, QStringLiteral("kept"));
     units.unitname(1)->trigger();
     EXPECT_EQ(summary->TextMatrix(0, 0), "kept");  // no entry selected in the list
-    EXPECT_FALSE(GridTexts(*summary).contains(QStringLiteral("VOL%")));
+    EXPECT_EQ(summary->TextMatrix(8, 1), "CH4(2000%LEL)");
     item->setSelected(true);
     units.unitname(1)->trigger();
     EXPECT_NE(summary->TextMatrix(0, 0), "kept");
-    EXPECT_TRUE(GridTexts(*summary).contains(QStringLiteral("VOL%")));
+    EXPECT_EQ(summary->TextMatrix(8, 1), "CH4(1000VOL%)");
     EXPECT_EQ(visiblePage(), 2);
 
     // No popup for a calibration history.
@@ -207,6 +199,42 @@ TEST_F(LogBrowsePage, UnitSwitchConvertsTheFirstGasEverywhereUntilTheNextSelecti
     control<QPushButton>("cmdDetail")->click();
     RightPress(table);
     EXPECT_FALSE(units.mnuUnits()->isVisible());
+}
+
+// A stored calibration history shows its gases with the full scales and decimals the instrument
+// had: H2S reads 12.5 before with one decimal on SN-0001 and with two on SN0003.
+TEST_F(LogBrowsePage, ACalibrationHistoryShowsTheInstrumentsScalesAndDecimals) {
+    showDataPage();
+    const struct {
+        const char *serial;
+        QStringList titles, before, after;
+    } cases[] = {
+        {"SN-0001",
+         {"CH4(100%LEL)", "O2(25vol%)", "CO(500ppm)", "H2S(30ppm)", "----(---)"},
+         {"0", "0.0", "0", "12.5", "-----"},
+         {"100", "100.0", "100", "100.0", "-----"}},
+        {"SN0003",
+         {"CH4(100%LEL)", "O2(25vol%)", "CO(300ppm)", "H2S(30ppm)", "----(---)"},
+         {"0", "0.0", "0", "12.50", "-----"},
+         {"100", "100.0", "100", "100.00", "-----"}},
+    };
+    auto *table = control<FlexGrid>("vfgBrowse");
+    const auto gasCells = [&](int row) {
+        QStringList cells;
+        for (int c = 3; c <= 7; ++c)
+            cells << table->TextMatrix(row, c);
+        return cells;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.serial);
+        SelectedLogType = 3;
+        SelectedSeqNo = testsupport::StoredSeqNo(3, QString::fromLatin1(c.serial));
+        control<QPushButton>("cmdDetail")->click();
+        ASSERT_EQ(visiblePage(), 3);
+        EXPECT_EQ(gasCells(0), c.titles);
+        EXPECT_EQ(gasCells(1), c.before);
+        EXPECT_EQ(gasCells(2), c.after);
+    }
 }
 
 // Pictures of the table and graph views of an interval trend with its events, of the table with

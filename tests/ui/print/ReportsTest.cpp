@@ -135,11 +135,11 @@ TEST_F(Reports, ACalibrationHistoryPrintsBeforeAndAfterLinesNewestFirst) {
     EXPECT_EQ(texts.mid(heads + 10, 1), QStringList{""});  // the blank row under the rule
     const QStringList newest = texts.mid(heads + 11, 10);
     EXPECT_EQ(newest.mid(0, 3), (QStringList{"1", GeneralDateText(testsupport::at(2024, 2, 10, 10, 30)), "Before"}));
-    EXPECT_EQ(newest.mid(3, 4), QStringList(4, "0"));
+    EXPECT_EQ(newest.mid(3, 4), (QStringList{"0", "0.0", "0", "12.5"}));  // each gas with its decimals
     EXPECT_EQ(newest.mid(7), dash);
     const QStringList after = texts.mid(heads + 21, 10);
     EXPECT_EQ(after.mid(0, 3), (QStringList{"", "", "After"}));
-    EXPECT_EQ(after.mid(3, 4), QStringList(4, "100"));
+    EXPECT_EQ(after.mid(3, 4), (QStringList{"100", "100.0", "100", "100.0"}));
     EXPECT_EQ(after.mid(7), dash);
     EXPECT_EQ(texts.mid(heads + 31, 3), (QStringList{"2", GeneralDateText(testsupport::at(2024, 1, 10, 10, 30)), "Before"}));
     const auto lines = surface.of(Kind::Line);
