@@ -131,8 +131,9 @@ void ExpectTheSameAsTheTextReadBack() {
                 const bool number = ParseUserNumber(text, readBack);
                 const std::optional<double> shown = ShownReading(value, decimals, convert);
                 ASSERT_EQ(shown.has_value(), number) << text.toStdString();
-                if (number)
+                if (number) {
                     EXPECT_EQ(*shown, readBack) << text.toStdString();
+                }
                 for (float limit : {0.0f, 100.0f, 2000.0f}) {
                     const bool over = number && (readBack < 0 || readBack > limit);
                     EXPECT_EQ(ReadingOrOver(value, decimals, convert, limit), over ? QStringLiteral("OVER") : text)
