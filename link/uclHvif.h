@@ -136,9 +136,6 @@ public:
     // starts a new exchange (the retry count starts again). A frame that is no wire text is
     // refused (see IsWireText).
     void DataSend(const QString &datas, bool initFlag);
-    // The pause of LinkDelay since the last reception; the message loop runs meanwhile, and a
-    // Cancel ends it at once.
-    void AwaitLinkDelay();
 
     // The current-reading poll of every second. Switching it off waits for a pending answer.
     bool RunDensty() const;
@@ -273,6 +270,10 @@ private:
     friend struct LinkTestAccess;
     friend struct LinkOpsTestAccess;
     enum : int32_t { LinkDown = 0, LinkProbing = 2, LinkUp = 3 };
+
+    // The pause of LinkDelay since the last reception; the message loop runs meanwhile, and a
+    // Cancel ends it at once.
+    void AwaitLinkDelay();
 
     // Receive side.
     void mscComm_OnComm();
