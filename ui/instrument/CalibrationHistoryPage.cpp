@@ -55,7 +55,7 @@ QString readingCell(const DatabaseRow &row, int channel, const char *field) {
 
 std::vector<DatabaseRow> LatestCalibrations() {
     Database db = OpenLogDatabase(false);
-    return db.query(QStringLiteral("SELECT * FROM cLatestHist ORDER BY WriteDates DESC"));
+    return db.query(QStringLiteral("SELECT * FROM cLatestHist ORDER BY WriteDates DESC, SeqNo DESC"));
 }
 
 }  // namespace

@@ -57,9 +57,11 @@ constexpr int kDumpRefused = 5367, kDumpRefusedTitle = 5368;
 constexpr int kDumpStarted = 5569, kDumpFinished = 5570;
 constexpr int kUploadComplete = 5311, kUploadTitle = 5312, kUploadFail = 5313;
 
-// The buttons that talk to the instrument: the two dumps and the settings commands.
-std::vector<QWidget *> LinkCommands(const std::array<QPushButton *, 16> &buttons) {
-    std::vector<QWidget *> commands{buttons[EepromButton], buttons[FramButton]};
+// The buttons greyed while a link operation runs: the two dumps and the settings commands, which
+// talk to the instrument, and the factory-setting editor, which changes the connected record an
+// Update may be writing.
+std::vector<QWidget *> CommandsGreyedDuringOperations(const std::array<QPushButton *, 16> &buttons) {
+    std::vector<QWidget *> commands{buttons[EepromButton], buttons[FramButton], buttons[FactoryButton]};
     for (int index = FirstSettingButton; index <= LastSettingButton; ++index)
         commands.push_back(buttons[index]);
     return commands;
@@ -72,7 +74,7 @@ OptionDisplayCommands::OptionDisplayCommands(std::array<QPushButton *, 16> butto
                                              QWidget *window, Hooks hooks, QObject *parent)
     : QObject(parent), buttons_(buttons), graph_(graph), link_(link), connected_(connected), pane_(pane),
       upload_(upload), window_(window), hooks_(std::move(hooks)),
-      greying_(new OperationGreying(LinkCommands(buttons), this)) {
+      greying_(new OperationGreying(CommandsGreyedDuringOperations(buttons), this)) {
     connect(&link_, &uclHvif::OperationRunningChanged, greying_, &OperationGreying::setRunning);
 }
 

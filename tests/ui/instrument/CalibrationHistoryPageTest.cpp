@@ -104,6 +104,18 @@ TEST_F(CalibrationHistory, CalibrationDateLayoutListsEveryInstrumentNewestFirst)
     EXPECT_TRUE(dialogs.asked().empty());
 }
 
+// Two instruments last downloaded in one second: the later stored comes first, as in every
+// other newest-first list, whatever order the file keeps them in.
+TEST_F(CalibrationHistory, InstrumentsOfOneSecondListTheLaterStoredFirst) {
+    OpenLogDatabase(false).exec("INSERT INTO cLatestHist (SeqNo, SerialNo, WriteDates) "
+                                "VALUES (100, 'STORED FIRST', '2025-01-01 12:00:00'),"
+                                "(101, 'STORED NEXT', '2025-01-01 12:00:00')");
+    FlexGrid &grid = open();
+    ASSERT_EQ(grid.Rows(), 6);
+    EXPECT_EQ(grid.TextMatrix(1, 1), "STORED NEXT");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "STORED FIRST");
+}
+
 TEST_F(CalibrationHistory, FullOptionLayoutShowsSevenChannelRowsPerInstrument) {
     FlexGrid &grid = open();
     choose(2);

@@ -300,13 +300,14 @@ TEST_F(OptionCommandsTest, DuringASpanBothCommandsWriteWithoutChecksQuestionOrBo
 }
 
 // The Set side button clicked while Update waits refills the Option page; every command that
-// needs the link stays greyed until the write ends, and then each is as the page left it.
+// needs the link, and the factory-setting editor that changes the record being written, stays
+// greyed until the write ends, and then each is as the page left it.
 TEST_F(OptionCommandsTest, RefillingThePageWhileUpdateWaitsKeepsTheLinkCommandsGreyed) {
     ServiceMode = true;
     QStringList linkCommands;
     for (int i : {0, 1, 2, 3})
         linkCommands << Indexed("cmdOption", i);
-    for (int i : {6, 8, 9, 10, 11, 12, 13, 14, 15})
+    for (int i : {6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
         linkCommands << Indexed("cmdOptionDisp", i);
     for (int i : {0, 1})
         linkCommands << Indexed("cmdCal", i) << Indexed("cmdCoefficient", i);
@@ -322,6 +323,7 @@ TEST_F(OptionCommandsTest, RefillingThePageWhileUpdateWaitsKeepsTheLinkCommandsG
     control<QPushButton>("cmdInst(4)")->click();
     const QStringList enabledBefore = enabledCommands();
     ASSERT_TRUE(enabledBefore.contains("cmdOptionDisp(6)")) << "the page enables the dump for a connected instrument";
+    ASSERT_TRUE(enabledBefore.contains("cmdOptionDisp(7)")) << "and the factory-setting editor";
 
     record().setUserID(QStringLiteral("NEW"));
     QStringList enabledDuring;
