@@ -246,9 +246,7 @@ TEST_F(DemoInstrumentTest, EveryViewHasSomethingToShowAfterCompleteDownload) {
     EXPECT_EQ(dialogs.sequence(), QStringList{"frmIntermittence"});
     EXPECT_EQ(foundSeqNo, alarmTrend) << "the trend search did not find the alarm trend";
     graph->click();
-    auto *eventFlags = control<QCheckBox>("chkBrowse(5)");
-    if (!eventFlags->isChecked())
-        eventFlags->click();
+    control<QCheckBox>("chkBrowse(5)")->click();  // the event flags, where a search starts in the graph
     SaveArtefact(window.get(), QStringLiteral("demo-day-interval-trend-graph"));
 
     // The alarm trend, with its graph.
