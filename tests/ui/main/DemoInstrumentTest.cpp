@@ -1,21 +1,32 @@
 // The demonstration instrument that ./run.sh serves, read from its own file as tq35x-sim reads
 // it and downloaded whole by the real main window over a pseudo-terminal: every stored trend
 // column holds the gas of one instrument channel, under that channel's name and unit, and the
-// Instrument Information page lists each of those gases once, with its levels.
+// Instrument Information page lists each of those gases once, with its levels. Its working day
+// gives every view something to show: a trend long enough for a graph, an alarm trend the trend
+// search finds, each event list, and each gas's calibrations.
 #include "ArtefactsHelper.h"
 #include "MainWindowFixture.h"
 
 #include "core/LogDatabase.h"
+#include "core/OleDate.h"
+#include "core/ProgramValues.h"
 #include "core/Readings.h"
+#include "core/TextForms.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
+#include "logs/clsAlarm.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "sim/Description.h"
 #include "support/MouseClicks.h"
+#include "ui/views/LogBrowseView.h"
 #include "ui/views/LogNavigator.h"
+#include "ui/views/TrendSearch.h"
+#include "ui/views/frmIntermittence.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 namespace {
@@ -35,6 +46,39 @@ protected:
             << error.toStdString();
         instrument = std::make_unique<sim::Instrument>(sim, memory);
     }
+    void TearDown() override {
+        SelectedLogType = SelectedSeqNo = 0;
+        MainWindowOnSimulatorTest::TearDown();
+    }
+
+    // The main window shown, after a Complete Download that succeeded.
+    frmMain &completeDownload() {
+        frmMain &w = LoadWindow();
+        w.resize(1000, 700);
+        w.show();
+        Settings().LinkDelay = 0;
+        w.link().Connected();
+        control<QPushButton>("cmdDown(0)")->click();
+        EXPECT_TRUE(w.ConnectedInstrument().CommFlags()) << "the instrument download failed";
+        return w;
+    }
+
+    // The SeqNo of the one stored log of a kind; 0 when there is none.
+    static int32_t storedLog(int types) {
+        const std::vector<DatabaseRow> heads = Database::open(LogDatabasePath())
+                                                   .query(QStringLiteral("Select SeqNo From Log_Head Where Types = ?"), {types});
+        EXPECT_EQ(heads.size(), 1u) << "logs of type " << types;
+        return heads.empty() ? 0 : heads.front().value(QStringLiteral("SeqNo")).toInt();
+    }
+
+    // The stored log opened on the Log Browse page, as the Data page's Detail command opens it.
+    FlexGrid *browse(int types, int32_t seqNo) {
+        SelectedLogType = types;
+        SelectedSeqNo = seqNo;
+        control<QPushButton>("cmdDetail")->click();
+        EXPECT_EQ(visiblePage(), 3);
+        return control<FlexGrid>("vfgBrowse");
+    }
 
     // The type folder of the interval trends in the Data page's tree, clicked.
     void clickIntervalFolder() {
@@ -51,14 +95,9 @@ protected:
 };
 
 TEST_F(DemoInstrumentTest, CompleteDownloadStoresEachGasUnderItsOwnChannel) {
-    frmMain &w = LoadWindow();
-    w.resize(1000, 700);
-    w.show();
-    Settings().LinkDelay = 0;
-    w.link().Connected();
-    control<QPushButton>("cmdDown(0)")->click();
+    frmMain &w = completeDownload();
     const clsInstrument &connected = w.ConnectedInstrument();
-    ASSERT_TRUE(connected.CommFlags()) << "the instrument download failed";
+    ASSERT_TRUE(connected.CommFlags());
 
     Database db = Database::open(LogDatabasePath());
     const std::vector<DatabaseRow> heads = db.query(QStringLiteral("Select * From Log_Head Where Types = 1"));
@@ -131,4 +170,103 @@ TEST_F(DemoInstrumentTest, CompleteDownloadStoresEachGasUnderItsOwnChannel) {
     control<QPushButton>("cmdDetail")->click();
     EXPECT_EQ(visiblePage(), 3);
     SaveArtefact(window.get(), QStringLiteral("demo-instrument-log-browse"));
+}
+
+TEST_F(DemoInstrumentTest, EveryViewHasSomethingToShowAfterCompleteDownload) {
+    ServiceMode = true;  // the power events come with a Complete Download in service mode only
+    Settings().TrendSearchBefore = -10;  // the search window of a new user's settings
+    Settings().TrendSearchAfter = 10;
+    frmMain &w = completeDownload();
+    const clsInstrument &connected = w.ConnectedInstrument();
+    ASSERT_TRUE(connected.CommFlags());
+
+    // Each gas's latest calibration, on the Instrument Information page and the Calibration
+    // History page.
+    const QString neverCalibrated = FormatDateOrDash(OleDateFromDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0))));
+    control<QPushButton>("cmdInst(1)")->click();
+    auto *calibrations = control<FlexGrid>("vfgInst");
+    for (int16_t n = 0; n < clsInstrument::kChannels; ++n) {
+        if (!connected.GasEnabled(n))
+            continue;
+        SCOPED_TRACE(n);
+        const QString date = calibrations->TextMatrix(2 + n, 1);
+        EXPECT_NE(date, neverCalibrated);
+        EXPECT_NE(date, "-----");
+        EXPECT_NE(calibrations->TextMatrix(2 + n, 2), "-----") << "before";
+        EXPECT_NE(calibrations->TextMatrix(2 + n, 3), "-----") << "after";
+    }
+    SaveArtefact(window.get(), QStringLiteral("demo-day-instrument-information"));
+
+    control<QPushButton>("cmdInst(3)")->click();
+    auto *latest = control<FlexGrid>("vfgHistory");
+    int listed = -1;
+    for (int row = 1; row < latest->Rows(); ++row)
+        if (latest->TextMatrix(row, 1) == connected.SerialNo())
+            listed = row;
+    ASSERT_NE(listed, -1) << "the Calibration History page lists no calibration of the instrument";
+    for (int16_t n = 0; n < clsInstrument::kChannels; ++n) {
+        if (connected.GasEnabled(n))
+            EXPECT_NE(latest->TextMatrix(listed, 4 + n), "-----") << n;
+    }
+    SaveArtefact(window.get(), QStringLiteral("demo-day-calibration-history-page"));
+
+    // The Data page lists the interval trend.
+    control<QPushButton>("cmdInst(2)")->click();
+    ASSERT_NO_FATAL_FAILURE(clickIntervalFolder());
+    SaveArtefact(window.get(), QStringLiteral("demo-day-data-page"));
+
+    // The interval trend: its table, a graph, and an alarm cell whose trend search finds the
+    // alarm trend of that alarm.
+    const int32_t alarmTrend = storedLog(2);
+    FlexGrid *table = browse(1, storedLog(1));
+    ASSERT_TRUE(table);
+    auto *graph = control<QRadioButton>("optBrowse(1)");
+    EXPECT_TRUE(graph->isEnabled()) << "too few samples for a graph";
+    int alarmRow = -1;
+    int alarmColumn = -1;
+    for (int row = 1; row < table->Rows() && alarmRow < 0; ++row)
+        for (int column = 2; column < table->Cols(); ++column)
+            if (table->TextMatrix(row, column).startsWith(QStringLiteral("ALARM")) && IsSearchCell(1, *table, row, column)) {
+                alarmRow = row;
+                alarmColumn = column;
+                break;
+            }
+    ASSERT_NE(alarmRow, -1) << "no alarm in the interval trend";
+    const QModelIndex alarmCell = table->model()->index(alarmRow, alarmColumn);
+    table->scrollToItem(table->item(alarmRow, alarmColumn), QAbstractItemView::PositionAtCenter);
+    SaveArtefact(window.get(), QStringLiteral("demo-day-interval-trend-table"));
+    int32_t foundSeqNo = 0;
+    dialogs.answerModal([&](QDialog &dialog) {
+        auto &search = static_cast<frmIntermittence &>(dialog);
+        foundSeqNo = search.view().BrowsedAlarm().SeqNo();
+        SaveArtefact(&search, QStringLiteral("demo-day-trend-search"));
+        search.view().cmdBrowse(4)->click();
+    });
+    testsupport::ClickAt(table->viewport(), table->visualRect(alarmCell).center(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.sequence(), QStringList{"frmIntermittence"});
+    EXPECT_EQ(foundSeqNo, alarmTrend) << "the trend search did not find the alarm trend";
+    graph->click();
+    control<QCheckBox>("chkBrowse(5)")->click();  // the event flags, where a search starts in the graph
+    SaveArtefact(window.get(), QStringLiteral("demo-day-interval-trend-graph"));
+
+    // The alarm trend, with its graph.
+    table = browse(2, alarmTrend);
+    EXPECT_GT(table->Rows(), 1);
+    EXPECT_TRUE(graph->isEnabled());
+    SaveArtefact(window.get(), QStringLiteral("demo-day-alarm-trend"));
+
+    // The calibration history and each event list.
+    const struct {
+        int types;
+        const char *picture;
+    } lists[] = {{3, "demo-day-calibration-history-log"},
+                 {5, "demo-day-alarm-events"},
+                 {6, "demo-day-trouble-events"},
+                 {7, "demo-day-power-events"}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.types);
+        table = browse(list.types, storedLog(list.types));
+        EXPECT_GT(table->Rows(), 1) << "an empty list";
+        SaveArtefact(window.get(), QString::fromLatin1(list.picture));
+    }
 }
