@@ -205,8 +205,9 @@ TEST_F(DemoInstrumentTest, EveryViewHasSomethingToShowAfterCompleteDownload) {
             listed = row;
     ASSERT_NE(listed, -1) << "the Calibration History page lists no calibration of the instrument";
     for (int16_t n = 0; n < clsInstrument::kChannels; ++n) {
-        if (connected.GasEnabled(n))
+        if (connected.GasEnabled(n)) {
             EXPECT_NE(latest->TextMatrix(listed, 4 + n), "-----") << n;
+        }
     }
     SaveArtefact(window.get(), QStringLiteral("demo-day-calibration-history-page"));
 
