@@ -46,12 +46,11 @@ QString PartialName(const QString &folder, const QString &head) {
     return QDir(folder).filePath(name + kPartialSuffix);
 }
 
-bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether the open file still goes by the name: a file removed or replaced under it does not.
-bool StillNamed(int fd, const QString &name) {
+// Whether the open file is a plain file that still goes by the name.
+bool PlainFileNamed(int fd, const QString &name) {
     struct stat opened {}, named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(Encoded(name).constData(), &named) == 0 && SameFile(opened, named);
+    return ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::lstat(Encoded(name).constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // Removes the partial files of the target that a writer killed before its end left behind. Each
@@ -70,9 +69,7 @@ void RemoveAbandonedPartials(const QString &folder, const QString &head) {
         const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat opened {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-            StillNamed(fd, path))
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && PlainFileNamed(fd, path))
             ::unlink(Encoded(path).constData());
         ::close(fd);
     }
@@ -96,9 +93,10 @@ FileReplacement::FileReplacement(const QString &target) : target_(target), resol
     const QString folder = QFileInfo(resolved_).path();
     const QString head = PartialHead(resolved_);
     RemoveAbandonedPartials(folder, head);
-    // A new file is made with the usual mode to learn it. A cleaner of abandoned partial files
-    // may take this one between its making and its locking: then another name is made. A file
-    // system without locks leaves it unlocked.
+    // A new file is made with the usual mode, to learn that mode; a replacing one is the owner's
+    // alone from the start. A cleaner of abandoned partial files may remove this one between its
+    // making and its locking: it is then made again under another name. A file system without
+    // locks leaves it unlocked.
     for (int attempt = 0; fd_ < 0; ++attempt) {
         const QString name = PartialName(folder, head);
         fd_ = ::open(Encoded(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
@@ -109,11 +107,12 @@ FileReplacement::FileReplacement(const QString &target) : target_(target), resol
         }
         while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
-        if (StillNamed(fd_, name)) {
-            partialName_ = name;
-        } else {
+        struct stat named {};
+        if (::lstat(Encoded(name).constData(), &named) != 0 && errno == ENOENT) {
             ::close(fd_);
             fd_ = -1;
+        } else {
+            partialName_ = name;
         }
     }
     struct stat made {};
