@@ -164,6 +164,7 @@ TEST_F(ServiceCommands, ADumpTheInstrumentDoesNotAnswerEndsInRed) {
     EXPECT_EQ(lines[0], (std::pair<QString, QColor>{LoadMessage(5445), kMilestone}));
     EXPECT_EQ(lines[1], (std::pair<QString, QColor>{LoadMessage(5465), kFailure}));
     EXPECT_EQ(lines[2], (std::pair<QString, QColor>{"The previous dump list " + file + " was kept.", kFailure}));
+    SaveArtefact(&window->transferLog(), QStringLiteral("dump-failed-previous-list-kept"));
     QFile kept(file);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "the last complete dump\r\n");
