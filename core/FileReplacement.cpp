@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,19 +23,56 @@ namespace {
 
 QByteArray Encoded(const QString &path) { return QFile::encodeName(path); }
 
-// A hidden name beside the target, "<folder>/.<name>.XXXXXX.tq35x-save" with six random letters; the
-// target's name is shortened when the whole would pass the system's limit on a name.
-QString PartialName(const QString &target) {
-    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    QString suffix = QStringLiteral(".");
-    for (int i = 0; i < 6; ++i)
-        suffix += letters[QRandomGenerator::global()->bounded(int(letters.size()))];
-    suffix += QStringLiteral(".tq35x-save");
-    const QFileInfo info(target);
-    QString name = info.fileName();
-    while (!name.isEmpty() && Encoded(u'.' + name + suffix).size() > NAME_MAX)
+// Partial files are named "<folder>/.<name>.XXXXXX.tq35x-save", six random letters or digits
+// in place of the X; the target's name is shortened when the whole would pass the system's
+// limit on a name.
+const QString kPartialSuffix = QStringLiteral(".tq35x-save");
+constexpr int kRandomLetters = 6;
+
+// The partial names' common start for a target: "." and its (shortened) name and ".".
+QString PartialHead(const QString &target) {
+    QString name = QFileInfo(target).fileName();
+    const auto whole = [](const QString &head) { return Encoded(head + QString(kRandomLetters, u'X') + kPartialSuffix); };
+    while (!name.isEmpty() && whole(u'.' + name + u'.').size() > NAME_MAX)
         name.chop(1);
-    return info.dir().filePath(u'.' + name + suffix);
+    return u'.' + name + u'.';
+}
+
+QString PartialName(const QString &folder, const QString &head) {
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString name = head;
+    for (int i = 0; i < kRandomLetters; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(letters.size()))];
+    return QDir(folder).filePath(name + kPartialSuffix);
+}
+
+// Whether the open file is a plain file that still goes by the name.
+bool PlainFileNamed(int fd, const QString &name) {
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::lstat(Encoded(name).constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Removes the partial files of the target that a writer killed before its end left behind. Each
+// writer locks its partial file as long as it lives, so a living writer's file is never taken;
+// links and anything but a plain file of the exact name form are left alone.
+void RemoveAbandonedPartials(const QString &folder, const QString &head) {
+    const QRegularExpression partial(QStringLiteral("^%1[A-Za-z0-9]{%2}%3$")
+                                         .arg(QRegularExpression::escape(head))
+                                         .arg(kRandomLetters)
+                                         .arg(QRegularExpression::escape(kPartialSuffix)));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!partial.match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && PlainFileNamed(fd, path))
+            ::unlink(Encoded(path).constData());
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -51,30 +90,58 @@ FileReplacement::FileReplacement(const QString &target) : target_(target), resol
     if (replacing && S_ISDIR(old.st_mode))
         fail(EISDIR);
 
-    // The file a replaced one's permissions are copied to is the owner's alone until then.
-    for (int attempt = 0;; ++attempt) {
-        const QString name = PartialName(resolved_);
+    const QString folder = QFileInfo(resolved_).path();
+    const QString head = PartialHead(resolved_);
+    RemoveAbandonedPartials(folder, head);
+    // A new file is made with the usual mode, to learn that mode; a replacing one is the owner's
+    // alone from the start. A cleaner of abandoned partial files may remove this one between its
+    // making and its locking: it is then made again under another name. A file system without
+    // locks leaves it unlocked.
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        const QString name = PartialName(folder, head);
         fd_ = ::open(Encoded(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
-        if (fd_ >= 0) {
-            partialName_ = name;
-            break;
+        if (fd_ < 0) {
+            if (errno != EEXIST || attempt == 100)
+                fail(errno);
+            continue;
         }
-        if (errno != EEXIST || attempt == 100)
-            fail(errno);
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat named {};
+        if (::lstat(Encoded(name).constData(), &named) != 0 && errno == ENOENT) {
+            ::close(fd_);
+            fd_ = -1;
+        } else {
+            partialName_ = name;
+        }
     }
-    if (replacing && ::fchmod(fd_, old.st_mode & 07777) != 0) {
+    struct stat made {};
+    const bool ready = (replacing || ::fstat(fd_, &made) == 0) && ::fchmod(fd_, 0600) == 0;
+    if (!ready) {
         const int error = errno;
-        ::close(fd_);
         ::unlink(Encoded(partialName_).constData());
+        ::close(fd_);
         fail(error);
     }
+    // Until the commit the file is the owner's alone, and writable by a writer that opens it by
+    // name whatever mode it is to have.
+    finalMode_ = (replacing ? old.st_mode : made.st_mode) & 07777;
 }
 
 FileReplacement::~FileReplacement() {
+    if (!committed_ && !partialName_.isEmpty())
+        ::unlink(Encoded(partialName_).constData());
     if (fd_ >= 0)
         ::close(fd_);
-    if (!committed_)
-        ::unlink(Encoded(partialName_).constData());
+}
+
+void FileReplacement::writerFailed() const {
+    const int fd = ::open(Encoded(partialName_).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    ::close(fd);
+    throw std::runtime_error(
+        QStringLiteral("%1: The file could not be written.").arg(QDir::toNativeSeparators(target_)).toStdString());
 }
 
 void FileReplacement::write(const QByteArray &bytes) {
@@ -109,15 +176,14 @@ void FileReplacement::expectEnding(const QByteArray &ending) {
 }
 
 void FileReplacement::commit() {
-    if (::fsync(fd_) != 0)
+    if (::fsync(fd_) != 0 || ::fchmod(fd_, finalMode_) != 0)
         fail(errno);
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0)
-        fail(errno);
+    // Renamed while still locked, so no cleaner takes it for abandoned on the way.
     if (::rename(Encoded(partialName_).constData(), Encoded(resolved_).constData()) != 0)
         fail(errno);
     committed_ = true;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 void FileReplacement::fail(int error) const {

@@ -2,12 +2,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 // A file written beside its target under a name of its own and put in the target's place in one
 // step, only once every byte of it has reached the disk. Until then the target stays as it was;
 // a failure, or a replacement dropped before its commit, removes the partial file. A new file
-// gets the usual mode (0666 less the umask), a replaced one keeps its permissions; a link is
-// followed to the file it names. Every failure throws std::runtime_error "target: the system's
-// reason".
+// gets the usual mode (0666 less the umask), a replaced one keeps its permissions; either is
+// given only in the commit, so the partial file stays the owner's, readable and writable, while
+// it is written. A link is followed to the file it names. Every failure throws
+// std::runtime_error "target: the system's reason".
+//
+// A partial file is locked while its writer lives. One of the same target that nobody holds was
+// left by a writer killed before its end; the next replacement of that target removes it.
 class FileReplacement {
 public:
     // Throws when the system refuses the name (too long, a folder, no such folder …).
@@ -18,6 +24,9 @@ public:
 
     // The partial file, for a writer that opens files by name.
     QString partialName() const { return partialName_; }
+    // For such a writer that failed: throws the reason the system gives for opening the partial
+    // file by name, or that the file could not be written when it opens.
+    [[noreturn]] void writerFailed() const;
 
     // Appends the bytes to the partial file, all of them.
     void write(const QByteArray &bytes);
@@ -25,7 +34,7 @@ public:
     // aside). A writer that ignores its failed writes leaves a file cut short; the reason the
     // system gives for writing on at its end is then the failure's.
     void expectEnding(const QByteArray &ending);
-    // The partial file flushed to the disk and renamed over the target.
+    // The partial file flushed to the disk, given its mode and renamed over the target.
     void commit();
 
 private:
@@ -35,6 +44,7 @@ private:
     QString resolved_;  // the file it names, links followed
     QString partialName_;
     int fd_ = -1;
+    mode_t finalMode_ = 0;
     bool committed_ = false;
 };
 

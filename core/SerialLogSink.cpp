@@ -4,6 +4,11 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 SerialLogWriter &installedWriter() {
     static SerialLogWriter writer;
@@ -15,13 +20,29 @@ SerialLogNoteHold *&activeHold() {
     return hold;
 }
 
-void appendToSerialLog(const QString &line) {
-    QFile file(ProgramFile(QStringLiteral("SerialLog.log")));
-    const QByteArray entry = (line + QStringLiteral("\r\n")).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(entry) != entry.size() || !file.flush())
-        qWarning("Cannot write the serial log %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
-}
 }  // namespace
+
+QString AppendSerialLogLine(const QString &line) {
+    const QString name = ProgramFile(QStringLiteral("SerialLog.log"));
+    const QByteArray entry = (line + QStringLiteral("\r\n")).toUtf8();
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : 0;
+    // Written on until all of it is: a write cut short by a full disk gives its reason on the next.
+    for (qsizetype done = 0; error == 0 && done < entry.size();) {
+        const ssize_t part = ::write(fd, entry.constData() + done, size_t(entry.size() - done));
+        if (part > 0)
+            done += part;
+        else if (part == 0)
+            error = EIO;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (fd >= 0 && ::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return {};
+    return QStringLiteral("Cannot write the serial log %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(error)));
+}
 
 void InstallSerialLogWriter(SerialLogWriter writer) { installedWriter() = std::move(writer); }
 
@@ -32,8 +53,8 @@ void WriteSerialLogNote(const QString &line) {
     }
     if (installedWriter())
         installedWriter()(line);
-    else
-        appendToSerialLog(line);
+    else if (const QString failure = AppendSerialLogLine(line); !failure.isEmpty())
+        qWarning("%s", qPrintable(failure));
 }
 
 SerialLogNoteHold::SerialLogNoteHold() : outer_(activeHold()) { activeHold() = this; }

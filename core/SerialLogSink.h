@@ -10,6 +10,11 @@
 // reported as a warning and never fails the caller.
 using SerialLogWriter = std::function<void(const QString &line)>;
 
+// Appends one line, CR LF added, to "SerialLog.log" in the program folder, the file opened and
+// closed for it. Returns the failure, "Cannot write the serial log <file>: <the system's
+// reason>", or an empty text when the line was written.
+QString AppendSerialLogLine(const QString &line);
+
 // Replaces the file writer (tests capture notes this way); an empty writer restores the file.
 void InstallSerialLogWriter(SerialLogWriter writer);
 void WriteSerialLogNote(const QString &line);

@@ -1,6 +1,7 @@
 #include "link/uclHvif.h"
 
 #include "core/DateText.h"
+#include "core/FileReplacement.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/ProgramValues.h"

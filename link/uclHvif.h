@@ -2,7 +2,6 @@
 #include "core/OleDate.h"
 #include "platform/IrdaPort.h"
 
-#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -10,11 +9,13 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class CommPort;
+class FileReplacement;
 class QElapsedTimer;
 class QTimer;
 class clsAlarmEvents;
@@ -327,8 +328,9 @@ private:
     bool RomDump(const QString &FileNames, const QString &request, const QString &title);
     bool DumpBlock(const Reply &reply);
     void WriteDumpPage();
-    // False (logged, file closed) when the dump file cannot be written.
+    // False (logged, the partial list dropped) when the dump list cannot be written.
     bool WriteDumpLine(const QString &line);
+    void DumpListNotWritten(const std::exception &error);
     static QString FormatDumpLine(const QString &text);
 
     // Log downloads and their blocks.
@@ -396,5 +398,6 @@ private:
     // Addresses count modulo 2^32: only their last six hexadecimal digits are written.
     std::array<uint32_t, 16> DumpAddresses_{};
     int16_t DumpLineCount_ = 0;
-    QFile DumpFile_;
+    // The dump list being written; it takes the old file's place only when the dump is done.
+    std::unique_ptr<FileReplacement> DumpList_;
 };

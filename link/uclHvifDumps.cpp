@@ -1,8 +1,10 @@
 // Memory dumps: the EEPROM or the FRAM arrives as blocks of hexadecimal text and is written as a
 // dump list, pages of 16 lines of 16 bytes with their addresses and printable characters.
 #include "core/DateText.h"
+#include "core/FileReplacement.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
+#include "core/VbError.h"
 #include "link/ReplyFields.h"
 #include "link/uclHvif.h"
 
@@ -71,18 +73,25 @@ void uclHvif::WriteDumpPage() {
 }
 
 bool uclHvif::WriteDumpLine(const QString &line) {
-    if (!DumpFile_.isOpen())
+    if (!DumpList_)
         return false;
-    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
-    if (DumpFile_.write(bytes) == bytes.size())
+    try {
+        DumpList_->write((line + QStringLiteral("\r\n")).toUtf8());
         return true;
-    // A dump list with a hole in it is no dump: the download ends as failed.
-    AddLog(QStringLiteral("<<< Dump list not written: %1 >>>").arg(DumpFile_.errorString()));
-    DumpFile_.close();
+    } catch (const std::exception &error) {
+        // A dump list with a hole in it is no dump: the download ends as failed.
+        DumpListNotWritten(error);
+        if (Status_ == StatusAwaitBlocks)
+            Status_ = StatusFailed;
+        return false;
+    }
+}
+
+// The partial list goes; the file of an earlier dump stays as it was.
+void uclHvif::DumpListNotWritten(const std::exception &error) {
+    AddLog(QStringLiteral("<<< Dump list not written: %1 >>>").arg(ErrorText(error)));
+    DumpList_.reset();
     OperationOk_ = false;
-    if (Status_ == StatusAwaitBlocks)
-        Status_ = StatusFailed;
-    return false;
 }
 
 bool uclHvif::GetRomDump(const QString &FileNames) {
@@ -101,13 +110,15 @@ bool uclHvif::RomDump(const QString &FileNames, const QString &request, const QS
     QElapsedTimer elapsed;
     elapsed.start();
 
-    DumpFile_.setFileName(FileNames);
-    if (!DumpFile_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        AddLog(QStringLiteral("<<< Dump list not written: %1 >>>").arg(DumpFile_.errorString()));
+    try {
+        DumpList_ = std::make_unique<FileReplacement>(FileNames);
+    } catch (const std::exception &error) {
+        DumpListNotWritten(error);
         return false;
     }
-    // Closed however the dump ends, also when the port refuses the request.
-    const auto closeFile = qScopeGuard([this] { DumpFile_.close(); });
+    // Dropped however the dump ends, also when the port refuses the request: only a dump that
+    // is done puts its list in place of the old file.
+    const auto dropList = qScopeGuard([this] { DumpList_.reset(); });
     const bool header = WriteDumpLine(QStringLiteral(";\tTrevantis Program")) &&
                         WriteDumpLine(QStringLiteral(";\t") + title + DateTimeStampText(OleNow())) &&
                         WriteDumpLine(QStringLiteral(";\tTavrell Co.,Ltd.")) && WriteDumpLine(QString());
@@ -118,6 +129,10 @@ bool uclHvif::RomDump(const QString &FileNames, const QString &request, const QS
     DumpAddresses_.fill(0);
     DumpLines_.fill(QString());
     operation.exchange(StatusAwaitBlocks, request);
+    if (Status_ != StatusDone || !OperationOk_) {
+        Status_ = StatusReady;
+        return false;
+    }
 
     // The last page is completed with erased bytes.
     if (DumpLineCount_ != 0) {
@@ -128,12 +143,18 @@ bool uclHvif::RomDump(const QString &FileNames, const QString &request, const QS
         WriteDumpPage();
         DumpLineCount_ = 0;
     }
-    WriteDumpLine(QString());
-    WriteDumpLine(QStringLiteral(";\tTotal Download Time = ") +
-                  QTime(0, 0).addSecs(int(elapsed.elapsed() / 1000)).toString(QStringLiteral("HH:mm:ss")));
-
-    if (Status_ == StatusDone && OperationOk_)
-        return true;
+    const bool written =
+        WriteDumpLine(QString()) &&
+        WriteDumpLine(QStringLiteral(";\tTotal Download Time = ") +
+                      QTime(0, 0).addSecs(int(elapsed.elapsed() / 1000)).toString(QStringLiteral("HH:mm:ss")));
+    try {
+        if (written) {
+            DumpList_->commit();
+            return true;
+        }
+    } catch (const std::exception &error) {
+        DumpListNotWritten(error);
+    }
     Status_ = StatusReady;
     return false;
 }

@@ -2,9 +2,8 @@
 // and closed for each so other writers can append and the host can rotate it between entries.
 #include "link/uclHvif.h"
 
-#include "core/ProgramFolder.h"
+#include "core/SerialLogSink.h"
 
-#include <QFile>
 #include <QTime>
 
 void uclHvif::AddLog(const QString &text) { AppendSerialLog(text); }
@@ -13,15 +12,11 @@ void uclHvif::AddLog(const QString &text) { AppendSerialLog(text); }
 void uclHvif::AppendSerialLog(const QString &text) {
     if (!SerialLogOn())
         return;
-    QFile file(ProgramFile(QStringLiteral("SerialLog.log")));
-    const QByteArray entry = (QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' ' + text +
-                              QStringLiteral("\r\n"))
-                                 .toUtf8();
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(entry) == entry.size() &&
-                         file.flush();
-    if (!written && !SerialLogFailed_)
-        qWarning("Cannot write the serial log %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
-    SerialLogFailed_ = !written;
+    const QString failure =
+        AppendSerialLogLine(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' ' + text);
+    if (!failure.isEmpty() && !SerialLogFailed_)
+        qWarning("%s", qPrintable(failure));
+    SerialLogFailed_ = !failure.isEmpty();
 }
 
 QString uclHvif::ShowControlChars(const QString &text) {

@@ -1,8 +1,10 @@
 #include "core/ProgramFolder.h"
 #include "core/SerialLogSink.h"
+#include "support/FileConditions.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(SerialLogNote, AppendsLinesWithoutTimeAndNeverFails) {
@@ -41,4 +43,23 @@ TEST(SerialLogNote, HeldNotesAreWrittenOnlyWhenKept) {
     WriteSerialLogNote("after");
     InstallSerialLogWriter({});
     EXPECT_EQ(written, QStringList({"second try", "after"}));
+}
+
+// A note cut short by a full disk (a file size limit stands in for it) is reported with the
+// system's reason.
+TEST(SerialLogNote, ANoteCutShortIsReportedWithTheSystemsReason) {
+    static QStringList warnings;
+    warnings.clear();
+    const QString log = ProgramFile("SerialLog.log");
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings << text;
+    });
+    WriteSerialLogNote("<<< Duplicate data >>>01A0");
+    {
+        const testsupport::FileSizeLimit full(QFileInfo(log).size() + 8);
+        WriteSerialLogNote("<<< Duplicate data >>>01A1");
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, QStringList{"Cannot write the serial log " + log + ": File too large"});
 }

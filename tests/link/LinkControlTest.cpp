@@ -4,8 +4,10 @@
 
 #include "core/Messages.h"
 #include "core/VbError.h"
+#include "support/FileConditions.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace linktest;
@@ -278,8 +280,10 @@ TEST_F(LinkControl, SerialLogEntries) {
     EXPECT_TRUE(entries.match(log).hasMatch()) << log.toStdString();
 }
 
-// A serial log that cannot be written never stops the link; it is reported once.
-TEST_F(LinkControl, AnUnwritableSerialLogIsReportedOnce) {
+// A serial log that cannot be written never stops the link; it is reported once, with the
+// system's reason, until an entry is written again.
+TEST_F(LinkControl, AnUnwritableSerialLogIsReportedOnceWithItsReason) {
+    const QString log = ProgramFile("SerialLog.log");
     ASSERT_TRUE(QDir(ProgramFolder()).mkdir("SerialLog.log"));
     static QStringList warnings;
     warnings.clear();
@@ -289,7 +293,15 @@ TEST_F(LinkControl, AnUnwritableSerialLogIsReportedOnce) {
     });
     EXPECT_NO_THROW(link->AddLog("one"));
     EXPECT_NO_THROW(link->AddLog("two"));
+    ASSERT_TRUE(QDir(ProgramFolder()).rmdir("SerialLog.log"));
+    link->AddLog("written");
+    {
+        // A disk that fills in the middle of an entry (a file size limit stands in for it).
+        const testsupport::FileSizeLimit full(QFileInfo(log).size() + 8);
+        EXPECT_NO_THROW(link->AddLog(QString(100, u'x')));
+    }
     qInstallMessageHandler(previous);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains("SerialLog.log"));
+    EXPECT_EQ(warnings, (QStringList{"Cannot write the serial log " + log + ": Is a directory",
+                                     "Cannot write the serial log " + log + ": File too large"}));
+    EXPECT_TRUE(serialLog().contains(" written\r\n"));
 }

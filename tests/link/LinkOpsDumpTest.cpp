@@ -4,8 +4,12 @@
 #include "LinkOpsAccess.h"
 
 #include "sim/Instrument.h"
+#include "support/FileConditions.h"
 
+#include <QDir>
 #include <QRegularExpression>
+
+#include <optional>
 
 using namespace linktest;
 
@@ -169,32 +173,94 @@ TEST_F(Dumps, FramDumpListIsCompleted) {
     EXPECT_EQ(sim.hostTexts().first(), "EF,R,");
 }
 
-// An instrument that never answers still leaves a closed file with its head and closing line.
-TEST_F(Dumps, UnansweredDumpLeavesTheFrame) {
+// A dump that is not done, however it ends, leaves the list of the last complete dump byte for
+// byte and no partial file beside it: an instrument gone silent, a cancel, a disk that fills (a
+// file size limit stands in for it here) half-way, or one that never answers at all.
+TEST_F(Dumps, AFailedOrCancelledDumpKeepsThePreviousList) {
     startSimulator();
     fastTicks();
-    sim.setPoweredOn(false);
-    EXPECT_FALSE(link->GetRomDump(ProgramFile("Dump.dat")));
-    EXPECT_EQ(link->Status(), uclHvif::StatusReady);
-    EXPECT_TRUE(pages(fileLines("Dump.dat"), "Flush ROM Dump List ").isEmpty());
+    instrument->memory().eeprom = QByteArray("ABCDEFGHIJKLMNOP").repeated(32);  // four blocks, two pages
+    const QByteArray previous = ";\tTrevantis Program\r\nthe last complete dump\r\n";
+    enum class End { Silence, Cancel, FullDisk, NoAnswer };
+    const struct {
+        const char *name;
+        End end;
+    } cases[] = {{"no answer", End::NoAnswer},
+                 {"silent after the first page", End::Silence},
+                 {"cancelled after the first page", End::Cancel},
+                 {"disk full on the second page, with the last block", End::FullDisk}};
+    for (const auto &c : cases) {
+        messages.clear();
+        // A log of this case alone, well below the size limit.
+        QFile::remove(ProgramFile("SerialLog.log"));
+        sim.setPoweredOn(c.end != End::NoAnswer);
+        {
+            QFile old(ProgramFile("Dump.dat"));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write(previous);
+        }
+        // The instrument goes silent on the page where the dump ends, before the link answers
+        // the block, so that no block of this dump comes late into the next one. A cancel ends
+        // the dump at the next tick, long before the silence would.
+        const qsizetype endingPage = c.end == End::FullDisk ? 2 : 1;
+        const auto pageWritten = QObject::connect(link.get(), &uclHvif::DumpMessage, [&] {
+            if (messages.size() != endingPage)
+                return;
+            sim.setPoweredOn(false);
+            if (c.end == End::Cancel)
+                link->setCancel(true);
+        });
+        std::optional<testsupport::FileSizeLimit> full;
+        if (c.end == End::FullDisk)
+            full.emplace(2048);
+        EXPECT_FALSE(link->GetRomDump(ProgramFile("Dump.dat"))) << c.name;
+        full.reset();
+        QObject::disconnect(pageWritten);
+
+        EXPECT_EQ(link->Status(), uclHvif::StatusReady) << c.name;
+        EXPECT_EQ(messages.isEmpty(), c.end == End::NoAnswer) << c.name;
+        QFile kept(ProgramFile("Dump.dat"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(kept.readAll(), previous) << c.name;
+        EXPECT_EQ(QDir(ProgramFolder()).entryList({"*Dump*"}, QDir::Files | QDir::Hidden), QStringList{"Dump.dat"})
+            << c.name;
+        if (c.end == End::FullDisk) {
+            EXPECT_TRUE(serialLog().contains("<<< Dump list not written: " + ProgramFile("Dump.dat") + ": File too large >>>"))
+                << serialLog().toStdString();
+        }
+    }
+
+    // The next dump that is done replaces the list.
+    sim.setPoweredOn(true);
+    EXPECT_TRUE(link->GetRomDump(ProgramFile("Dump.dat")));
+    EXPECT_EQ(pages(fileLines("Dump.dat"), "Flush ROM Dump List ").size(), 2 * 19);
 }
 
-// A dump list that cannot be written fails the dump before anything is asked.
+// A dump list that cannot be written fails the dump before anything is asked, with the system's
+// reason in the serial log.
 TEST_F(Dumps, UnwritableFileFailsTheDump) {
     startSimulator();
-    EXPECT_FALSE(link->GetRomDump(QStringLiteral("/dev/full")));
-    EXPECT_TRUE(serialLog().contains("<<< Dump list not written: "));
+    ASSERT_TRUE(QDir(ProgramFolder()).mkdir("folder.dat"));
+    const struct {
+        const char *file;
+        const char *reason;
+    } cases[] = {{"missing/Dump.dat", "No such file or directory"}, {"folder.dat", "Is a directory"}};
+    for (const auto &c : cases) {
+        EXPECT_FALSE(link->GetRomDump(ProgramFile(c.file))) << c.file;
+        EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Dump list not written: %1: %2 >>>")
+                                             .arg(ProgramFile(c.file), QLatin1String(c.reason))))
+            << serialLog().toStdString();
+    }
     EXPECT_TRUE(sim.hostTexts().isEmpty());
-    EXPECT_FALSE(link->GetRomDump(ProgramFile("missing/Dump.dat")));
 }
 
-// A port that refuses the request: the error reaches the caller and the file is closed, so the
-// next dump can write it again.
-TEST_F(Dumps, ClosedPortLeavesTheFileClosed) {
+// A port that refuses the request: the error reaches the caller and no partial list is left, so
+// the next dump writes the file afresh.
+TEST_F(Dumps, AClosedPortLeavesNoPartialList) {
     startSimulator();
     link->setPortOpen(false);
     EXPECT_ANY_THROW(link->GetRomDump(ProgramFile("Dump.dat")));
-    EXPECT_EQ(fileLines("Dump.dat").size(), 4);
+    EXPECT_EQ(QDir(ProgramFolder()).entryList({"*Dump*"}, QDir::Files | QDir::Hidden), QStringList{});
     link->setPortOpen(true);
     EXPECT_TRUE(link->GetRomDump(ProgramFile("Dump.dat")));
     EXPECT_EQ(pages(fileLines("Dump.dat"), "Flush ROM Dump List ").size(), 19);

@@ -2,8 +2,11 @@
 #include <QFile>
 
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -41,6 +44,31 @@ public:
 
 private:
     mode_t previous_;
+};
+
+// While it lives, the calling thread is held to the files' permission bits even when the tests
+// run as root: the right to pass over them (CAP_DAC_OVERRIDE) is out of its effective set, as
+// for any user. Nothing changes for a thread that never had it.
+class PermissionBitsHold {
+public:
+    PermissionBitsHold() {
+        if (::syscall(SYS_capget, &header_, previous_) != 0)
+            return;
+        __user_cap_data_struct held[2] = {previous_[0], previous_[1]};
+        held[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        changed_ = ::syscall(SYS_capset, &header_, held) == 0;
+    }
+    ~PermissionBitsHold() {
+        if (changed_)
+            ::syscall(SYS_capset, &header_, previous_);
+    }
+    PermissionBitsHold(const PermissionBitsHold &) = delete;
+    PermissionBitsHold &operator=(const PermissionBitsHold &) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct previous_[2]{};
+    bool changed_ = false;
 };
 
 // A file's permission bits (0644 …); -1 when it cannot be read.

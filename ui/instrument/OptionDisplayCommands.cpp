@@ -18,6 +18,7 @@
 #include "ui/instrument/frmFsDialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -54,7 +55,7 @@ const DumpCommand kFramDump{"FRAM Dump List Download", 6019, 5463, 5464, 5466, &
 
 constexpr int kDumpProgressText = 5445;
 constexpr int kDumpRefused = 5367, kDumpRefusedTitle = 5368;
-constexpr int kDumpStarted = 5569, kDumpFinished = 5570;
+constexpr int kDumpStarted = 5569, kDumpFinished = 5570, kDumpKept = 5467;
 constexpr int kUploadComplete = 5311, kUploadTitle = 5312, kUploadFail = 5313;
 
 // The buttons greyed while a link operation runs: the two dumps and the settings commands, which
@@ -142,15 +143,20 @@ void OptionDisplayCommands::DumpMemory(bool fram) {
     started.start();
     link_.AddLog(LoadMessage(kDumpStarted, {GeneralDateText(OleNow())}));
 
-    const bool done = (link_.*dump.operation)(QDir(ProgramFolder()).filePath(QString::fromLatin1(dump.file)));
+    const QString file = QDir(ProgramFolder()).filePath(QString::fromLatin1(dump.file));
+    const bool done = (link_.*dump.operation)(file);
 
     link_.AddLog(LoadMessage(kDumpFinished, {GeneralDateText(OleNow()), ElapsedText(started)}));
     upload_.Unload();
     OperationState = 0;
-    if (done)
+    if (done) {
         pane_.AppendLogLine(LoadMessage(dump.endLine), LogColor::Milestone);
-    else
-        pane_.AppendLogLine(LoadMessage(dump.failedLine), LogColor::Failure);
+        return;
+    }
+    pane_.AppendLogLine(LoadMessage(dump.failedLine), LogColor::Failure);
+    // A dump that is not done leaves the file of the last complete one as it was.
+    if (QFileInfo::exists(file))
+        pane_.AppendLogLine(LoadMessage(kDumpKept, {QDir::toNativeSeparators(file)}), LogColor::Failure);
 }
 
 void OptionDisplayCommands::OpenFactorySetting() {

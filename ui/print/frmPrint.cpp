@@ -92,8 +92,15 @@ void frmPrint::cmdPrint_Click() {
         printer.setPageOrientation(ReportIsLandscape(request_.DataType) ? QPageLayout::Landscape : QPageLayout::Portrait);
 
         const ReportLayout layout = PrepareReport(request_);
-        PrinterSurface surface(printer);
-        PrintDocument(surface, request_, layout);
+        try {
+            PrinterSurface surface(printer);
+            PrintDocument(surface, request_, layout);
+        } catch (const PrintError &) {
+            // The PDF writer's failure is told of with the chosen file, not the partial one.
+            if (pdf)
+                pdf->writerFailed();
+            throw;
+        }
         if (pdf) {
             // The PDF writer drops a failed write silently: a document cut short lacks its trailer.
             pdf->expectEnding("%%EOF");

@@ -146,16 +146,28 @@ TEST_F(ServiceCommands, ADumpIsRefusedWhileReadingsArePolledAndAnsweredNoSendsNo
     EXPECT_TRUE(window->transferLog().toPlainText().isEmpty());
 }
 
-// An instrument that does not answer: the dump ends with a red line, and the window is usable.
+// An instrument that does not answer: the dump ends with red lines, the last complete dump's
+// list is kept and the pane says so, and the window is usable.
 TEST_F(ServiceCommands, ADumpTheInstrumentDoesNotAnswerEndsInRed) {
+    const QString file = programFile("Dump.dat");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the last complete dump\r\n");
+    }
     window->link().setTimeout(1);
     sim.setFault(sim::Fault::Silence, 100);
     dialogs.answer(MsgResult::Yes);
     control<QPushButton>("cmdOptionDisp(6)")->click();
     const auto lines = PaneLines(window->transferLog());
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], (std::pair<QString, QColor>{LoadMessage(5445), kMilestone}));
     EXPECT_EQ(lines[1], (std::pair<QString, QColor>{LoadMessage(5465), kFailure}));
+    EXPECT_EQ(lines[2], (std::pair<QString, QColor>{"The previous dump list " + file + " was kept.", kFailure}));
+    SaveArtefact(&window->transferLog(), QStringLiteral("dump-failed-previous-list-kept"));
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the last complete dump\r\n");
     EXPECT_EQ(testsupport::MatchingPrefixes(testsupport::SerialLogLines(), {5569, 5570}),
               testsupport::SerialPrefixes({5569, 5569, 5570}));
     EXPECT_EQ(OperationState, 0);

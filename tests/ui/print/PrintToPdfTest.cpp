@@ -382,6 +382,33 @@ TEST_F(PrintToPdf, AFullDiskOrARefusedNameKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// A write-protected file of the user's own, answered Yes, is replaced by the whole new PDF and
+// keeps its mode, as an export does; the partial file a killed print of it left behind goes.
+TEST_F(PrintToPdf, APdfOverAWriteProtectedFileReplacesItAndKeepsItsMode) {
+    const QString file = programFile("events.pdf");
+    choosePdf(file);
+    print(5, testsupport::StoredSeqNo(5, "SN-0001"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    {
+        QFile leftover(programFile(".events.pdf.k1LLed.tq35x-save"));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("%PDF-1.4 cut short");
+    }
+
+    choosePdf(file);
+    dialogs.answer(MsgResult::Yes);
+    {
+        const testsupport::PermissionBitsHold hold;
+        print(6, testsupport::StoredSeqNo(6, "SN0003"));
+    }
+    ASSERT_EQ(dialogs.messages().size(), 1u) << dialogs.messages().back().text.toStdString();
+    EXPECT_EQ(dialogs.messages()[0].text, "File Found. Over Write OK?");
+    EXPECT_TRUE(PageText(file, 1).contains("Data Sample (Trouble Event)"));
+    EXPECT_EQ(testsupport::FileMode(file), 0444);
+    EXPECT_EQ(filesIn(testsupport::programFolder()).filter("events.pdf"), QStringList{"events.pdf"});
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST_F(PrintToPdf, EscapeTheCloseBoxAndCancelPrintNothing) {
     dialogs.answerModal([](QDialog &list) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
