@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <charconv>
+#include <concepts>
 #include <gtest/gtest.h>
 
 namespace {
@@ -536,11 +537,7 @@ namespace {
 // The values the file carries, by key ("Gas Inst 1", "ChgGas 1 1" for the table lines), each as
 // exact text: a Single or a double by the shortest text that reads back as it, texts between
 // quote marks.
-QString Field(float value) {
-    char text[32];
-    return QString::fromLatin1(text, std::to_chars(text, text + sizeof text, value).ptr - text);
-}
-QString Field(double value) {
+QString Field(std::floating_point auto value) {
     char text[32];
     return QString::fromLatin1(text, std::to_chars(text, text + sizeof text, value).ptr - text);
 }
