@@ -183,8 +183,24 @@ float UsableLinkDelay(float seconds) { return IsUsableLinkDelay(seconds) ? secon
 
 namespace {
 
+// The font size as the file holds it: at most four decimals.
+QString FontSize(double size) {
+    QString text = QString::number(size, 'f', 4);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+// A calibration range is a whole number kept as a Single, which the file holds to seven
+// significant digits; this is the largest such number that still reads as a 32-bit one.
+constexpr double kLargestSevenDigitLong = 2147483000;
+
 // The tokens of one line: the key, then its values. A value the line lacks reads as the empty
 // text, never as a token left over from an earlier line. A value replaced by its default is noted.
+// A number is kept only as far as the writer's text of it holds it, so what is read is written
+// back and read again unchanged.
 class LineValues {
 public:
     LineValues(const clsToken &tokens, QStringList &defaulted) : tokens_(tokens), defaulted_(defaulted) {}
@@ -220,12 +236,17 @@ public:
                                QString::number(defaultValue));
         return defaultValue;
     }
+    // The same for a Single.
+    float rangedSingle(qsizetype i, double fallback, double lowest, double highest, double defaultValue) const {
+        return ToSingle(ranged(i, fallback, lowest, highest, defaultValue));
+    }
 
 private:
+    // A Single as the writer gives it back: seven significant digits.
     static float ToSingle(double value) {
         if (std::fabs(value) > std::numeric_limits<float>::max())
             throw VbError(VbError::Overflow);
-        return float(value);
+        return float(SingleToDouble(float(value)));
     }
 
     const clsToken &tokens_;
@@ -250,7 +271,12 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
          [](ProgramSettings &s, const LineValues &v) { s.SerialLogEnabled = v.text(1).toUpper() == QLatin1String("ON"); }},
         {"Factory Record Suffix", [](ProgramSettings &s, const LineValues &v) { s.RecordSuffix = v.text(1); }},
         {"IrCOMM Num", [](ProgramSettings &s, const LineValues &v) { s.IrCommNumber = v.integer(1, 1); }},
-        {"COMM Settings", [](ProgramSettings &s, const LineValues &v) { s.CommSettings = v.text(1); }},
+        {"COMM Settings",
+         [](ProgramSettings &s, const LineValues &v) {
+             // An empty value says nothing, as the writer's own empty line: the start value stays.
+             if (!v.text(1).isEmpty())
+                 s.CommSettings = v.text(1);
+         }},
         {"Timeout",
          [](ProgramSettings &s, const LineValues &v) {
              // The link counts the time-out in tenths of seconds in 16 bits; no time-out at all
@@ -258,10 +284,15 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
              const double seconds = RoundHalfEven(v.number(1, 3));
              s.LinkTimeout = int16_t(seconds <= 0 ? 3 : std::min(seconds, 3276.0));
          }},
-        {"Retry", [](ProgramSettings &s, const LineValues &v) { s.LinkRetry = v.integer(1, 3); }},
+        {"Retry",
+         [](ProgramSettings &s, const LineValues &v) {
+             // No retries takes the fallback, as the writer's own rule has it.
+             const int16_t retry = v.integer(1, 3);
+             s.LinkRetry = retry == 0 ? 3 : retry;
+         }},
         {"Delay",
          [](ProgramSettings &s, const LineValues &v) {
-             s.LinkDelay = float(v.ranged(1, 0, 0, kLongestLinkDelay, kDefaultLinkDelay));
+             s.LinkDelay = v.rangedSingle(1, 0, 0, kLongestLinkDelay, kDefaultLinkDelay);
          }},
         {"Auto Load Mode",
          [](ProgramSettings &s, const LineValues &v) {
@@ -271,7 +302,8 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
          }},
         {"Font",
          [](ProgramSettings &s, const LineValues &v) {
-             const double size = v.ranged(2, kDefaultFontSize, kSmallestFontSize, kLargestFontSize, kDefaultFontSize);
+             double size = v.ranged(2, kDefaultFontSize, kSmallestFontSize, kLargestFontSize, kDefaultFontSize);
+             ParseInstrumentNumber(FontSize(size), size);
              s.UiFont.setFamily(v.text(1));
              s.UiFont.setPointSizeF(size);
              s.UiFont.setBold(v.flag(3));
@@ -287,9 +319,11 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
          }},
         {"Calib. Range",
          [](ProgramSettings &s, const LineValues &v) {
+             // A range of more than seven digits takes the nearest that the file holds.
              std::array<float, 4> range{};
              for (int i = 0; i < 4; ++i)
-                 range[i] = float(v.whole(i + 1, 0));
+                 range[i] = float(std::clamp(SingleToDouble(float(v.whole(i + 1, 0))), -kLargestSevenDigitLong,
+                                             kLargestSevenDigitLong));
              std::copy(range.begin(), range.end(), s.CalibrationRange.begin());
          }},
         {"DefaultValue1",
@@ -359,11 +393,12 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
         {"Size Values",
          [](ProgramSettings &s, const LineValues &v) {
              const int16_t state = ToInteger(v.single(1, 1));
-             const double width = v.ranged(2, kDefaultWindowWidth, 1, kLargestWindowExtent, kDefaultWindowWidth);
-             const double height = v.ranged(3, kDefaultWindowHeight, 1, kLargestWindowExtent, kDefaultWindowHeight);
+             const float width = v.rangedSingle(2, kDefaultWindowWidth, 1, kLargestWindowExtent, kDefaultWindowWidth);
+             const float height =
+                 v.rangedSingle(3, kDefaultWindowHeight, 1, kLargestWindowExtent, kDefaultWindowHeight);
              s.MainWindowState = state;
-             s.MainWindowWidth = float(width);
-             s.MainWindowHeight = float(height);
+             s.MainWindowWidth = width;
+             s.MainWindowHeight = height;
          }},
         {"Prt Width",
          [](ProgramSettings &s, const LineValues &v) { s.PrintLineWidths = {v.single(1, 1), v.single(2, 1)}; }},
@@ -434,6 +469,9 @@ SettingsReadNotes ReadSettingsFile() {
                 continue;
             key = values.text(0);
             if (key.compare(kPasswordKey, Qt::CaseInsensitive) == 0) {
+                // An empty value holds no password, as the writer's own empty line: the one held stays.
+                if (values.text(1).isEmpty())
+                    continue;
                 damagedPassword = true;  // until the line proves readable
                 StoredPassword::checkStoredForm(values.text(1));
                 damagedPassword = false;
@@ -465,15 +503,11 @@ QString Whole(int32_t value) { return QString::number(value); }
 QString Flag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 QString EnabledFlag(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 QString Quoted(const QString &text) { return u'\'' + text + u'\''; }
-
-QString FontSize(double size) {
-    QString text = QString::number(size, 'f', 4);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
-}
+// A text without quote marks where it reads back so: one holding a tab or ';', which would end it,
+// is quoted.
+QString BareText(const QString &text) { return text.contains(u'\t') || text.contains(u';') ? Quoted(text) : text; }
+// A text among further values: an empty one is quoted too, as an empty bare value is dropped.
+QString ListedText(const QString &text) { return text.isEmpty() ? Quoted(text) : BareText(text); }
 
 class SettingsText {
 public:
@@ -501,9 +535,9 @@ QString SettingsFileText(const ProgramSettings &s) {
                                                                                      : s.ExecuteCount + 1;
     out.values("Execute Count", {Whole(executeCount)});
     out.values("Serial Log File", {s.SerialLogEnabled ? QStringLiteral("ON") : QStringLiteral("OFF")});
-    out.values("Factory Record Suffix", {s.RecordSuffix});
+    out.values("Factory Record Suffix", {BareText(s.RecordSuffix)});
     out.values("IrCOMM Num", {Whole(s.IrCommNumber)});
-    out.values("COMM Settings", {s.CommSettings});
+    out.values("COMM Settings", {BareText(s.CommSettings)});
     out.values("Timeout", {Whole(s.LinkTimeout == 0 ? 3 : s.LinkTimeout)});
     out.values("Retry", {Whole(s.LinkRetry == 0 ? 3 : s.LinkRetry)});
     out.values("Delay", {Single(s.LinkDelay)});
@@ -534,7 +568,7 @@ QString SettingsFileText(const ProgramSettings &s) {
     out.line();
     QString conversion = QStringLiteral("Conv Param");
     for (const ConversionEntry &entry : s.ConversionTable)
-        conversion += u'\t' + entry.GasName + u'\t' + Single(entry.Factor);
+        conversion += u'\t' + ListedText(entry.GasName) + u'\t' + Single(entry.Factor);
     out.line(conversion);
     out.comments({"", ";", ";Changed Gas Lists",
                   "; Format = GasNo , No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , Desit , "
