@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 
+#include "core/FileReplacement.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/clsToken.h"
@@ -15,16 +16,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 #include <QTextStream>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 // ---------------------------------------------------------------------------------------------
 // The delete password
@@ -216,9 +214,9 @@ public:
         double value = 0;
         return ParseSettingsNumber(text(i), value) ? value : fallback;
     }
-    int16_t integer(qsizetype i, int16_t fallback) const { return ToInteger(number(i, fallback)); }
-    int32_t whole(qsizetype i, int32_t fallback) const { return ToLong(number(i, fallback)); }
-    float single(qsizetype i, float fallback) const { return ToSingle(number(i, fallback)); }
+    int16_t integer(qsizetype i, int16_t fallback) const { return held(i, fallback, ToInteger); }
+    int32_t whole(qsizetype i, int32_t fallback) const { return held(i, fallback, ToLong); }
+    float single(qsizetype i, float fallback) const { return held(i, fallback, ToSingle); }
     // A number that has no fallback: VbError 13 when the value is not a number.
     float requiredSingle(qsizetype i) const {
         double value = 0;
@@ -242,6 +240,23 @@ public:
     }
 
 private:
+    // Value i in its field's type. A number beyond the type is the one bad value of its line: on a
+    // line of several values it takes its fallback, noted, and the others keep what the file says;
+    // a line of one value is skipped, so the value read before stays.
+    template <typename T>
+    T held(qsizetype i, T fallback, T (*convert)(double)) const {
+        const double value = number(i, fallback);
+        try {
+            return convert(value);
+        } catch (const VbError &) {
+            if (count() <= 2)
+                throw;
+            defaulted_ << QStringLiteral("Settings file: %1 %2 is too large a number; %3 applies.")
+                              .arg(text(0), text(i), QString::number(double(fallback)));
+            return fallback;
+        }
+    }
+
     // A Single as the writer gives it back: seven significant digits.
     static float ToSingle(double value) {
         if (std::fabs(value) > std::numeric_limits<float>::max())
@@ -319,11 +334,14 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
          }},
         {"Calib. Range",
          [](ProgramSettings &s, const LineValues &v) {
-             // A range of more than seven digits takes the nearest that the file holds.
+             // A range of more than seven digits, or beyond a whole number of 32 bits, takes the
+             // nearest that the file holds.
              std::array<float, 4> range{};
-             for (int i = 0; i < 4; ++i)
-                 range[i] = float(std::clamp(SingleToDouble(float(v.whole(i + 1, 0))), -kLargestSevenDigitLong,
-                                             kLargestSevenDigitLong));
+             for (int i = 0; i < 4; ++i) {
+                 const double nearest = std::clamp(RoundHalfEven(v.number(i + 1, 0)), -kLargestSevenDigitLong,
+                                                   kLargestSevenDigitLong);
+                 range[i] = float(SingleToDouble(float(nearest)));
+             }
              std::copy(range.begin(), range.end(), s.CalibrationRange.begin());
          }},
         {"DefaultValue1",
@@ -606,35 +624,16 @@ QString SettingsFileText(const ProgramSettings &s) {
     return out.text();
 }
 
-// The new file is written beside the old one under a name of its own and then renamed over it,
-// so a failed or killed write leaves the old file whole. Only such names are temporary files of
-// the writer: a write killed before its rename leaves one, and the next write removes it.
-const QString kTemporaryPrefix = QStringLiteral(".");
-const QString kTemporarySuffix = QStringLiteral(".tq35x-save");
-
-void RemoveLeftTemporaryFiles(QDir folder, const QString &fileName) {
-    const QRegularExpression leftover(QStringLiteral("^%1\\.[A-Za-z0-9]{6}%2$")
-                                          .arg(QRegularExpression::escape(kTemporaryPrefix + fileName),
-                                               QRegularExpression::escape(kTemporarySuffix)));
-    for (const QString &name : folder.entryList({kTemporaryPrefix + fileName + u'*'}, QDir::Files | QDir::Hidden))
-        if (leftover.match(name).hasMatch())
-            folder.remove(name);
-}
-
+// The new file takes the old one's place only once it is whole on the disk, so a failed or
+// killed write leaves the old file as it was.
 void ReplaceFile(const QString &path, const QByteArray &bytes) {
-    const QFileInfo target(path);
-    const QDir folder = target.absoluteDir();
-    RemoveLeftTemporaryFiles(folder, target.fileName());
-    const auto failed = [&path](const QString &reason) {
-        return VbError(75, QStringLiteral("Cannot write %1: %2").arg(path, reason));
-    };
-    QTemporaryFile file(folder.filePath(kTemporaryPrefix + target.fileName() + QStringLiteral(".XXXXXX") + kTemporarySuffix));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
-        throw failed(file.errorString());
-    file.setPermissions(target.exists() ? target.permissions()
-                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
+    try {
+        FileReplacement file(path);
+        file.write(bytes);
+        file.commit();
+    } catch (const std::runtime_error &error) {
+        throw VbError(75, QStringLiteral("Cannot write %1").arg(QString::fromStdString(error.what())));
+    }
 }
 
 }  // namespace

@@ -289,7 +289,6 @@ TEST_F(SettingsFile, ALineThatFailsIsSkippedWholeAndReadingGoesOn) {
     for (int i = 0; i < 26; ++i)
         tooMany += QStringLiteral("\tG%1\t1").arg(i);
     WriteSettingsText("Retry\t99999\r\n"
-                      "Gas Inst\t2\t'new'\tTRUE\tTRUE\t99999\r\n"
                       "Gas Inst\t9\t'X'\r\n"
                       "Gas Inst\tx\t'X'\r\n"
                       "ChgGas\t9\t1\t'X'\r\n"
@@ -677,7 +676,9 @@ TEST_F(SettingsRoundTrip, WhatTheReaderKeepsIsWrittenBackSoThatItReadsTheSame) {
         {"Graph Color\t2147483647\t-2147483648\t0.5", "Graph Color", "2147483647 -2147483648 0"},
         {"Calib. Range\t40\t2147483647\t120\t90", "Calib. Range", "40 2147483008 120 90"},
         {"Calib. Range\t-2147483648\t12345678\t0.5\t1.5", "Calib. Range", "-2147483008 12345680 0 2"},
-        {"Calib. Range\t40\t2147483648\t120\t90", "Calib. Range", "50 71 151 100"},  // not read
+        {"Calib. Range\t40\t2147483648\t120\t90", "Calib. Range", "40 2147483008 120 90"},
+        {"Calib. Range\t40\t-1e300\t120\t90", "Calib. Range", "40 -2147483008 120 90"},
+        {"Graph Color\t1\t99999999999\t3", "Graph Color", "1 15790320 3"},  // one bad value takes its fallback
         {"DefaultValue1\t32767", "DefaultValue1", "32767"},
         {"DefaultValue1\t-32768", "DefaultValue1", "-32768"},
         {"DefaultValue2\t1.5", "DefaultValue2", "2"},
@@ -687,6 +688,8 @@ TEST_F(SettingsRoundTrip, WhatTheReaderKeepsIsWrittenBackSoThatItReadsTheSame) {
          "Gas Inst 1", "'日本語\t;' True True 32767 '' 3.402823e+38 -1e-45 1 0.1 12345680 -101 2147483647"},
         {"Gas Inst\t7\t''\tfalse\tx\t-32768\t'µg/m³'\t-3.4028234e38\t0\t2.5\tx\t0\t0\t-2147483648", "Gas Inst 7",
          "'' False False -32768 'µg/m³' -3.402823e+38 0 2.5 0 0 0 -2147483648"},
+        {"Gas Inst\t2\t'new'\tTRUE\tTRUE\t99999\t'ppm'\t1e39\t30", "Gas Inst 2",
+         "'new' True True 0 'ppm' 0 30 0 0 0 0 0"},
         {"Conv Param\t''\t0.05\t'C\tH;4'\t1.00000012\t日本\t3.4028234e38", "Conv Param",
          "'' 0.05 'C\tH;4' 1 '日本' 3.402823e+38"},
         {"ChgGas\t1\t1\t'名前'\tTRUE\tTrue\t2.5\t''\t1.00000012\t-0.5\t12345678\t1e-45\t3.4028234e38", "ChgGas 1 1",
