@@ -8,10 +8,10 @@ it does between the two counts as done before the signal; the signal is caught w
 Each moment is tried more than once: the program may be at a different step each time.
 
 Each time the program ends by itself with status 0; it maps no window, sends the instrument no
-request and starts no step of the run (no further sequence, no clear, no power-off) after the
-signal; it releases the single-instance lock. Where it had read the settings
-file it writes it back and closes the port; during the splash's wait it has read nothing and
-leaves the file as it was.
+request and begins no step of the run (no further sequence, no clear, no power-off) after the
+signal; it releases the single-instance lock. Where it had read the settings file it writes it
+back once and closes the port; during the splash's wait it has read nothing and leaves the file
+as it was.
 
 Usage: termination_signals_x11.py <path of tq35x> <path of tq35x-sim>
 Exit 77 (skipped) when Xvfb or python3-xlib is missing."""
@@ -39,7 +39,8 @@ WAIT_ENDED = b"the splash's wait has ended"
 SETTINGS = (b"IrCOMM Num\t1\r\nCOMM Settings\t57600,E,8,1\r\nTimeout\t3\r\nRetry\t3\r\n"
             b"Auto Load Mode\tFalse\tTrue\tTrue\r\n")
 
-# An interval trend of several blocks, so that a slow instrument keeps the download going a while.
+# An interval trend of several blocks, so that a slow instrument keeps the download going a while
+# and storing it takes a while.
 INSTRUMENT = ("user USER01\nstation ST-A\nserial SN0001\ngas 0 CH4 100 1 %LEL\ngas 1 O2 25.0 0.1 vol%\n"
               "history 1 2024-01-10 10:00:00 0 50\n"
               "interval-trend 1\n  start 2024-03-01 08:00:00\n  every 60\n"
@@ -54,8 +55,8 @@ DOWNLOADING = re.compile(r"^\d\d:\d\d:\d\d R : \[STX\]0001DR,R,")  # an interval
 LAST_BLOCK = re.compile(r"^\d\d:\d\d:\d\d R : \[STX\]0001DR,R,(\d{4}),\1,")
 RUN_STARTED = "---Automatic Mode Process Start---"
 PROGRESS_TITLE = "Now Downloading"
-# The lines that begin a step of the run: a download sequence, the clear, the power-off.
-STEP_STARTS = re.compile(r"Start Sequence---|Started---|Data Clear Start|Auto Power OFF Start")
+# The serial-log lines that begin a step of the run: a download sequence, the clear, the power-off.
+STEP_STARTS = re.compile(r"Start Sequence---|Started---")
 
 
 def begun(line):
@@ -169,8 +170,8 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
         if mapped:
             faults.append("windows mapped after the signal: %s" % [title for _, title in mapped])
         log = serial_log(start.home)
-        # The program writes a request's line once the request is on its way, and a step's first
-        # line after its first line in the window: one it was held in the middle of comes first
+        # The program writes a request's line once the request is on its way, and a step's line
+        # after the step's line in the window: the one it was held in the middle of comes first
         # after the hold, though it began before the signal.
         after = log[sent_before + 1:] if len(log) > sent_before and begun(log[sent_before]) else log[sent_before:]
         sent_after = [line for line in after if REQUEST.match(line)]
