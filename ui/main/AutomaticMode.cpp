@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <exception>
 
@@ -91,9 +92,10 @@ void AutomaticMode::RunAutomaticMode() {
     for (QCheckBox *box : controls_.chkAutoLoad)
         box->setEnabled(false);
     OperationState = kAutomaticModeState;
-    // The progress window is built before the last look at whether the program is ending, so that
-    // little more than its mapping follows that look; it is on screen before the run goes on.
-    upload_.window();
+    // The progress window is built, its native window included, before the last look at whether
+    // the program is ending, so that little more than its mapping follows that look; it is on
+    // screen before the run goes on.
+    upload_.window()->winId();
     if (!Abandoned()) {
         upload_.Show();
         QCoreApplication::processEvents();
