@@ -236,7 +236,8 @@ public:
     // Erases the instrument's logs and polls until it reports the erase done.
     bool BodyDataClear();
     // Switches the instrument off and resets the link: port closed, a pause (five seconds),
-    // link down and idle, port opened again. Always True.
+    // link down and idle, port opened again. True, unless the program is ending on a termination
+    // signal: the pause ends then and the port stays closed.
     bool BodyPowerOff();
     int32_t PowerOffPause() const { return PowerOffPause_; }
     void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }

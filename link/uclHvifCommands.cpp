@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
+#include "platform/TerminationSignals.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -127,7 +128,7 @@ bool uclHvif::BodyDataClear() {
 }
 
 // The instrument may switch off before it answers, so the outcome of "RO,W," is logged but not
-// reported; the link is reset whatever the port does.
+// reported; the link is reset whatever the port does, unless the program is ending (False then).
 bool uclHvif::BodyPowerOff() {
     Operation operation(*this, QStringLiteral("BodyPowerOff"));
     if (operation.refused())
@@ -148,12 +149,15 @@ bool uclHvif::BodyPowerOff() {
     }
 
     // The pause in ticks of the 100 ms timer, or the time itself when the ticks are held back
-    // (the infrared probe restarts the count).
+    // (the infrared probe restarts the count). A program ending on a termination signal waits no
+    // longer and leaves the port closed: nothing follows the power-off then.
     TickCounter_ = 0;
     QElapsedTimer pause;
     pause.start();
-    while (TickCounter_ < PowerOffPause_ / 100 && pause.elapsed() < PowerOffPause_)
+    while (TickCounter_ < PowerOffPause_ / 100 && pause.elapsed() < PowerOffPause_ && !TerminationSignals::Caught())
         Pause(10);
+    if (TerminationSignals::Caught())
+        return false;
 
     LinkState_ = LinkDown;
     Status_ = StatusIdle;

@@ -65,6 +65,8 @@ TerminationSignals::~TerminationSignals() {
         ::close(socket);
         socket = -1;
     }
+    // What this object caught goes with it: a later one starts with no signal caught.
+    caughtSignal = 0;
 }
 
 bool TerminationSignals::Caught() { return caughtSignal != 0; }

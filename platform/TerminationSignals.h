@@ -14,9 +14,9 @@ public:
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
-    // True from the moment a termination signal comes, before the event loop delivers it: a step
-    // of the start, or a request to the instrument, that must not begin when the program is
-    // ending asks here.
+    // True from the moment a termination signal comes, before the event loop delivers it, as long
+    // as the object that caught it lives: a step of the start or of a run, or a request to the
+    // instrument, that must not begin when the program is ending asks here.
     static bool Caught();
 
 signals:

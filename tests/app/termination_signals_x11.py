@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 """The real program ended by a termination signal at each moment of its start, on a virtual X
 server of its own, with automatic download on and its port on tq35x-sim's pseudo-terminal: during
-the splash's wait, as the main window is being built, and while a log downloads.
+the splash's wait, as the main window is being built, as the automatic run starts, the moment its
+progress window is mapped, while a log downloads, and between two sequences of the run. The
+program is held still (SIGSTOP) while the moment is recorded and the signal sent, so that nothing
+it does between the two counts as done before the signal; the signal is caught when it goes on.
+Each moment is tried more than once: the program may be at a different step each time.
 
-Each time the program ends by itself with status 0; it maps no window and sends the instrument no
-request after the signal; it releases the single-instance lock. Where it had read the settings
-file it writes it back and closes the port; during the splash's wait it has read nothing and
-leaves the file as it was.
+Each time the program ends by itself with status 0; it maps no window, sends the instrument no
+request and begins no step of the run (no further sequence, no clear, no power-off) after the
+signal; it releases the single-instance lock. Where it had read the settings file it writes it
+back once and closes the port; during the splash's wait it has read nothing and leaves the file
+as it was.
 
 Usage: termination_signals_x11.py <path of tq35x> <path of tq35x-sim>
 Exit 77 (skipped) when Xvfb or python3-xlib is missing."""
@@ -34,7 +39,8 @@ WAIT_ENDED = b"the splash's wait has ended"
 SETTINGS = (b"IrCOMM Num\t1\r\nCOMM Settings\t57600,E,8,1\r\nTimeout\t3\r\nRetry\t3\r\n"
             b"Auto Load Mode\tFalse\tTrue\tTrue\r\n")
 
-# An interval trend of several blocks, so that a slow instrument keeps the download going a while.
+# An interval trend of several blocks, so that a slow instrument keeps the download going a while
+# and storing it takes a while.
 INSTRUMENT = ("user USER01\nstation ST-A\nserial SN0001\ngas 0 CH4 100 1 %LEL\ngas 1 O2 25.0 0.1 vol%\n"
               "history 1 2024-01-10 10:00:00 0 50\n"
               "interval-trend 1\n  start 2024-03-01 08:00:00\n  every 60\n"
@@ -44,6 +50,43 @@ INSTRUMENT = ("user USER01\nstation ST-A\nserial SN0001\ngas 0 CH4 100 1 %LEL\ng
 # program may send before the event loop delivers the signal.
 REQUEST = re.compile(r"^\d\d:\d\d:\d\d W : (?!.*\[(ACK|NAK)\])")
 DOWNLOADING = re.compile(r"^\d\d:\d\d:\d\d R : \[STX\]0001DR,R,")  # an interval-trend block came in
+# The interval trend's last block ("block n of n"): the program stores the trend and goes on to the
+# next sequence.
+LAST_BLOCK = re.compile(r"^\d\d:\d\d:\d\d R : \[STX\]0001DR,R,(\d{4}),\1,")
+RUN_STARTED = "---Automatic Mode Process Start---"
+PROGRESS_TITLE = "Now Downloading"
+# The serial-log lines that begin a step of the run: a download sequence, the clear, the power-off.
+STEP_STARTS = re.compile(r"Start Sequence---|Started---")
+
+
+def begun(line):
+    """True for the line of a request or of a step's start."""
+    return bool(REQUEST.match(line) or STEP_STARTS.search(line))
+
+
+def last_block_in(log):
+    """True once the interval trend's last block has come in: the block that says no more follow."""
+    return any(LAST_BLOCK.match(line) for line in log)
+
+
+def wait_for_now(what, condition, seconds=30):
+    """As wait_for, asking every few milliseconds: the moment matters, the program goes on meanwhile."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.002)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def hold(pid):
+    """Stops the process and returns once it has stopped."""
+    os.kill(pid, signal.SIGSTOP)
+    while True:
+        with open("/proc/%d/stat" % pid) as stat:
+            if stat.read().rpartition(")")[2].split()[0] in ("T", "t"):
+                return
+        time.sleep(0.001)
 
 
 def serial_log(home):
@@ -100,12 +143,21 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
             time.sleep(1.0)  # well inside the wait of two and a half seconds
         elif moment == "building":
             wait_for("the end of the splash's wait", lambda: WAIT_ENDED in start.read_error_output(0.005), 30)
-        else:
+        elif moment == "run start":
+            wait_for_now("the start of the automatic run", lambda: RUN_STARTED in " ".join(serial_log(start.home)))
+        elif moment == "progress":
+            wait_for_now("the progress window", lambda: any(owner == start.program.pid and title == PROGRESS_TITLE
+                                                            for owner, title in screen.maps()))
+        elif moment == "download":
             wait_for("an interval-trend block", lambda: any(DOWNLOADING.match(line)
                                                             for line in serial_log(start.home)), 30)
+        else:
+            wait_for_now("the last interval-trend block", lambda: last_block_in(serial_log(start.home)))
+        hold(start.program.pid)
         screen.maps()
-        os.kill(start.program.pid, signal_number)
         sent_before = len(serial_log(start.home))
+        os.kill(start.program.pid, signal_number)
+        os.kill(start.program.pid, signal.SIGCONT)
 
         faults = []
         try:
@@ -118,9 +170,16 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
         if mapped:
             faults.append("windows mapped after the signal: %s" % [title for _, title in mapped])
         log = serial_log(start.home)
-        sent_after = [line for line in log[sent_before:] if REQUEST.match(line)]
+        # The program writes a request's line once the request is on its way, and a step's line
+        # after the step's line in the window: the one it was held in the middle of comes first
+        # after the hold, though it began before the signal.
+        after = log[sent_before + 1:] if len(log) > sent_before and begun(log[sent_before]) else log[sent_before:]
+        sent_after = [line for line in after if REQUEST.match(line)]
         if sent_after:
             faults.append("requests sent after the signal: %s" % sent_after)
+        steps_after = [line for line in after if STEP_STARTS.search(line)]
+        if steps_after:
+            faults.append("steps started after the signal: %s" % steps_after)
         if os.path.exists(os.path.join(start.home, "TQ-35X.lock")):
             faults.append("the lock file is left")
         with open(os.path.join(start.home, "TQ-35X.ini"), "rb") as file:
@@ -144,6 +203,15 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
         folder.cleanup()
 
 
+# The moments of the run are tried more than once: each time the program may be at another step.
+CASES = ([("splash", signal.SIGTERM), ("splash", signal.SIGHUP),
+          ("building", signal.SIGTERM), ("building", signal.SIGINT)]
+         + [("run start", signal.SIGTERM), ("run start", signal.SIGINT),
+            ("progress", signal.SIGTERM), ("progress", signal.SIGHUP),
+            ("download", signal.SIGTERM), ("download", signal.SIGHUP),
+            ("between", signal.SIGTERM), ("between", signal.SIGINT)] * 2)
+
+
 def main():
     program, simulator = sys.argv[1], sys.argv[2]
     require_xvfb()
@@ -152,11 +220,9 @@ def main():
         screen = Screen(display_name)
         screen.watch_maps()
         failed = False
-        for moment, signal_number in [("splash", signal.SIGTERM), ("splash", signal.SIGHUP),
-                                      ("building", signal.SIGTERM), ("building", signal.SIGINT),
-                                      ("download", signal.SIGTERM), ("download", signal.SIGHUP)]:
+        for moment, signal_number in CASES:
             faults = run_case(program, simulator, display_name, screen, moment, signal_number)
-            print("%-8s %-7s %s" % (moment, signal.Signals(signal_number).name, "; ".join(faults) or "ok"))
+            print("%-9s %-7s %s" % (moment, signal.Signals(signal_number).name, "; ".join(faults) or "ok"))
             failed = failed or bool(faults)
         return 1 if failed else 0
     finally:

@@ -8,12 +8,14 @@
 #include "core/VbError.h"
 #include "link/uclHvif.h"
 #include "platform/Dialogs.h"
+#include "platform/TerminationSignals.h"
 #include "ui/common/TransferLog.h"
 #include "ui/main/Transfers.h"
 #include "ui/common/frmUpload.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <exception>
 
@@ -66,7 +68,7 @@ AutomaticMode::AutomaticMode(uclHvif &link, Transfers &transfers, TransferLog &p
 void AutomaticMode::OnConnect() {
     // A connect reported while a run waits (the settings write and the link's waits yield) would
     // start a second run inside the first.
-    if (running_ || abandoned_)
+    if (running_ || Abandoned())
         return;
     link_.Connected();
     if (Settings().AutoLoadEnabled) {
@@ -90,7 +92,14 @@ void AutomaticMode::RunAutomaticMode() {
     for (QCheckBox *box : controls_.chkAutoLoad)
         box->setEnabled(false);
     OperationState = kAutomaticModeState;
-    upload_.Show();
+    // The progress window is built, its native window included, before the last look at whether
+    // the program is ending, so that little more than its mapping follows that look; it is on
+    // screen before the run goes on.
+    upload_.window()->winId();
+    if (!Abandoned()) {
+        upload_.Show();
+        QCoreApplication::processEvents();
+    }
     pane_.AppendLogLine(LoadMessage(RunStart), LogColor::Milestone);
     link_.AddLog(LoadMessage(RunStartSerial, {Now()}));
 
@@ -99,7 +108,7 @@ void AutomaticMode::RunAutomaticMode() {
     // the wait before it is honoured.
     if (outcome && controls_.chkAutoLoad[1]->isChecked()) {
         WaitTwoSeconds();
-        if (upload_.Canceled())
+        if (upload_.Canceled() || Abandoned())
             outcome = false;
         else
             outcome = Guarded([this] { return ClearLogger(); }, noteError);
@@ -107,7 +116,7 @@ void AutomaticMode::RunAutomaticMode() {
     if (upload_.Canceled())
         outcome = false;
     // The instrument is switched off whatever happened before, unless the program is ending.
-    if (abandoned_ || !Guarded([this] { return PowerOff(); }, noteError))
+    if (Abandoned() || !Guarded([this] { return PowerOff(); }, noteError))
         outcome = false;
     FinalReport(outcome);
     if (markTreeDirty_)
@@ -121,7 +130,8 @@ void AutomaticMode::RunAutomaticMode() {
         OperationState = 0;
     }
     running_ = false;
-    if (!runError_.isEmpty())
+    // A program that is ending shows nothing more; the error is in the serial log.
+    if (!runError_.isEmpty() && !Abandoned())
         MsgBox(runError_, MsgButtons::OK, MsgIcon::Critical, LoadMessage(Caption));
 }
 
@@ -130,11 +140,13 @@ bool AutomaticMode::DownloadChain() {
                                               &Transfers::DownloadAlarmEvents, &Transfers::DownloadTroubleEvents,
                                               &Transfers::DownloadPowerEvents};
     const int sequenceCount = ServiceMode ? 5 : 4;
-    bool ok = transfers_.DownloadInstrument() && !upload_.Canceled();
+    // A sequence begins only while the run is neither cancelled nor abandoned.
+    const auto goOn = [this] { return !upload_.Canceled() && !Abandoned(); };
+    bool ok = goOn() && transfers_.DownloadInstrument();
     const bool historyRead = transfers_.HistoryRead();
     for (int i = 0; ok && i < sequenceCount; ++i)
-        ok = (transfers_.*sequences[i])() && !upload_.Canceled();
-    return ok && historyRead;
+        ok = goOn() && (transfers_.*sequences[i])();
+    return ok && goOn() && historyRead;
 }
 
 bool AutomaticMode::ClearLogger() {
@@ -151,7 +163,7 @@ bool AutomaticMode::ClearLogger() {
 
 bool AutomaticMode::PowerOff() {
     WaitTwoSeconds();
-    return transfers_.PowerOffAndReset();
+    return !Abandoned() && transfers_.PowerOffAndReset();
 }
 
 void AutomaticMode::FinalReport(bool outcome) {
@@ -165,9 +177,11 @@ void AutomaticMode::FinalReport(bool outcome) {
 
 void AutomaticMode::WaitTwoSeconds() {
     tickCount_ = 0;
-    while (tickCount_ < kWaitTicks && !abandoned_)
+    while (tickCount_ < kWaitTicks && !Abandoned())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
+
+bool AutomaticMode::Abandoned() const { return abandoned_ || TerminationSignals::Caught(); }
 
 void AutomaticMode::NoteError(const QString &what) {
     pane_.AppendLogLine(what, LogColor::Failure);

@@ -43,6 +43,10 @@ public:
     void Abandon() { abandoned_ = true; }
 
 private:
+    // The question every step of a run asks before it begins: the program is ending when it was
+    // told so, and already when a termination signal has come that the event loop has not
+    // delivered yet.
+    bool Abandoned() const;
     void RunAutomaticMode();
     // Each step of a run: False when it failed, was cancelled or raised an error. The chain is
     // False also when the calibration history was not read whole, though the trends and events

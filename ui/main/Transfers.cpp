@@ -458,7 +458,7 @@ void Transfers::PowerOff() {
     controls_.cmdInstExit->setEnabled(false);
     pane_.AppendLogLine(LoadMessage(PowerOffStart), LogColor::Success);
     if (!PowerOffAndReset()) {
-        // The link was busy and sent nothing: the instrument is still on, nothing is reset.
+        // The link was busy and sent nothing, or the program is ending: nothing is reset.
         RestoreCommands();
         controls_.cmdInstExit->setEnabled(true);
         return;

@@ -7,12 +7,15 @@
 
 #include "core/Settings.h"
 #include "core/VbError.h"
+#include "platform/TerminationSignals.h"
 #include "support/SimulatedInstrument.h"
 #include "ui/main/AutomaticMode.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <csignal>
 
 using namespace transfers;
 
@@ -284,6 +287,72 @@ TEST_F(AutomaticModeTest, AConnectDuringARunIsIgnored) {
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
     expectWindowGivenBack();
 }
+
+namespace {
+
+// A moment of a run at which a termination signal comes: the instrument's receipt of a request,
+// or before the connect.
+struct SignalMoment {
+    const char *name;
+    QByteArray head;  // empty: before the connect
+    QList<int> sequencesLogged;  // the serial log's sequence, clear and power-off starts, in order
+    int waits;                   // the two-second waits started
+};
+
+void PrintTo(const SignalMoment &moment, std::ostream *os) { *os << moment.name; }
+
+const SignalMoment kSignalMoments[] = {
+    {"BeforeTheConnect", "", {}, 0},
+    {"AtTheFirstRequest", "VP,R,", {5517}, 0},
+    {"AtTheIntervalTrend", "DR,R,", {5517, 5523}, 0},
+    {"AtTheClear", "XC,E,", {5517, 5523, 5530, 5571, 5577, 5556}, 1},
+};
+
+class AutomaticRunSignal : public AutomaticModeTest, public testing::WithParamInterface<SignalMoment> {};
+
+}  // namespace
+
+// A termination signal the event loop has not delivered yet (here it never is) ends the run as
+// the program's end does: the request under way is answered, but no further request, sequence,
+// clear, wait, power-off or reset follows, and no window is shown.
+TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
+    const SignalMoment &moment = GetParam();
+    attach(true, true);
+    TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
+    if (moment.head.isEmpty())
+        std::raise(SIGTERM);
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &terminationSignals, [&moment](const QByteArray &raw) {
+        if (!moment.head.isEmpty() && raw.contains(moment.head) && !TerminationSignals::Caught())
+            std::raise(SIGTERM);
+    });
+
+    automode->OnConnect();
+
+    ASSERT_TRUE(TerminationSignals::Caught());
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5517, 5523, 5530, 5571, 5577, 5556, 5506}),
+              SerialPrefixes(moment.sequencesLogged));
+    EXPECT_EQ(waitsStarted, moment.waits);
+    const QStringList asked = requestHeads();
+    EXPECT_FALSE(asked.contains("RO,W,"));
+    if (!moment.head.isEmpty())
+        EXPECT_EQ(asked.last(), moment.head);  // the request under way was the last
+    EXPECT_TRUE(sim.poweredOn());
+    EXPECT_FALSE(steps.contains("saveDisplaySettings"));
+    EXPECT_FALSE(steps.contains("readSettingsFile"));
+    if (moment.head.isEmpty()) {
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_TRUE(paneLines().empty());  // no run began
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_FALSE(automode->Running());
+    EXPECT_FALSE(upload->IsLoaded());
+    EXPECT_EQ(OperationState, 0);
+    if (!moment.head.isEmpty())
+        EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, AutomaticRunSignal, testing::ValuesIn(kSignalMoments),
+                         [](const testing::TestParamInfo<SignalMoment> &info) { return std::string(info.param.name); });
 
 namespace {
 
