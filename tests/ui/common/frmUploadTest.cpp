@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -146,6 +147,13 @@ TEST_F(ProgressWindow, TimerBringsTheWindowBackToTheFront) {
     owner.show();
     OperationState = 6;
     upload.Show();
+    // The timer runs from the start; it is held while the owner takes the front, since a tick
+    // due before the owner's activation is handled (a stall of the test on a busy machine) would
+    // bring the window back before the owner ever was in front.
+    auto *bringToFront = upload.window()->findChild<QTimer *>("tmrInter");
+    ASSERT_NE(bringToFront, nullptr);
+    ASSERT_TRUE(bringToFront->isActive());
+    bringToFront->stop();
     owner.activateWindow();
     field.setFocus();
     QElapsedTimer waited;
@@ -153,8 +161,14 @@ TEST_F(ProgressWindow, TimerBringsTheWindowBackToTheFront) {
     while (waited.elapsed() < 2000 && QApplication::activeWindow() != &owner)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(QApplication::activeWindow(), &owner);
-    waited.restart();
-    while (waited.elapsed() < 1500 && QApplication::activeWindow() != upload.window())
+    // Counted after the window's own handler has run. The activation a tick asks for is handled
+    // by the time the next tick is: the window is in front after two ticks at the latest,
+    // however long either took to come.
+    int ticks = 0;
+    QObject tickCount;
+    QObject::connect(bringToFront, &QTimer::timeout, &tickCount, [&] { ++ticks; });
+    bringToFront->start();
+    while (ticks < 2 && QApplication::activeWindow() != upload.window())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(QApplication::activeWindow(), upload.window());
 }

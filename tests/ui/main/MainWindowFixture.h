@@ -26,6 +26,9 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        // The window read its settings file into the program-wide settings: a later test of this
+        // program would otherwise start with them (an export under another record suffix, say).
+        ResetProgramSettings();
         SelectMessageLanguage(std::nullopt);
         ServiceMode = false;
         SettingsMode = false;
