@@ -334,8 +334,9 @@ TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
     EXPECT_EQ(waitsStarted, moment.waits);
     const QStringList asked = requestHeads();
     EXPECT_FALSE(asked.contains("RO,W,"));
-    if (!moment.head.isEmpty())
+    if (!moment.head.isEmpty()) {
         EXPECT_EQ(asked.last(), moment.head);  // the request under way was the last
+    }
     EXPECT_TRUE(sim.poweredOn());
     EXPECT_FALSE(steps.contains("saveDisplaySettings"));
     EXPECT_FALSE(steps.contains("readSettingsFile"));
@@ -347,8 +348,9 @@ TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
     EXPECT_FALSE(automode->Running());
     EXPECT_FALSE(upload->IsLoaded());
     EXPECT_EQ(OperationState, 0);
-    if (!moment.head.isEmpty())
+    if (!moment.head.isEmpty()) {
         EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, AutomaticRunSignal, testing::ValuesIn(kSignalMoments),
