@@ -1,5 +1,6 @@
 #include "ui/main/frmOpen.h"
 #include "platform/TerminationSignals.h"
+#include "ui/main/StartLog.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char **argv) {
             return nullptr;
         mainWindow = std::make_unique<frmMain>();
         mainWindow->Load();
+        qCInfo(lcStart, "the main window is to be shown");
         return TerminationSignals::Caught() ? nullptr : mainWindow.get();
     });
 

@@ -7,8 +7,8 @@ program is held still (SIGSTOP) while the moment is recorded and the signal sent
 it does between the two counts as done before the signal; the signal is caught when it goes on.
 Each moment is tried more than once: the program may be at a different step each time.
 
-Each time the program ends by itself with status 0; it maps no window, sends the instrument no
-request and begins no step of the run (no further sequence, no clear, no power-off) after the
+Each time the program ends by itself with status 0; it maps no window (but one whose showing it
+had announced before the signal), sends the instrument no request and begins no step of the run (no further sequence, no clear, no power-off) after the
 signal; it releases the single-instance lock. Where it had read the settings file it writes it
 back once and closes the port; during the splash's wait it has read nothing and leaves the file
 as it was.
@@ -34,6 +34,9 @@ SPLASH_TITLE = "Trevantis"
 # has ended and the main window is about to be built.
 START_RULES = "tq35x.start.info=true"
 WAIT_ENDED = b"the splash's wait has ended"
+# The line the program writes before its last look at a termination signal ahead of showing the
+# main window or the progress window: once it is written, that window may still be shown.
+TO_BE_SHOWN = b"is to be shown"
 
 # Automatic download on, with removal; no "Execute Count" yet, which the first write adds.
 SETTINGS = (b"IrCOMM Num\t1\r\nCOMM Settings\t57600,E,8,1\r\nTimeout\t3\r\nRetry\t3\r\n"
@@ -123,6 +126,15 @@ class Start:
             self.error_output += os.read(self.program.stderr.fileno(), 4096)
         return self.error_output
 
+    def error_output_so_far(self):
+        """All the program has written on its error output by now."""
+        while select.select([self.program.stderr], [], [], 0)[0]:
+            more = os.read(self.program.stderr.fileno(), 4096)
+            if not more:
+                break
+            self.error_output += more
+        return self.error_output
+
     def end(self):
         for process in (self.program, self.simulator):
             if process.poll() is None:
@@ -138,6 +150,7 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
     start = Start(program, simulator, display_name, folder.name, slow_download=(moment == "download"))
     try:
         screen.maps()  # what earlier cases mapped
+        mapped_before = []
         if moment == "splash":
             wait_for("the splash", lambda: screen.window_titled(start.program.pid, SPLASH_TITLE))
             time.sleep(1.0)  # well inside the wait of two and a half seconds
@@ -146,16 +159,22 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
         elif moment == "run start":
             wait_for_now("the start of the automatic run", lambda: RUN_STARTED in " ".join(serial_log(start.home)))
         elif moment == "progress":
-            wait_for_now("the progress window", lambda: any(owner == start.program.pid and title == PROGRESS_TITLE
-                                                            for owner, title in screen.maps()))
+            def progress_mapped():
+                mapped_before.extend(screen.maps())
+                return any(owner == start.program.pid and title == PROGRESS_TITLE for owner, title in mapped_before)
+            wait_for_now("the progress window", progress_mapped)
         elif moment == "download":
             wait_for("an interval-trend block", lambda: any(DOWNLOADING.match(line)
                                                             for line in serial_log(start.home)), 30)
         else:
             wait_for_now("the last interval-trend block", lambda: last_block_in(serial_log(start.home)))
         hold(start.program.pid)
-        screen.maps()
+        mapped_before.extend(screen.maps())
         sent_before = len(serial_log(start.home))
+        # A window the program had decided to show before it was held may be mapped after: its
+        # request to the server may still be on its way. Only those are excused.
+        may_still_map = (start.error_output_so_far().count(TO_BE_SHOWN)
+                         - sum(1 for _, title in mapped_before if title != SPLASH_TITLE))
         os.kill(start.program.pid, signal_number)
         os.kill(start.program.pid, signal.SIGCONT)
 
@@ -167,7 +186,7 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
         if status != 0:
             faults.append("exit status %d" % status)
         mapped = screen.maps()
-        if mapped:
+        if len(mapped) > max(may_still_map, 0):
             faults.append("windows mapped after the signal: %s" % [title for _, title in mapped])
         log = serial_log(start.home)
         # The program writes a request's line once the request is on its way, and a step's line

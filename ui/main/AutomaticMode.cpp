@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TerminationSignals.h"
 #include "ui/common/TransferLog.h"
+#include "ui/main/StartLog.h"
 #include "ui/main/Transfers.h"
 #include "ui/common/frmUpload.h"
 
@@ -96,6 +97,7 @@ void AutomaticMode::RunAutomaticMode() {
     // the program is ending, so that little more than its mapping follows that look; it is on
     // screen before the run goes on.
     upload_.window()->winId();
+    qCInfo(lcStart, "the progress window is to be shown");
     if (!Abandoned()) {
         upload_.Show();
         QCoreApplication::processEvents();

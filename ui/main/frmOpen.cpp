@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "core/VbError.h"
 #include "platform/Dialogs.h"
+#include "ui/main/StartLog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,11 +58,9 @@ SplashLayout LayOutSplash(const SplashSizes &s) {
     return l;
 }
 
-namespace {
-
-// The moments of the start, on the error output for whoever times it (QT_LOGGING_RULES
-// "tq35x.start.info=true"); quiet otherwise.
 Q_LOGGING_CATEGORY(lcStart, "tq35x.start", QtWarningMsg)
+
+namespace {
 
 constexpr int kTickMilliseconds = 500;
 constexpr int kTicksShown = 5;
