@@ -178,8 +178,12 @@ TEST_F(Dumps, FramDumpListIsCompleted) {
 // file size limit stands in for it here) half-way, or one that never answers at all.
 TEST_F(Dumps, AFailedOrCancelledDumpKeepsThePreviousList) {
     startSimulator();
-    fastTicks();
     instrument->memory().eeprom = QByteArray("ABCDEFGHIJKLMNOP").repeated(32);  // four blocks, two pages
+    // The link's timer runs fast only once nothing more is to come, so that a wait for the
+    // silent instrument is short; while blocks still come, a fast reply time-out would ask for a
+    // block again on a loaded machine, and the block sent twice would come late into the next
+    // dump.
+    const int tickInterval = timer()->interval();
     const QByteArray previous = ";\tTrevantis Program\r\nthe last complete dump\r\n";
     enum class End { Silence, Cancel, FullDisk, NoAnswer };
     const struct {
@@ -194,6 +198,7 @@ TEST_F(Dumps, AFailedOrCancelledDumpKeepsThePreviousList) {
         // A log of this case alone, well below the size limit.
         QFile::remove(ProgramFile("SerialLog.log"));
         sim.setPoweredOn(c.end != End::NoAnswer);
+        timer()->setInterval(c.end == End::NoAnswer ? 0 : tickInterval);
         {
             QFile old(ProgramFile("Dump.dat"));
             ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -207,6 +212,7 @@ TEST_F(Dumps, AFailedOrCancelledDumpKeepsThePreviousList) {
             if (messages.size() != endingPage)
                 return;
             sim.setPoweredOn(false);
+            fastTicks();
             if (c.end == End::Cancel)
                 link->setCancel(true);
         });
@@ -232,6 +238,7 @@ TEST_F(Dumps, AFailedOrCancelledDumpKeepsThePreviousList) {
 
     // The next dump that is done replaces the list.
     sim.setPoweredOn(true);
+    timer()->setInterval(tickInterval);
     EXPECT_TRUE(link->GetRomDump(ProgramFile("Dump.dat")));
     EXPECT_EQ(pages(fileLines("Dump.dat"), "Flush ROM Dump List ").size(), 2 * 19);
 }
