@@ -145,14 +145,8 @@ void FileReplacement::writerFailed() const {
 }
 
 void FileReplacement::write(const QByteArray &bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            fail(written < 0 ? errno : EIO);
-        done += written;
-    }
+    if (const int error = WriteAll(fd_, bytes))
+        fail(error);
 }
 
 void FileReplacement::expectEnding(const QByteArray &ending) {
@@ -190,6 +184,18 @@ void FileReplacement::fail(int error) const {
     throw std::runtime_error(QStringLiteral("%1: %2")
                                  .arg(QDir::toNativeSeparators(target_), QString::fromLocal8Bit(std::strerror(error)))
                                  .toStdString());
+}
+
+int WriteAll(int fd, const QByteArray &bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        done += written;
+    }
+    return 0;
 }
 
 bool ReplaceConfirmed(const QString &fileName) {

@@ -48,6 +48,10 @@ private:
     bool committed_ = false;
 };
 
+// Writes every byte to the open file, going on after an interrupted or partial write. Returns 0,
+// or the system's error number of the write that failed (EIO for one that wrote nothing).
+int WriteAll(int fd, const QByteArray &bytes);
+
 // Whether the file may be written: a file that exists is replaced only when the user answers Yes
 // to "File Found. Over Write OK?". A folder is not asked about; writing it fails with its reason.
 bool ReplaceConfirmed(const QString &fileName);

@@ -1,5 +1,6 @@
 #include "core/SerialLogSink.h"
 
+#include "core/FileReplacement.h"
 #include "core/ProgramFolder.h"
 
 #include <QFile>
@@ -26,17 +27,8 @@ QString AppendSerialLogLine(const QString &line) {
     const QString name = ProgramFile(QStringLiteral("SerialLog.log"));
     const QByteArray entry = (line + QStringLiteral("\r\n")).toUtf8();
     const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    int error = fd < 0 ? errno : 0;
     // Written on until all of it is: a write cut short by a full disk gives its reason on the next.
-    for (qsizetype done = 0; error == 0 && done < entry.size();) {
-        const ssize_t part = ::write(fd, entry.constData() + done, size_t(entry.size() - done));
-        if (part > 0)
-            done += part;
-        else if (part == 0)
-            error = EIO;
-        else if (errno != EINTR)
-            error = errno;
-    }
+    int error = fd < 0 ? errno : WriteAll(fd, entry);
     if (fd >= 0 && ::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0)

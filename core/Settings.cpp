@@ -9,9 +9,7 @@
 #include "core/TextForms.h"
 #include "core/VbError.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -19,7 +17,6 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
