@@ -9,6 +9,9 @@
 #include <memory>
 
 int main(int argc, char **argv) {
+    // Before the first thread starts: every thread inherits the block, and a termination signal
+    // is taken only where the program asks for it.
+    TerminationSignals::BlockOnEveryThread();
     QApplication app(argc, argv);
 
     // The splash refuses a second instance, reads the switches and, after its ticks, asks for the
@@ -19,6 +22,7 @@ int main(int argc, char **argv) {
     frmOpen splash([&mainWindow]() -> QWidget * {
         if (TerminationSignals::Caught())
             return nullptr;
+        qCInfo(lcStart, "the main window is to be built and the settings file read");
         mainWindow = std::make_unique<frmMain>();
         mainWindow->Load();
         qCInfo(lcStart, "the main window is to be shown");

@@ -3,26 +3,47 @@
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
 
-// The handler may only write: the number goes through a socket pair to the event loop, and is
-// kept where the start-up can see it before the event loop has delivered it.
-int signalSockets[2] = {-1, -1};
-volatile std::sig_atomic_t caughtSignal = 0;
-
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
-void onSignal(int number) {
-    const int savedErrno = errno;
-    caughtSignal = number;
-    const unsigned char byte = static_cast<unsigned char>(number);
-    [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
-    errno = savedErrno;
+// The descriptor the pending termination signals are read from, the first signal taken, and the
+// object that delivers them; all belong to the thread that made the object.
+int signalDescriptor = -1;
+int caughtSignal = 0;
+TerminationSignals *owner = nullptr;
+
+sigset_t terminationSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : kSignals)
+        sigaddset(&set, number);
+    return set;
+}
+
+// Takes one pending termination signal, 0 when none is pending. The next signal of the kind
+// taken is the system's again: it ends the program at once.
+int takePending() {
+    signalfd_siginfo info{};
+    if (signalDescriptor < 0 || ::read(signalDescriptor, &info, sizeof info) != sizeof info)
+        return 0;
+    const int number = static_cast<int>(info.ssi_signo);
+    if (caughtSignal == 0)
+        caughtSignal = number;
+    struct sigaction systems {};
+    systems.sa_handler = SIG_DFL;
+    sigemptyset(&systems.sa_mask);
+    ::sigaction(number, &systems, nullptr);
+    sigset_t kind;
+    sigemptyset(&kind);
+    sigaddset(&kind, number);
+    ::pthread_sigmask(SIG_UNBLOCK, &kind, nullptr);
+    return number;
 }
 
 QString nameOf(int number) {
@@ -36,43 +57,55 @@ QString nameOf(int number) {
 
 }  // namespace
 
+void TerminationSignals::BlockOnEveryThread() {
+    const sigset_t set = terminationSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {
-    if (signalSockets[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0) {
-        qWarning("Termination signals are not caught: %s", signalSockets[0] >= 0 ? "already caught" : std::strerror(errno));
+    if (owner) {
+        qWarning("Termination signals are not caught: already caught");
         return;
     }
-    notifier_ = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
+    const sigset_t set = terminationSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, &maskBefore_);
+    signalDescriptor = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signalDescriptor < 0) {
+        qWarning("Termination signals are not caught: %s", std::strerror(errno));
+        ::pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
+        return;
+    }
+    owner = this;
+    notifier_ = new QSocketNotifier(signalDescriptor, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::onReadable);
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    // Restarted system calls; the first signal of a kind is handled here, the next one is the
-    // system's.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (int number : kSignals)
-        ::sigaction(number, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals() {
-    if (!notifier_)
+    if (owner != this)
         return;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int number : kSignals)
-        ::sigaction(number, &action, nullptr);
-    for (int &socket : signalSockets) {
-        ::close(socket);
-        socket = -1;
+    // What this object was sent goes with it: a later one starts with no signal caught, and the
+    // thread gets back the mask it had.
+    while (takePending() != 0) {
     }
-    // What this object caught goes with it: a later one starts with no signal caught.
+    ::close(signalDescriptor);
+    signalDescriptor = -1;
     caughtSignal = 0;
+    owner = nullptr;
+    ::pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
 }
 
-bool TerminationSignals::Caught() { return caughtSignal != 0; }
+bool TerminationSignals::Caught() {
+    // A signal taken here is delivered by the event loop as one the descriptor announced.
+    if (caughtSignal == 0) {
+        if (const int number = takePending()) {
+            TerminationSignals *self = owner;
+            QMetaObject::invokeMethod(self, [self, number] { emit self->Received(nameOf(number)); }, Qt::QueuedConnection);
+        }
+    }
+    return caughtSignal != 0;
+}
 
 void TerminationSignals::onReadable() {
-    unsigned char byte = 0;
-    if (::read(signalSockets[1], &byte, 1) == 1)
-        emit Received(nameOf(byte));
+    if (const int number = takePending())
+        emit Received(nameOf(number));
 }

@@ -7,11 +7,13 @@ program is held still (SIGSTOP) while the moment is recorded and the signal sent
 it does between the two counts as done before the signal; the signal is caught when it goes on.
 Each moment is tried more than once: the program may be at a different step each time.
 
-Each time the program ends by itself with status 0; it maps no window (but one whose showing it
-had announced before the signal), sends the instrument no request and begins no step of the run (no further sequence, no clear, no power-off) after the
-signal; it releases the single-instance lock. Where it had read the settings file it writes it
-back once and closes the port; during the splash's wait it has read nothing and leaves the file
-as it was.
+Each time, no thread but the main one can take the signal (every other thread blocks it); the
+program ends by itself with status 0; it maps no window (but one whose showing it had announced
+before the signal, matched by title), sends the instrument no request and begins no step of the
+run (no further sequence, no clear, no power-off) after the signal; it releases the
+single-instance lock. Where it had built its main window and read the settings file (its start
+log says so) it writes the file back once and closes the port; where it had not, as during the
+splash's wait, it has read nothing and leaves the file as it was.
 
 Usage: termination_signals_x11.py <path of tq35x> <path of tq35x-sim>
 Exit 77 (skipped) when Xvfb or python3-xlib is missing."""
@@ -34,9 +36,16 @@ SPLASH_TITLE = "Trevantis"
 # has ended and the main window is about to be built.
 START_RULES = "tq35x.start.info=true"
 WAIT_ENDED = b"the splash's wait has ended"
-# The line the program writes before its last look at a termination signal ahead of showing the
-# main window or the progress window: once it is written, that window may still be shown.
-TO_BE_SHOWN = b"is to be shown"
+# The line the program writes once it has looked for a termination signal and found none ahead
+# of building the main window: from then on it has read the settings file and writes it back at
+# its end. A program that never wrote it has read nothing.
+MAIN_WINDOW_BUILT = b"the main window is to be built and the settings file read"
+# The lines the program writes before its last look at a termination signal ahead of showing a
+# window, with the title of that window: once written, that window may still be shown.
+TO_BE_SHOWN = {b"the main window is to be shown": "TREVANTIS - Data Logger Management Program",
+               b"the progress window is to be shown": "Now Downloading"}
+# The termination signals, as bits of a thread's signal mask.
+TERMINATION_MASK = sum(1 << (number - 1) for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP))
 
 # Automatic download on, with removal; no "Execute Count" yet, which the first write adds.
 SETTINGS = (b"IrCOMM Num\t1\r\nCOMM Settings\t57600,E,8,1\r\nTimeout\t3\r\nRetry\t3\r\n"
@@ -92,6 +101,35 @@ def hold(pid):
         time.sleep(0.001)
 
 
+def threads_that_may_take(pid):
+    """The threads other than the main one that do not block the termination signals, as
+    (thread id, name): a signal sent to the process while it is stopped may wake on any of them."""
+    found = []
+    for task in os.listdir("/proc/%d/task" % pid):
+        if int(task) == pid:
+            continue
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as status:
+                fields = dict(line.split(":", 1) for line in status.read().splitlines() if ":" in line)
+        except FileNotFoundError:
+            continue  # the thread has ended
+        if int(fields["SigBlk"], 16) & TERMINATION_MASK != TERMINATION_MASK:
+            found.append((int(task), fields["Name"].strip()))
+    return found
+
+
+def may_still_map(error_output, mapped_before):
+    """The titles of the windows the program had announced before it was held and not yet mapped:
+    their map requests may still be on their way to the server."""
+    titles = [title for line, title in TO_BE_SHOWN.items() for _ in range(error_output.count(line))]
+    for _, title in mapped_before:
+        for announced in titles:
+            if title.startswith(announced):
+                titles.remove(announced)
+                break
+    return titles
+
+
 def serial_log(home):
     try:
         with open(os.path.join(home, "SerialLog.log"), encoding="utf-8", errors="replace", newline="") as log:
@@ -135,6 +173,14 @@ class Start:
             self.error_output += more
         return self.error_output
 
+    def all_error_output(self):
+        """All the program wrote on its error output, once it has ended."""
+        while True:
+            more = os.read(self.program.stderr.fileno(), 4096)
+            if not more:
+                return self.error_output
+            self.error_output += more
+
     def end(self):
         for process in (self.program, self.simulator):
             if process.poll() is None:
@@ -173,21 +219,29 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
         sent_before = len(serial_log(start.home))
         # A window the program had decided to show before it was held may be mapped after: its
         # request to the server may still be on its way. Only those are excused.
-        may_still_map = (start.error_output_so_far().count(TO_BE_SHOWN)
-                         - sum(1 for _, title in mapped_before if title != SPLASH_TITLE))
+        excused_titles = may_still_map(start.error_output_so_far(), mapped_before)
+        faults = []
+        open_threads = threads_that_may_take(start.program.pid)
+        if open_threads:
+            faults.append("threads that do not block the signal: %s" % open_threads)
         os.kill(start.program.pid, signal_number)
         os.kill(start.program.pid, signal.SIGCONT)
 
-        faults = []
         try:
             status = start.program.wait(TIMEOUT)
         except subprocess.TimeoutExpired:
             return ["the program did not end by itself"]
         if status != 0:
             faults.append("exit status %d" % status)
-        mapped = screen.maps()
-        if len(mapped) > max(may_still_map, 0):
-            faults.append("windows mapped after the signal: %s" % [title for _, title in mapped])
+        unexcused = []
+        for _, title in screen.maps():
+            announced = next((excused for excused in excused_titles if title.startswith(excused)), None)
+            if announced is None:
+                unexcused.append(title)
+            else:
+                excused_titles.remove(announced)
+        if unexcused:
+            faults.append("windows mapped after the signal: %s" % unexcused)
         log = serial_log(start.home)
         # The program writes a request's line once the request is on its way, and a step's line
         # after the step's line in the window: the one it was held in the middle of comes first
@@ -203,7 +257,12 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
             faults.append("the lock file is left")
         with open(os.path.join(start.home, "TQ-35X.ini"), "rb") as file:
             settings = file.read()
-        if moment == "splash":
+        # The program ends as it began: one that built its main window and read the settings
+        # file writes it back, one that did not leaves it as it was.
+        main_window_built = MAIN_WINDOW_BUILT in start.all_error_output()
+        if moment == "splash" and main_window_built:
+            faults.append("the main window was built after the signal")
+        if not main_window_built:
             if settings != SETTINGS:
                 faults.append("the settings file was changed though never read")
             if log:
