@@ -393,6 +393,28 @@ TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
 INSTANTIATE_TEST_SUITE_P(, AutomaticRunSignal, testing::ValuesIn(kSignalMoments),
                          [](const testing::TestParamInfo<SignalMoment> &info) { return std::string(info.param.name); });
 
+// A termination signal during the power-off's pause ends the run there: the pause is cut short,
+// the port left closed and nothing of the window reset; the run is reported failed and the
+// window given back.
+TEST_F(AutomaticModeTest, ASignalDuringThePowerOffPauseLeavesThePortClosedAndNothingReset) {
+    attach(true, false);
+    TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
+    raiseSignalInThePowerOffPause();
+
+    automode->OnConnect();
+
+    ASSERT_TRUE(TerminationSignals::Caught());
+    EXPECT_FALSE(sim.poweredOn());  // told to switch off before the pause
+    EXPECT_LT(pauseTicks, kSignalledPauseTicks);
+    EXPECT_FALSE(link->PortOpen());
+    EXPECT_EQ(steps, QStringList{"refreshInstrumentViews"});  // the instrument download's, no reset
+    EXPECT_TRUE(connected->CommFlags());
+    EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5506, 5507, 5510, 5511}), SerialPrefixes({5506, 5511}));
+    EXPECT_TRUE(dialogs.messages().empty());
+    expectWindowGivenBack();
+}
+
 namespace {
 
 // An instrument with one log of every kind, its interval trend long enough for several blocks.
