@@ -201,6 +201,9 @@ bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, c
         link_.Status_ = StatusCanceled;
         return false;
     }
+    // What still waits on the port answers an earlier request (a block the instrument sent for a
+    // download cancelled at a tick): it is dropped, so this request takes only its own answer.
+    link_.mscComm->setInBufferCount(0);
     link_.Status_ = awaited;
     link_.LastBlock_.reset();
     link_.DataSend(BuildFrame(commandText, EOT), true);

@@ -236,6 +236,20 @@ TEST_F(Exchange, ACancelBeforeTheRequestGoesOutSendsNothingMore) {
     EXPECT_EQ(sim.hostFrames().size(), 1);
 }
 
+// A block the instrument sent for an earlier request (a download cancelled at a tick, with its
+// next block already on the way) may still wait on the port, unread, when the next request goes
+// out: it is no answer to that request and is dropped, and the request's own answer is taken.
+TEST_F(Exchange, WhatWaitsOnThePortBeforeARequestIsNoAnswerToIt) {
+    acceptReplies({"DR,R"});
+    link->setPortOpen(false);
+    openOnPeer();  // a raw far end: the test says what comes, and when
+    peer.write(frame("DR,R,L9", uclHvif::EOT));
+    peer.onReceive([this](const QByteArray &) { peer.write(frame("DR,R,L1", uclHvif::EOT)); });
+    ASSERT_TRUE(download());
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].Fields.last(), QStringLiteral("L1"));
+}
+
 // A second operation started while one waits is refused and logged; the first goes on.
 TEST_F(Exchange, ASecondOperationWhileOneWaitsIsRefused) {
     acceptReplies({"DR,R", "XC,E"});

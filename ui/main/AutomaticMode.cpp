@@ -138,16 +138,17 @@ void AutomaticMode::RunAutomaticMode() {
 }
 
 bool AutomaticMode::DownloadChain() {
-    bool (Transfers::*const sequences[])() = {&Transfers::DownloadIntervalTrend, &Transfers::DownloadAlarmTrend,
-                                              &Transfers::DownloadAlarmEvents, &Transfers::DownloadTroubleEvents,
-                                              &Transfers::DownloadPowerEvents};
-    const int sequenceCount = ServiceMode ? 5 : 4;
-    // A sequence begins only while the run is neither cancelled nor abandoned.
+    // A sequence begins only while the run is neither cancelled nor abandoned, and only after
+    // every one before it succeeded.
     const auto goOn = [this] { return !upload_.Canceled() && !Abandoned(); };
     bool ok = goOn() && transfers_.DownloadInstrument();
     const bool historyRead = transfers_.HistoryRead();
-    for (int i = 0; ok && i < sequenceCount; ++i)
-        ok = goOn() && (transfers_.*sequences[i])();
+    ok = ok && goOn() && transfers_.DownloadIntervalTrend();
+    ok = ok && goOn() && transfers_.DownloadAlarmTrend();
+    ok = ok && goOn() && transfers_.DownloadAlarmEvents();
+    ok = ok && goOn() && transfers_.DownloadTroubleEvents();
+    if (ServiceMode)  // the power events come only with a run in service mode
+        ok = ok && goOn() && transfers_.DownloadPowerEvents();
     return ok && goOn() && historyRead;
 }
 

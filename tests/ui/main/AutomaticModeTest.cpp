@@ -11,7 +11,9 @@
 #include "support/SimulatedInstrument.h"
 #include "ui/main/AutomaticMode.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -290,11 +292,15 @@ TEST_F(AutomaticModeTest, AConnectDuringARunIsIgnored) {
 
 namespace {
 
-// A moment of a run at which a termination signal comes: the instrument's receipt of a request,
-// or before the connect.
+// A moment of a run at which a termination signal comes: before the connect, as the progress
+// window gets its native window (just before the run's last look before showing it), or at the
+// instrument's receipt of a request.
+enum class At { Connect, ProgressWindow, Request };
+
 struct SignalMoment {
     const char *name;
-    QByteArray head;  // empty: before the connect
+    At at;
+    QByteArray head;             // the request, for At::Request
     QList<int> sequencesLogged;  // the serial log's sequence, clear and power-off starts, in order
     int waits;                   // the two-second waits started
 };
@@ -302,10 +308,37 @@ struct SignalMoment {
 void PrintTo(const SignalMoment &moment, std::ostream *os) { *os << moment.name; }
 
 const SignalMoment kSignalMoments[] = {
-    {"BeforeTheConnect", "", {}, 0},
-    {"AtTheFirstRequest", "VP,R,", {5517}, 0},
-    {"AtTheIntervalTrend", "DR,R,", {5517, 5523}, 0},
-    {"AtTheClear", "XC,E,", {5517, 5523, 5530, 5571, 5577, 5556}, 1},
+    {"BeforeTheConnect", At::Connect, "", {}, 0},
+    {"AsTheProgressWindowIsBuilt", At::ProgressWindow, "", {}, 0},
+    {"AtTheFirstRequest", At::Request, "VP,R,", {5517}, 0},
+    {"AtTheIntervalTrend", At::Request, "DR,R,", {5517, 5523}, 0},
+    {"AtTheClear", At::Request, "XC,E,", {5517, 5523, 5530, 5571, 5577, 5556}, 1},
+};
+
+// The progress window, found by its name among all the application's events: the times the
+// program showed it before and after the signal came, and, when asked, the signal raised as the
+// window gets its native window.
+class ProgressWindowWatch : public QObject {
+public:
+    explicit ProgressWindowWatch(bool raiseAtTheNativeWindow) : raise_(raiseAtTheNativeWindow) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int shownBefore = 0;
+    int shownAfter = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched->objectName() != QLatin1String("frmUpload"))
+            return false;
+        if (event->type() == QEvent::WinIdChange && raise_ && !TerminationSignals::Caught())
+            std::raise(SIGTERM);
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            ++(TerminationSignals::Caught() ? shownAfter : shownBefore);
+        return false;
+    }
+
+private:
+    bool raise_;
 };
 
 class AutomaticRunSignal : public AutomaticModeTest, public testing::WithParamInterface<SignalMoment> {};
@@ -314,15 +347,16 @@ class AutomaticRunSignal : public AutomaticModeTest, public testing::WithParamIn
 
 // A termination signal the event loop has not delivered yet (here it never is) ends the run as
 // the program's end does: the request under way is answered, but no further request, sequence,
-// clear, wait, power-off or reset follows, and no window is shown.
+// clear, wait, power-off or reset follows, and the progress window is not shown after it.
 TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
     const SignalMoment &moment = GetParam();
     attach(true, true);
     TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
-    if (moment.head.isEmpty())
+    ProgressWindowWatch progressWindow(moment.at == At::ProgressWindow);
+    if (moment.at == At::Connect)
         std::raise(SIGTERM);
     QObject::connect(&sim, &sim::Simulator::frameReceived, &terminationSignals, [&moment](const QByteArray &raw) {
-        if (!moment.head.isEmpty() && raw.contains(moment.head) && !TerminationSignals::Caught())
+        if (moment.at == At::Request && raw.contains(moment.head) && !TerminationSignals::Caught())
             std::raise(SIGTERM);
     });
 
@@ -334,27 +368,52 @@ TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
     EXPECT_EQ(waitsStarted, moment.waits);
     const QStringList asked = requestHeads();
     EXPECT_FALSE(asked.contains("RO,W,"));
-    if (!moment.head.isEmpty()) {
+    if (moment.at == At::Request) {
         EXPECT_EQ(asked.last(), moment.head);  // the request under way was the last
+    } else {
+        EXPECT_TRUE(asked.isEmpty());
     }
     EXPECT_TRUE(sim.poweredOn());
     EXPECT_FALSE(steps.contains("saveDisplaySettings"));
     EXPECT_FALSE(steps.contains("readSettingsFile"));
-    if (moment.head.isEmpty()) {
-        EXPECT_TRUE(asked.isEmpty());
-        EXPECT_TRUE(paneLines().empty());  // no run began
-    }
+    // A run that had begun showed its progress window before the signal, never after it.
+    EXPECT_EQ(progressWindow.shownBefore, moment.at == At::Request ? 1 : 0);
+    EXPECT_EQ(progressWindow.shownAfter, 0);
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_FALSE(automode->Running());
     EXPECT_FALSE(upload->IsLoaded());
     EXPECT_EQ(OperationState, 0);
-    if (!moment.head.isEmpty()) {
+    if (moment.at == At::Connect) {
+        EXPECT_TRUE(paneLines().empty());  // no run began
+    } else {
         EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(, AutomaticRunSignal, testing::ValuesIn(kSignalMoments),
                          [](const testing::TestParamInfo<SignalMoment> &info) { return std::string(info.param.name); });
+
+// A termination signal during the power-off's pause ends the run there: the pause is cut short,
+// the port left closed and nothing of the window reset; the run is reported failed and the
+// window given back.
+TEST_F(AutomaticModeTest, ASignalDuringThePowerOffPauseLeavesThePortClosedAndNothingReset) {
+    attach(true, false);
+    TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
+    raiseSignalInThePowerOffPause();
+
+    automode->OnConnect();
+
+    ASSERT_TRUE(TerminationSignals::Caught());
+    EXPECT_FALSE(sim.poweredOn());  // told to switch off before the pause
+    EXPECT_LT(pauseTicks, kSignalledPauseTicks);
+    EXPECT_FALSE(link->PortOpen());
+    EXPECT_EQ(steps, QStringList{"refreshInstrumentViews"});  // the instrument download's, no reset
+    EXPECT_TRUE(connected->CommFlags());
+    EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5506, 5507, 5510, 5511}), SerialPrefixes({5506, 5511}));
+    EXPECT_TRUE(dialogs.messages().empty());
+    expectWindowGivenBack();
+}
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "logs/clsIntervals.h"
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
+#include "platform/TerminationSignals.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SerialLogLines.h"
 #include "support/TestSupport.h"
@@ -27,6 +28,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <csignal>
 
 namespace transfers {
 
@@ -146,6 +149,22 @@ protected:
                 action();
         });
     }
+    // A termination signal raised at the first tick of the power-off's pause, the only time the
+    // port is closed. From there the link's timer runs fast and the pause's ticks are counted:
+    // a pause that is not cut short soon runs all of its kSignalledPauseTicks. The caller keeps a
+    // TerminationSignals alive, so the signal is caught.
+    void raiseSignalInThePowerOffPause() {
+        link->setPowerOffPause(kSignalledPauseTicks * 100);
+        QObject::connect(timer(), &QTimer::timeout, &window, [this] {
+            if (link->PortOpen() || !link->OperationRunning())
+                return;
+            ++pauseTicks;
+            if (!TerminationSignals::Caught()) {
+                timer()->setInterval(10);
+                std::raise(SIGTERM);
+            }
+        });
+    }
     // The progress window's Cancel button pressed, as the user does.
     void pressCancel() {
         if (!upload->Canceled())
@@ -173,6 +192,7 @@ protected:
             .toLongLong();
     }
 
+    static constexpr int kSignalledPauseTicks = 20;
     static constexpr int kCaptions[11] = {5036, 5037, 5038, 5039, 5042, 5043, 5045, 5040, 5041, 5044, 5047};
     static inline const QColor kGreen{0, 192, 0};
     static inline const QColor kRed{255, 0, 0};
@@ -196,6 +216,7 @@ protected:
     std::unique_ptr<Transfers> transfers;
     QStringList steps;  // the window's steps the transfers asked for, in order
     int treeDirtyMarks = 0;
+    int pauseTicks = 0;  // the ticks of a power-off pause with a signal raised in it
 };
 
 }  // namespace transfers

@@ -377,6 +377,31 @@ TEST_F(TransfersTest, PowerOffSwitchesTheInstrumentOffAndReturnsTheWindowToItsFi
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// A termination signal during the power-off's pause ends the command there: the pause is cut
+// short, the port left closed, and nothing of the window reset; the commands are given back.
+TEST_F(TransfersTest, ASignalDuringThePowerOffPauseLeavesThePortClosedAndNothingReset) {
+    connectInstrument(FullInstrument());
+    TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
+    raiseSignalInThePowerOffPause();
+    connected->setCommFlags(true);
+    const std::vector<bool> before = enabledStates();
+
+    dialogs.answer(MsgResult::Yes);
+    transfers->cmdDown_Click(8);
+
+    ASSERT_TRUE(TerminationSignals::Caught());
+    EXPECT_FALSE(sim.poweredOn());  // told to switch off before the pause
+    EXPECT_LT(pauseTicks, kSignalledPauseTicks);
+    EXPECT_FALSE(link->PortOpen());
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(connected->CommFlags());
+    EXPECT_EQ(paneLines(), (std::vector<PaneLine>{{Text(5406), kGreen}}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5506, 5507}), SerialPrefixes({5506}));
+    EXPECT_EQ(enabledStates(), before);
+    EXPECT_TRUE(controls.cmdInstExit->isEnabled());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 // While the link runs an operation, no command starts and a power-off is not followed by a reset.
 TEST_F(TransfersTest, NothingStartsWhileTheLinkIsBusy) {
     connectInstrument(FullInstrument());
