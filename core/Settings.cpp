@@ -214,6 +214,10 @@ public:
     int16_t integer(qsizetype i, int16_t fallback) const { return held(i, fallback, ToInteger); }
     int32_t whole(qsizetype i, int32_t fallback) const { return held(i, fallback, ToLong); }
     float single(qsizetype i, float fallback) const { return held(i, fallback, ToSingle); }
+    // A Single then taken as a 16-bit whole number, as the window state is read.
+    int16_t integerOfSingle(qsizetype i, int16_t fallback) const {
+        return held(i, fallback, +[](double value) { return ToInteger(ToSingle(value)); });
+    }
     // A number that has no fallback: VbError 13 when the value is not a number.
     float requiredSingle(qsizetype i) const {
         double value = 0;
@@ -407,7 +411,7 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
          [](ProgramSettings &s, const LineValues &v) { s.DataSelect = {v.flag(1), v.flag(2), v.flag(3)}; }},
         {"Size Values",
          [](ProgramSettings &s, const LineValues &v) {
-             const int16_t state = ToInteger(v.single(1, 1));
+             const int16_t state = v.integerOfSingle(1, 1);
              const float width = v.rangedSingle(2, kDefaultWindowWidth, 1, kLargestWindowExtent, kDefaultWindowWidth);
              const float height =
                  v.rangedSingle(3, kDefaultWindowHeight, 1, kLargestWindowExtent, kDefaultWindowHeight);

@@ -692,6 +692,9 @@ TEST_F(SettingsRoundTrip, WhatTheReaderKeepsIsWrittenBackSoThatItReadsTheSame) {
          "'new' True True 0 'ppm' 0 30 0 0 0 0 0"},
         {"Conv Param\t''\t0.05\t'C\tH;4'\t1.00000012\t日本\t3.4028234e38", "Conv Param",
          "'' 0.05 'C\tH;4' 1 '日本' 3.402823e+38"},
+        // A factor has nothing to fall back on: the line is refused as one whose factor is no
+        // number, and the table held before stays.
+        {"Conv Param\tCH4\t0.5\tHC\t1e39", "Conv Param", "'CH4' 0.05 'HC' 0.02"},
         {"ChgGas\t1\t1\t'名前'\tTRUE\tTrue\t2.5\t''\t1.00000012\t-0.5\t12345678\t1e-45\t3.4028234e38", "ChgGas 1 1",
          "'名前' True True 2 '' 1 -0.5 12345680 1e-45 3.402823e+38"},
         {"ChgGas\t7\t8\t'a;b\tc'\tx\tx\t-32768\t'\t'\t0\t0\t0\t0\t0", "ChgGas 7 8",
@@ -705,6 +708,7 @@ TEST_F(SettingsRoundTrip, WhatTheReaderKeepsIsWrittenBackSoThatItReadsTheSame) {
         {"Data Select\tTrue\tfalse\tTRUE", "Data Select", "True False True"},
         {"Size Values\t2.5\t491505\t1", "Size Values", "2 491505 1"},
         {"Size Values\t0\t7680.123456\t5760", "Size Values", "0 7680.124 5760"},
+        {"Size Values\t99999\t7000\t5000", "Size Values", "1 7000 5000"},  // one bad value takes its fallback
         {"Prt Width\t1.00000012\t3.4028234e38", "Prt Width", "1 3.402823e+38"},
         {"Prt Width\t0.5\tx", "Prt Width", "0.5 1"},
         {"Completely View\tTRUE", "Completely View", "True"},
@@ -838,6 +842,7 @@ TEST_F(SettingsFile, ValuesOutsideWhatTheProgramCanUseTakeTheirDefaults) {
         {"Size Values\t0\t1e9\t1e9", 3, 9, 7680, 5760, 2},
         {"Size Values\t0\t-15\t6000", 3, 9, 7680, 6000, 1},
         {"Size Values\t2\t491505\t8250", 3, 9, 491505, 8250, 0},
+        {"Size Values\t99999\t7000\t5000", 3, 9, 7000, 5000, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
