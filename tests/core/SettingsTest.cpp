@@ -285,10 +285,13 @@ TEST_F(SettingsFile, ALineThatFailsIsSkippedWholeAndReadingGoesOn) {
     s.ConversionTable = {{"CH4", 0.05f}};
     s.DeletePassword.set("keep");
     fresh.table.channels[1].name = "old";
-    QString tooMany = QStringLiteral("Conv Param");
-    for (int i = 0; i < 26; ++i)
-        tooMany += QStringLiteral("\tG%1\t1").arg(i);
-    WriteSettingsText("Retry\t99999\r\n"
+    // The line with one more token than a line holds: its first ones would apply if it were read.
+    const auto tooLong = [](QString line) {
+        while (line.count(u'\t') < 51)
+            line += QStringLiteral("\t1");
+        return line + QStringLiteral("\r\n");
+    };
+    WriteSettingsText("Retry\t99999\r\n" + tooLong("Gas Inst\t2\t'new'\tTRUE\tTRUE") +
                       "Gas Inst\t9\t'X'\r\n"
                       "Gas Inst\tx\t'X'\r\n"
                       "ChgGas\t9\t1\t'X'\r\n"
@@ -297,14 +300,16 @@ TEST_F(SettingsFile, ALineThatFailsIsSkippedWholeAndReadingGoesOn) {
                       "Conv Param\tCH4\r\n"
                       "Conv Param\tCH4\tabc\r\n"
                       "Conv Param\tA\t1\tB\r\n" +
-                      tooMany + "\r\n"
+                      tooLong("Conv Param") +
                       "TQ-35X\t$PBKDF2-SHA256$x$y$z\r\n"
                       "Delay\t0.5\r\n");
     ReadSettingsFile();
     EXPECT_EQ(s.LinkRetry, 4);
     EXPECT_EQ(fresh.table.channels[1].name, "old");
     EXPECT_FALSE(s.GasLocked[1]);
-    EXPECT_EQ(s.GasChangeTable[0][0].Name, "");
+    for (const auto &alternatives : s.GasChangeTable)
+        for (const GasChangeEntry &entry : alternatives)
+            EXPECT_EQ(entry.Name, "");
     ASSERT_EQ(s.ConversionTable.size(), 1);
     EXPECT_EQ(s.ConversionTable[0].GasName, "CH4");
     EXPECT_TRUE(CheckDeletePassword("KEEP"));
