@@ -227,20 +227,28 @@ public:
     }
     // Value i when it lies in [lowest, highest], otherwise the default, noted with the key.
     double ranged(qsizetype i, double fallback, double lowest, double highest, double defaultValue) const {
-        const double value = number(i, fallback);
-        if (value >= lowest && value <= highest)
-            return value;
-        defaulted_ << QStringLiteral("Settings file: %1 %2 is outside %3 to %4; %5 applies.")
-                          .arg(text(0), text(i), QString::number(lowest), QString::number(highest),
-                               QString::number(defaultValue));
-        return defaultValue;
+        return within<double>(i, number(i, fallback), lowest, highest, defaultValue);
     }
     // The same for a Single.
     float rangedSingle(qsizetype i, double fallback, double lowest, double highest, double defaultValue) const {
         return ToSingle(ranged(i, fallback, lowest, highest, defaultValue));
     }
+    // The same for a whole number, the nearest to value i (halves to even).
+    int32_t rangedWhole(qsizetype i, int32_t fallback, int32_t lowest, int32_t highest, int32_t defaultValue) const {
+        return within<int32_t>(i, RoundHalfEven(number(i, fallback)), lowest, highest, defaultValue);
+    }
 
 private:
+    template <typename T>
+    T within(qsizetype i, double value, T lowest, T highest, T defaultValue) const {
+        if (value >= lowest && value <= highest)
+            return T(value);
+        defaulted_ << QStringLiteral("Settings file: %1 %2 is outside %3 to %4; %5 applies.")
+                          .arg(text(0), text(i), QString::number(lowest), QString::number(highest),
+                               QString::number(defaultValue));
+        return defaultValue;
+    }
+
     // Value i in its field's type. A number beyond the type is the one bad value of its line: on a
     // line of several values it takes its fallback, noted, and the others keep what the file says;
     // a line of one value is skipped, so the value read before stays.
@@ -359,7 +367,7 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
              const int16_t points = v.integer(5, 0);
              const float warning = v.single(7, 0), alarm = v.single(8, 0), desit = v.single(9, 0),
                          fullScale = v.single(10, 0), autoCal = v.single(11, 0), factoryAutoCal = v.single(12, 0);
-             const int32_t color = v.whole(13, 0);
+             const int32_t color = v.rangedWhole(13, 0, 0, kLargestRgbValue, 0);
              SettingsInstrument &table = s.defaultGasTable();
              table.setGasName(index, name);
              table.setGasEnabled(index, enabled);
