@@ -214,6 +214,10 @@ public:
     int16_t integer(qsizetype i, int16_t fallback) const { return held(i, fallback, ToInteger); }
     int32_t whole(qsizetype i, int32_t fallback) const { return held(i, fallback, ToLong); }
     float single(qsizetype i, float fallback) const { return held(i, fallback, ToSingle); }
+    // A Single then taken as a 16-bit whole number, as the window state is read.
+    int16_t integerOfSingle(qsizetype i, int16_t fallback) const {
+        return held(i, fallback, +[](double value) { return ToInteger(ToSingle(value)); });
+    }
     // A number that has no fallback: VbError 13 when the value is not a number.
     float requiredSingle(qsizetype i) const {
         double value = 0;
@@ -223,20 +227,28 @@ public:
     }
     // Value i when it lies in [lowest, highest], otherwise the default, noted with the key.
     double ranged(qsizetype i, double fallback, double lowest, double highest, double defaultValue) const {
-        const double value = number(i, fallback);
-        if (value >= lowest && value <= highest)
-            return value;
-        defaulted_ << QStringLiteral("Settings file: %1 %2 is outside %3 to %4; %5 applies.")
-                          .arg(text(0), text(i), QString::number(lowest), QString::number(highest),
-                               QString::number(defaultValue));
-        return defaultValue;
+        return within<double>(i, number(i, fallback), lowest, highest, defaultValue);
     }
     // The same for a Single.
     float rangedSingle(qsizetype i, double fallback, double lowest, double highest, double defaultValue) const {
         return ToSingle(ranged(i, fallback, lowest, highest, defaultValue));
     }
+    // The same for a whole number, the nearest to value i (halves to even).
+    int32_t rangedWhole(qsizetype i, int32_t fallback, int32_t lowest, int32_t highest, int32_t defaultValue) const {
+        return within<int32_t>(i, RoundHalfEven(number(i, fallback)), lowest, highest, defaultValue);
+    }
 
 private:
+    template <typename T>
+    T within(qsizetype i, double value, T lowest, T highest, T defaultValue) const {
+        if (value >= lowest && value <= highest)
+            return T(value);
+        defaulted_ << QStringLiteral("Settings file: %1 %2 is outside %3 to %4; %5 applies.")
+                          .arg(text(0), text(i), QString::number(lowest), QString::number(highest),
+                               QString::number(defaultValue));
+        return defaultValue;
+    }
+
     // Value i in its field's type. A number beyond the type is the one bad value of its line: on a
     // line of several values it takes its fallback, noted, and the others keep what the file says;
     // a line of one value is skipped, so the value read before stays.
@@ -355,7 +367,7 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
              const int16_t points = v.integer(5, 0);
              const float warning = v.single(7, 0), alarm = v.single(8, 0), desit = v.single(9, 0),
                          fullScale = v.single(10, 0), autoCal = v.single(11, 0), factoryAutoCal = v.single(12, 0);
-             const int32_t color = v.whole(13, 0);
+             const int32_t color = v.rangedWhole(13, 0, 0, kLargestRgbValue, 0);
              SettingsInstrument &table = s.defaultGasTable();
              table.setGasName(index, name);
              table.setGasEnabled(index, enabled);
@@ -407,7 +419,7 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
          [](ProgramSettings &s, const LineValues &v) { s.DataSelect = {v.flag(1), v.flag(2), v.flag(3)}; }},
         {"Size Values",
          [](ProgramSettings &s, const LineValues &v) {
-             const int16_t state = ToInteger(v.single(1, 1));
+             const int16_t state = v.integerOfSingle(1, 1);
              const float width = v.rangedSingle(2, kDefaultWindowWidth, 1, kLargestWindowExtent, kDefaultWindowWidth);
              const float height =
                  v.rangedSingle(3, kDefaultWindowHeight, 1, kLargestWindowExtent, kDefaultWindowHeight);

@@ -180,6 +180,8 @@ inline constexpr double kLargestFontSize = 72;  // the largest the font dialog o
 inline constexpr double kDefaultWindowWidth = 7680;
 inline constexpr double kDefaultWindowHeight = 5760;
 inline constexpr double kLargestWindowExtent = 32767 * 15;
+// A gas's graph colour: red + 256 green + 65536 blue, as its colour button shows it.
+inline constexpr int32_t kLargestRgbValue = 0xFFFFFF;
 
 // What a read of the settings file could not take as the file has it: a serial-log text for
 // each value that took its default instead, and whether the stored delete password could not

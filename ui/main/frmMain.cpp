@@ -152,6 +152,9 @@ void frmMain::Load() {
 }
 
 void frmMain::PlaceFirstRun() {
+    // Sizing and centring give the window its normal place, and any change of place ends a
+    // maximized state: the state the settings gave is set again after them.
+    const Qt::WindowStates placedState = windowState();
     const QRect screenArea = screen()->geometry();
     const double screenWidth = PixelsToTwips(screenArea.width());
     const double screenHeight = PixelsToTwips(screenArea.height());
@@ -165,6 +168,7 @@ void frmMain::PlaceFirstRun() {
     const QSize outer = size() + FrameExtent(*this);
     move(screenArea.x() + TwipsToPixels((screenWidth - PixelsToTwips(outer.width())) / 2),
          screenArea.y() + TwipsToPixels((screenHeight - PixelsToTwips(outer.height())) / 2));
+    setWindowState(placedState);
 }
 
 void frmMain::Activate() {
