@@ -206,7 +206,14 @@ bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, c
     link_.mscComm->setInBufferCount(0);
     link_.Status_ = awaited;
     link_.LastBlock_.reset();
-    link_.DataSend(BuildFrame(commandText, EOT), true);
+    try {
+        link_.DataSend(BuildFrame(commandText, EOT), true);
+    } catch (...) {
+        // Nothing went out (a port that refuses): no answer is awaited, and the timer must not
+        // send the request again on its own, least of all once the port is open again.
+        link_.Status_ = StatusReady;
+        throw;
+    }
     while (link_.Status_ == awaited) {
         if (onPass)
             onPass();

@@ -175,7 +175,8 @@ TEST_F(Dumps, FramDumpListIsCompleted) {
 
 // A dump that is not done, however it ends, leaves the list of the last complete dump byte for
 // byte and no partial file beside it: an instrument gone silent, a cancel, a disk that fills (a
-// file size limit stands in for it here) half-way, or one that never answers at all.
+// file size limit stands in for it here) half-way, one that never answers at all, or a port that
+// refuses the request (its error reaches the caller).
 TEST_F(Dumps, AFailedOrCancelledDumpKeepsThePreviousList) {
     startSimulator();
     instrument->memory().eeprom = QByteArray("ABCDEFGHIJKLMNOP").repeated(32);  // four blocks, two pages
@@ -185,14 +186,15 @@ TEST_F(Dumps, AFailedOrCancelledDumpKeepsThePreviousList) {
     // dump.
     const int tickInterval = timer()->interval();
     const QByteArray previous = ";\tTrevantis Program\r\nthe last complete dump\r\n";
-    enum class End { Silence, Cancel, FullDisk, NoAnswer };
+    enum class End { Silence, Cancel, FullDisk, NoAnswer, PortRefuses };
     const struct {
         const char *name;
         End end;
     } cases[] = {{"no answer", End::NoAnswer},
                  {"silent after the first page", End::Silence},
                  {"cancelled after the first page", End::Cancel},
-                 {"disk full on the second page, with the last block", End::FullDisk}};
+                 {"disk full on the second page, with the last block", End::FullDisk},
+                 {"port refuses the request", End::PortRefuses}};
     for (const auto &c : cases) {
         messages.clear();
         // A log of this case alone, well below the size limit.
@@ -219,12 +221,22 @@ TEST_F(Dumps, AFailedOrCancelledDumpKeepsThePreviousList) {
         std::optional<testsupport::FileSizeLimit> full;
         if (c.end == End::FullDisk)
             full.emplace(2048);
-        EXPECT_FALSE(link->GetRomDump(ProgramFile("Dump.dat"))) << c.name;
+        if (c.end == End::PortRefuses)
+            link->setPortOpen(false);
+        bool refused = false;
+        try {
+            EXPECT_FALSE(link->GetRomDump(ProgramFile("Dump.dat"))) << c.name;
+        } catch (const std::exception &) {
+            refused = true;
+        }
+        if (c.end == End::PortRefuses)
+            link->setPortOpen(true);
         full.reset();
         QObject::disconnect(pageWritten);
 
+        EXPECT_EQ(refused, c.end == End::PortRefuses) << c.name;
         EXPECT_EQ(link->Status(), uclHvif::StatusReady) << c.name;
-        EXPECT_EQ(messages.isEmpty(), c.end == End::NoAnswer) << c.name;
+        EXPECT_EQ(messages.isEmpty(), c.end == End::NoAnswer || c.end == End::PortRefuses) << c.name;
         QFile kept(ProgramFile("Dump.dat"));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_EQ(kept.readAll(), previous) << c.name;

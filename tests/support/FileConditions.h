@@ -1,7 +1,11 @@
 #pragma once
 #include <QFile>
+#include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -48,15 +52,23 @@ private:
 
 // While it lives, the calling thread is held to the files' permission bits even when the tests
 // run as root: the right to pass over them (CAP_DAC_OVERRIDE) is out of its effective set, as
-// for any user. Nothing changes for a thread that never had it.
+// for any user. Nothing changes for a thread that never had it. A hold that does not take effect
+// fails the running test, whose checks would otherwise pass over the bits unnoticed.
 class PermissionBitsHold {
 public:
     PermissionBitsHold() {
-        if (::syscall(SYS_capget, &header_, previous_) != 0)
+        if (::syscall(SYS_capget, &header_, previous_) != 0) {
+            ADD_FAILURE() << "the capabilities of the test thread cannot be read: " << std::strerror(errno);
             return;
+        }
         __user_cap_data_struct held[2] = {previous_[0], previous_[1]};
-        held[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        held[kIndex].effective &= ~kMask;
         changed_ = ::syscall(SYS_capset, &header_, held) == 0;
+        const int setError = changed_ ? 0 : errno;
+        __user_cap_data_struct now[2]{};
+        if (::syscall(SYS_capget, &header_, now) != 0 || (now[kIndex].effective & kMask) != 0)
+            ADD_FAILURE() << "CAP_DAC_OVERRIDE is still in effect for the test thread"
+                          << (setError ? std::string(": ") + std::strerror(setError) : std::string());
     }
     ~PermissionBitsHold() {
         if (changed_)
@@ -66,6 +78,9 @@ public:
     PermissionBitsHold &operator=(const PermissionBitsHold &) = delete;
 
 private:
+    static constexpr unsigned kIndex = CAP_TO_INDEX(CAP_DAC_OVERRIDE);
+    static constexpr __u32 kMask = CAP_TO_MASK(CAP_DAC_OVERRIDE);
+
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct previous_[2]{};
     bool changed_ = false;

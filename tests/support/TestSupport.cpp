@@ -48,6 +48,25 @@ ChildTestRun RunTestInChild(const QString &filter, const QList<QPair<QString, QS
     return {ChildTestRun::Failed, QStringLiteral("the child ran no test:\n") + output};
 }
 
+namespace {
+
+QStringList *collectedWarnings = nullptr;
+
+}  // namespace
+
+CollectedWarnings::CollectedWarnings() {
+    collectedWarnings = &texts_;
+    previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            collectedWarnings->append(text);
+    });
+}
+
+CollectedWarnings::~CollectedWarnings() {
+    qInstallMessageHandler(previous_);
+    collectedWarnings = nullptr;
+}
+
 bool RunsInLocale(const char *locale) {
     static const char *const kChildLocale = "TQ35X_LOCALE_CHILD";
     if (qEnvironmentVariable(kChildLocale) == QLatin1String(locale))

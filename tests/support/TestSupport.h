@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 #include <Qt>
 #include <functional>
@@ -41,6 +43,22 @@ ChildTestRun RunTestInChild(const QString &filter, const QList<QPair<QString, QS
 // skipped when the child skipped. True only inside that child, which goes on with the test's body;
 // the parent returns on false.
 bool RunsInLocale(const char *locale);
+
+// While it lives, the warnings the program writes to its error output (qWarning) are kept here
+// instead, in order.
+class CollectedWarnings {
+public:
+    CollectedWarnings();
+    ~CollectedWarnings();
+    CollectedWarnings(const CollectedWarnings &) = delete;
+    CollectedWarnings &operator=(const CollectedWarnings &) = delete;
+
+    const QStringList &texts() const { return texts_; }
+
+private:
+    QStringList texts_;
+    QtMessageHandler previous_;
+};
 
 // A date and time of day as an OleDate.
 inline OleDate at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {

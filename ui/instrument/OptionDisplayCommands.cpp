@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <exception>
+
 namespace {
 
 enum : int { FontButton = 0, FirstColorButton = 1, LastColorButton = 5, EepromButton = 6, FactoryButton = 7,
@@ -144,7 +146,15 @@ void OptionDisplayCommands::DumpMemory(bool fram) {
     link_.AddLog(LoadMessage(kDumpStarted, {GeneralDateText(OleNow())}));
 
     const QString file = QDir(ProgramFolder()).filePath(QString::fromLatin1(dump.file));
-    const bool done = (link_.*dump.operation)(file);
+    bool done = false;
+    // A link error (a port that refuses the request) ends the dump as any failed one: its lines
+    // first, then the error goes on to the handler's box.
+    std::exception_ptr linkError;
+    try {
+        done = (link_.*dump.operation)(file);
+    } catch (...) {
+        linkError = std::current_exception();
+    }
 
     link_.AddLog(LoadMessage(kDumpFinished, {GeneralDateText(OleNow()), ElapsedText(started)}));
     upload_.Unload();
@@ -157,6 +167,8 @@ void OptionDisplayCommands::DumpMemory(bool fram) {
     // A dump that is not done leaves the file of the last complete one as it was.
     if (QFileInfo::exists(file))
         pane_.AppendLogLine(LoadMessage(kDumpKept, {QDir::toNativeSeparators(file)}), LogColor::Failure);
+    if (linkError)
+        std::rethrow_exception(linkError);
 }
 
 void OptionDisplayCommands::OpenFactorySetting() {

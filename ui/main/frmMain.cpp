@@ -139,7 +139,7 @@ void frmMain::Load() {
         const QString text = QStringLiteral("The stored delete password could not be read. The built-in "
                                             "password applies until a new one is set.");
         uclHV4003->AddLog(QStringLiteral("<<< %1 >>>").arg(text));
-        MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+        Warn(text);
     }
     txtSuffix->setText(s.RecordSuffix);
     // A termination signal that came while the window was built starts no run: the program ends
@@ -197,9 +197,17 @@ void frmMain::Unload() {
         SaveDisplaySettings();
     } catch (const std::exception &error) {
         // The window closes all the same; the user learns the settings were not kept.
-        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+        Warn(ErrorText(error));
         uclHV4003->AddLog(ErrorText(error));
     }
+}
+
+void frmMain::Warn(const QString &text) {
+    if (TerminationSignals::Caught()) {
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
+    MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
 }
 
 void frmMain::EndOnSignal(const QString &signalName) {

@@ -176,6 +176,10 @@ private:
     // Runs a handler as an entry point: a failure is shown and written to the serial log, and
     // the window stays usable.
     void RunHandler(const std::function<void()> &handler);
+    // A warning of the start or the end in a box; the caller writes it to the serial log. A
+    // program ending on a termination signal shows no window (a logout would wait on it): its
+    // warning goes to the error output instead.
+    void Warn(const QString &text);
     void ShowOnly(int page);
     void PlaceFirstRun();
     // The font and colour buttons' values and the window's own into the settings, as every

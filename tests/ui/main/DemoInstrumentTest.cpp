@@ -19,6 +19,7 @@
 #include "platform/FlexGrid.h"
 #include "sim/Description.h"
 #include "support/MouseClicks.h"
+#include "support/TestSupport.h"
 #include "ui/views/LogBrowseView.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/views/TrendSearch.h"
@@ -216,22 +217,34 @@ TEST_F(DemoInstrumentTest, EveryViewHasSomethingToShowAfterCompleteDownload) {
     ASSERT_NO_FATAL_FAILURE(clickIntervalFolder());
     SaveArtefact(window.get(), QStringLiteral("demo-day-data-page"));
 
-    // The interval trend: its table, a graph, and an alarm cell whose trend search finds the
-    // alarm trend of that alarm.
+    // The interval trend: its table, a graph, and each level the day crossed in its gas's column
+    // at its time, coloured as a cell where a trend search starts: the CO and H2S warnings and
+    // the H2S alarm, whose trend search finds the alarm trend of that alarm.
     const int32_t alarmTrend = storedLog(2);
     FlexGrid *table = browse(1, storedLog(1));
     ASSERT_TRUE(table);
     auto *graph = control<QRadioButton>("optBrowse(1)");
     EXPECT_TRUE(graph->isEnabled()) << "too few samples for a graph";
+    QStringList crossings;
     int alarmRow = -1;
     int alarmColumn = -1;
-    for (int row = 1; row < table->Rows() && alarmRow < 0; ++row)
-        for (int column = 2; column < table->Cols(); ++column)
-            if (table->TextMatrix(row, column).startsWith(QStringLiteral("ALARM")) && IsSearchCell(1, *table, row, column)) {
+    for (int row = 1; row < table->Rows(); ++row)
+        for (int column = 2; column < table->Cols(); ++column) {
+            const QString flag = table->TextMatrix(row, column).section(u'(', 0, 0);
+            if (flag != QLatin1String("WARNING") && flag != QLatin1String("ALARM"))
+                continue;
+            const bool searchCell = IsSearchCell(1, *table, row, column);
+            crossings << QStringList{table->TextMatrix(row, 1), table->TextMatrix(0, column).section(u'(', 0, 0).trimmed(),
+                                     flag, searchCell ? QStringLiteral("search") : QStringLiteral("no search")}
+                             .join(u' ');
+            if (flag == QLatin1String("ALARM") && searchCell) {
                 alarmRow = row;
                 alarmColumn = column;
-                break;
             }
+        }
+    EXPECT_EQ(crossings, (QStringList{GeneralDateText(testsupport::at(2026, 12, 14, 11, 24, 50)) + " CO WARNING search",
+                                      GeneralDateText(testsupport::at(2026, 12, 14, 13, 52, 45)) + " H2S WARNING search",
+                                      GeneralDateText(testsupport::at(2026, 12, 14, 13, 59, 0)) + " H2S ALARM search"}));
     ASSERT_NE(alarmRow, -1) << "no alarm in the interval trend";
     const QModelIndex alarmCell = table->model()->index(alarmRow, alarmColumn);
     table->scrollToItem(table->item(alarmRow, alarmColumn), QAbstractItemView::PositionAtCenter);

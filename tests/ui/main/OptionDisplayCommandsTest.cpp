@@ -146,32 +146,58 @@ TEST_F(ServiceCommands, ADumpIsRefusedWhileReadingsArePolledAndAnsweredNoSendsNo
     EXPECT_TRUE(window->transferLog().toPlainText().isEmpty());
 }
 
-// An instrument that does not answer: the dump ends with red lines, the last complete dump's
-// list is kept and the pane says so, and the window is usable.
-TEST_F(ServiceCommands, ADumpTheInstrumentDoesNotAnswerEndsInRed) {
+// A dump that fails, however it fails, ends with red lines: the pane says the dump failed and
+// that the last complete dump's list was kept, and the window is usable. An instrument that does
+// not answer, or a port that refuses the request, whose error the box then gives.
+TEST_F(ServiceCommands, AFailedDumpEndsInRedAndSaysThePreviousListWasKept) {
     const QString file = programFile("Dump.dat");
-    {
-        QFile old(file);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("the last complete dump\r\n");
+    enum class Failure { NoAnswer, PortRefuses };
+    const struct {
+        const char *name;
+        Failure failure;
+        const char *picture;
+    } cases[] = {{"the instrument does not answer", Failure::NoAnswer, "dump-failed-previous-list-kept"},
+                 {"the port refuses the request", Failure::PortRefuses, "dump-port-refused-previous-list-kept"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->transferLog().clear();
+        QFile::remove(programFile("SerialLog.log"));
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("the last complete dump\r\n");
+        }
+        const std::size_t boxesBefore = dialogs.messages().size();
+        dialogs.answer(MsgResult::Yes);
+        if (c.failure == Failure::NoAnswer) {
+            window->link().setTimeout(1);
+            sim.setFault(sim::Fault::Silence, 100);
+        } else {
+            window->link().setPortOpen(false);
+            dialogs.answer(MsgResult::OK);
+        }
+        control<QPushButton>("cmdOptionDisp(6)")->click();
+
+        const auto lines = PaneLines(window->transferLog());
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0], (std::pair<QString, QColor>{LoadMessage(5445), kMilestone}));
+        EXPECT_EQ(lines[1], (std::pair<QString, QColor>{LoadMessage(5465), kFailure}));
+        EXPECT_EQ(lines[2], (std::pair<QString, QColor>{"The previous dump list " + file + " was kept.", kFailure}));
+        SaveArtefact(&window->transferLog(), QString::fromLatin1(c.picture));
+        if (c.failure == Failure::PortRefuses) {
+            ASSERT_EQ(dialogs.messages().size(), boxesBefore + 2);
+            EXPECT_TRUE(dialogs.messages().back().text.contains("Operation valid only when the port is open"))
+                << dialogs.messages().back().text.toStdString();
+        }
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "the last complete dump\r\n");
+        EXPECT_EQ(testsupport::MatchingPrefixes(testsupport::SerialLogLines(), {5569, 5570}),
+                  testsupport::SerialPrefixes({5569, 5569, 5570}));
+        EXPECT_EQ(OperationState, 0);
+        EXPECT_TRUE(control("cmdOptionDisp(6)")->isEnabled());
     }
-    window->link().setTimeout(1);
-    sim.setFault(sim::Fault::Silence, 100);
-    dialogs.answer(MsgResult::Yes);
-    control<QPushButton>("cmdOptionDisp(6)")->click();
-    const auto lines = PaneLines(window->transferLog());
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], (std::pair<QString, QColor>{LoadMessage(5445), kMilestone}));
-    EXPECT_EQ(lines[1], (std::pair<QString, QColor>{LoadMessage(5465), kFailure}));
-    EXPECT_EQ(lines[2], (std::pair<QString, QColor>{"The previous dump list " + file + " was kept.", kFailure}));
-    SaveArtefact(&window->transferLog(), QStringLiteral("dump-failed-previous-list-kept"));
-    QFile kept(file);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "the last complete dump\r\n");
-    EXPECT_EQ(testsupport::MatchingPrefixes(testsupport::SerialLogLines(), {5569, 5570}),
-              testsupport::SerialPrefixes({5569, 5569, 5570}));
-    EXPECT_EQ(OperationState, 0);
-    EXPECT_TRUE(control("cmdOptionDisp(6)")->isEnabled());
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(ServiceCommands, SettingsCommandsSendTheirValueAndReportTheResult) {

@@ -3,7 +3,9 @@
 
 #include "instrument/DefaultInstrument.h"
 #include "link/uclHvif.h"
+#include "platform/TerminationSignals.h"
 #include "support/PtyPeer.h"
+#include "support/SerialLogLines.h"
 #include "ui/common/CommandButton.h"
 #include "ui/common/TransferLog.h"
 
@@ -12,12 +14,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <csignal>
+
 using testsupport::ScriptedDialogs;
 
 namespace {
 
 using StartUp = MainWindowTest;
 using Shutdown = MainWindowTest;
+using SignalledEnd = MainWindowTest;
 
 QByteArray ReadProgramFile(const QString &path) {
     QFile file(path);
@@ -244,6 +249,36 @@ TEST_F(Shutdown, SettingsFileThatCannotBeWrittenIsReportedAndTheWindowCloses) {
     QDir(testsupport::programFolder()).mkdir("TQ-35X.ini");  // nothing can replace a folder
     dialogs.answer(MsgResult::Yes);
     dialogs.answer(MsgResult::OK);
+    const testsupport::CollectedWarnings warnings;
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(dialogs.messages().size(), 2u);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    const QString reason = QStringLiteral("Cannot write %1: Is a directory").arg(SettingsFilePath());
+    EXPECT_EQ(dialogs.messages()[1].text, reason);
+    EXPECT_TRUE(testsupport::SerialLogLines().contains(reason));
+    EXPECT_TRUE(warnings.texts().isEmpty()) << warnings.texts().join('\n').toStdString();
+}
+
+// A program ending on a termination signal shows no window: a logout would wait on it. The
+// warnings its start and its end give in a box otherwise (a stored delete password it cannot
+// read, a settings file it cannot write) go to the serial log and the error output.
+TEST_F(SignalledEnd, TheStartsAndTheEndsWarningsShowNoBox) {
+    WriteProgramFile("TQ-35X.ini", "TQ-35X\t$PBKDF2-SHA256$100000$damaged\r\n");
+    TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
+    std::raise(SIGTERM);
+    ASSERT_TRUE(TerminationSignals::Caught());
+    const testsupport::CollectedWarnings warnings;
+    LoadWindow();
+    ASSERT_TRUE(QFile::remove(SettingsFilePath()));
+    ASSERT_TRUE(QDir(testsupport::programFolder()).mkdir("TQ-35X.ini"));  // nothing can replace a folder
+    window->Unload();  // as the end on the signal runs it
+
+    EXPECT_TRUE(dialogs.messages().empty());
+    const QString unreadable = QStringLiteral("The stored delete password could not be read. The built-in password "
+                                              "applies until a new one is set.");
+    const QString unwritten = QStringLiteral("Cannot write %1: Is a directory").arg(SettingsFilePath());
+    EXPECT_TRUE(warnings.texts().contains(unreadable)) << warnings.texts().join('\n').toStdString();
+    EXPECT_TRUE(warnings.texts().contains(unwritten)) << warnings.texts().join('\n').toStdString();
+    const QStringList serialLog = testsupport::SerialLogLines();
+    EXPECT_TRUE(serialLog.contains("<<< " + unreadable + " >>>")) << serialLog.join('\n').toStdString();
+    EXPECT_TRUE(serialLog.contains(unwritten)) << serialLog.join('\n').toStdString();
 }
