@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <pthread.h>
 #include <signal.h>
 #include <thread>
@@ -44,14 +45,15 @@ bool Blocked(int number) {
     return sigismember(&mask, number) == 1;
 }
 
-}  // namespace
-
 // A signal sent to the process waits, whatever other threads run, until the thread that owns
 // the object asks: a thread started after the block never takes it, and the asking thread sees
-// it at its very next look. The event loop then delivers it once.
-TEST(TerminationSignals, ASignalToTheProcessIsTakenOnlyByTheThreadThatAsks) {
-    sigset_t maskBefore;
-    pthread_sigmask(SIG_BLOCK, nullptr, &maskBefore);
+// it at its very next look. The event loop then delivers it once. Returns what went wrong.
+QStringList SignalsToTheProcessGoToTheAskingThread() {
+    QStringList faults;
+    const auto expect = [&faults](bool holds, const char *what) {
+        if (!holds)
+            faults << QString::fromLatin1(what);
+    };
     TerminationSignals::BlockOnEveryThread();
     std::atomic<bool> done = false;
     std::vector<std::thread> others;
@@ -65,31 +67,49 @@ TEST(TerminationSignals, ASignalToTheProcessIsTakenOnlyByTheThreadThatAsks) {
         QStringList received;
         QObject::connect(&terminationSignals, &TerminationSignals::Received,
                          [&received](const QString &name) { received << name; });
-        ASSERT_EQ(ThreadsThatMayTakeATerminationSignal(), QStringList());
-        EXPECT_FALSE(TerminationSignals::Caught());
-
-        ASSERT_EQ(kill(getpid(), SIGHUP), 0);
-        EXPECT_TRUE(TerminationSignals::Caught());
-        EXPECT_EQ(received.count(), 0);  // taken, not yet delivered
-        // Another kind sent meanwhile is delivered too, each once.
-        ASSERT_EQ(kill(getpid(), SIGINT), 0);
-        const QDeadlineTimer deadline(10000);
-        while (received.count() < 2 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::processEvents();
-        received.sort();
-        EXPECT_EQ(received, QStringList({QStringLiteral("SIGHUP"), QStringLiteral("SIGINT")}));
-        // A kind once taken is the system's again on this thread; SIGTERM still waits.
-        EXPECT_FALSE(Blocked(SIGHUP));
-        EXPECT_TRUE(Blocked(SIGTERM));
+        const QStringList open = ThreadsThatMayTakeATerminationSignal();
+        expect(open.isEmpty(), "a thread does not block the termination signals");
+        expect(!TerminationSignals::Caught(), "caught before any signal");
+        if (open.isEmpty()) {
+            kill(getpid(), SIGHUP);
+            expect(TerminationSignals::Caught(), "SIGHUP not seen at the next look");
+            expect(received.isEmpty(), "delivered before the event loop ran");
+            // Another kind sent meanwhile is delivered too, each once.
+            kill(getpid(), SIGINT);
+            const QDeadlineTimer deadline(10000);
+            while (received.count() < 2 && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents();
+            received.sort();
+            expect(received == QStringList({QStringLiteral("SIGHUP"), QStringLiteral("SIGINT")}),
+                   "not delivered once each");
+            // A kind once taken is the system's again on this thread; SIGTERM still waits.
+            expect(!Blocked(SIGHUP), "SIGHUP still blocked once taken");
+            expect(Blocked(SIGTERM), "SIGTERM no longer blocked");
+        }
     }
     // What the object took goes with it, and the thread has its mask back.
-    EXPECT_FALSE(TerminationSignals::Caught());
-    EXPECT_TRUE(Blocked(SIGHUP));
+    expect(!TerminationSignals::Caught(), "caught after the object went");
+    expect(Blocked(SIGHUP), "the mask is not given back");
     done = true;
     for (std::thread &other : others)
         other.join();
-    pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+    return faults;
+}
+
+}  // namespace
+
+// In a fresh process of this program, blocked before any thread but the main one starts, as the
+// program itself is: threads that other tests leave behind do not have the block.
+TEST(TerminationSignalsDeathTest, ASignalToTheProcessIsTakenOnlyByTheThreadThatAsks) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QStringList faults = SignalsToTheProcessGoToTheAskingThread();
+            std::fputs(qPrintable(faults.join(QLatin1Char('\n'))), stderr);
+            _exit(faults.isEmpty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Once the first signal of a kind is taken, the next one ends the program at once, as the
