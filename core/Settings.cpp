@@ -529,10 +529,13 @@ QString Single(float value) { return SingleText(value, QLocale::c()); }
 QString Whole(int32_t value) { return QString::number(value); }
 QString Flag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 QString EnabledFlag(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
-QString Quoted(const QString &text) { return u'\'' + text + u'\''; }
+// A text between quote marks, a quote mark inside it doubled, as the reader takes it back.
+QString Quoted(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
 // A text without quote marks where it reads back so: one holding a tab or ';', which would end it,
-// is quoted.
-QString BareText(const QString &text) { return text.contains(u'\t') || text.contains(u';') ? Quoted(text) : text; }
+// or a quote mark, which would start a quoted text, is quoted.
+QString BareText(const QString &text) {
+    return text.contains(u'\t') || text.contains(u';') || text.contains(u'\'') ? Quoted(text) : text;
+}
 // A text among further values: an empty one is quoted too, as an empty bare value is dropped.
 QString ListedText(const QString &text) { return text.isEmpty() ? Quoted(text) : BareText(text); }
 

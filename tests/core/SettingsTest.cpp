@@ -205,6 +205,49 @@ TEST_F(SettingsFile, EveryKeySurvivesAWriteAndARead) {
     EXPECT_EQ(s.ConvertedUnits[1], "VOL%");
 }
 
+// An apostrophe is the file's quote mark: a text holding one, wherever it stands, is written so
+// that it reads back as it was, and the values after it on its line stay in their places.
+TEST_F(SettingsFile, TextsWithApostrophesReadBackAsWritten) {
+    for (const QString text : {"'start", "mid'dle", "end'", "'", "''"}) {
+        SCOPED_TRACE(text.toStdString());
+        FillEverySetting();
+        ProgramSettings &s = Settings();
+        s.RecordSuffix = text;
+        s.CommSettings = text;
+        s.UiFont.setFamily(text);
+        fresh.table.channels[0].name = text;
+        fresh.table.channels[0].unit = text;
+        s.ConversionTable = {{text, 0.5f}, {"HC", 0.02f}};
+        s.GasChangeTable[0][0].Name = text;
+        s.GasChangeTable[0][0].Unit = text;
+        WriteSettingsFile();
+        const ProgramSettings written = Settings();
+        const FakeGasTable writtenTable = fresh.table;
+        Settings() = ProgramSettings();
+        fresh.table = FakeGasTable();
+        Settings().DefaultGasTable = &fresh.table;
+        ReadSettingsFile();
+
+        EXPECT_EQ(s.RecordSuffix, text);
+        EXPECT_EQ(s.CommSettings, text);
+        EXPECT_EQ(s.UiFont.family(), text);
+        EXPECT_EQ(s.UiFont.pointSizeF(), written.UiFont.pointSizeF());
+        EXPECT_EQ(s.UiFont.bold(), written.UiFont.bold());
+        EXPECT_EQ(fresh.table.channels[0].name, text);
+        EXPECT_EQ(fresh.table.channels[0].unit, text);
+        EXPECT_EQ(fresh.table.channels[0].enabled, writtenTable.channels[0].enabled);
+        EXPECT_EQ(fresh.table.channels[0].warning, writtenTable.channels[0].warning);
+        EXPECT_EQ(s.GasGraphColor[0], written.GasGraphColor[0]);
+        ASSERT_EQ(s.ConversionTable.size(), 2);
+        EXPECT_EQ(s.ConversionTable[0].GasName, text);
+        EXPECT_EQ(s.ConversionTable[0].Factor, 0.5f);
+        EXPECT_EQ(s.ConversionTable[1].GasName, "HC");
+        EXPECT_EQ(s.GasChangeTable[0][0].Name, text);
+        EXPECT_EQ(s.GasChangeTable[0][0].Unit, text);
+        EXPECT_EQ(s.GasChangeTable[0][0].AutoCal, written.GasChangeTable[0][0].AutoCal);
+    }
+}
+
 TEST_F(SettingsFile, NoFileChangesNothingAndTheFirstWriteCountsOne) {
     Settings().LinkRetry = 9;
     ReadSettingsFile();
