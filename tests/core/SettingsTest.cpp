@@ -507,11 +507,15 @@ TEST_F(SettingsFile, TheLastGoodPasswordLineWins) {
 }
 
 // A file the old system wrote in its code page reads in that code page and is written back as
-// UTF-8; a UTF-8 file, with or without a byte-order mark, reads as UTF-8 in either language.
+// UTF-8; a UTF-8 file, with or without a byte-order mark, reads as UTF-8 in either language. Each
+// line is taken on its own: a line in the code page (a comment someone added in another editor)
+// leaves the UTF-8 lines beside it as they are, and the other way round.
 TEST_F(SettingsFile, LegacyEncodedFilesReadInTheirCodePage) {
     const QString german = QString::fromUtf8("Müller €");
     const QString japanese = QString::fromUtf8("日本語ｱ");
     const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    const QByteArray latin1Comment = QStringEncoder("windows-1252")(QString::fromUtf8("; Labor Süd\r\n"));
+    const QByteArray shiftJisComment = QStringEncoder("Shift_JIS")(QString::fromUtf8("; 研究所\r\n"));
     const struct {
         MessageLanguage language;
         QByteArray start, bytes;
@@ -522,6 +526,11 @@ TEST_F(SettingsFile, LegacyEncodedFilesReadInTheirCodePage) {
         {MessageLanguage::English, {}, german.toUtf8(), german},
         {MessageLanguage::Japanese, {}, german.toUtf8(), german},
         {MessageLanguage::Japanese, byteOrderMark, japanese.toUtf8(), japanese},
+        {MessageLanguage::English, latin1Comment, german.toUtf8(), german},
+        {MessageLanguage::Japanese, shiftJisComment, japanese.toUtf8(), japanese},
+        {MessageLanguage::Japanese, byteOrderMark + shiftJisComment, german.toUtf8(), german},
+        {MessageLanguage::English, latin1Comment, QStringEncoder("windows-1252")(german), german},
+        {MessageLanguage::Japanese, shiftJisComment, QStringEncoder("Shift_JIS")(japanese), japanese},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.suffix.toStdString());
