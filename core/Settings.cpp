@@ -443,14 +443,32 @@ const QList<std::pair<QString, LineReader>> &LineReaders() {
 
 // The file is UTF-8. One that is not was written by the old system in the code page of its
 // language (code page 932, Shift-JIS, for Japanese; Windows-1252 otherwise) and is read in it;
-// the next write stores it as UTF-8.
+// the next write stores it as UTF-8. Each line is decoded on its own: a line in the code page
+// (a comment added in another editor, say) leaves the UTF-8 lines beside it as they are. Neither
+// code page has a line feed inside a character, so the lines part the same in both.
 QString DecodeSettingsBytes(const QByteArray &bytes) {
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
     QStringDecoder legacy(LanguageCode() == QLatin1String("JP") ? "CP932" : "windows-1252");
-    return legacy.isValid() ? legacy(bytes) : QString::fromLatin1(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
+        // A byte-order mark is taken only at the start of the file.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            start == 0 ? QStringConverter::Flag::Default : QStringConverter::Flag::ConvertInitialBom);
+        const QString decoded = utf8(line);
+        if (!utf8.hasError()) {
+            text += decoded;
+        } else if (legacy.isValid()) {
+            legacy.resetState();  // a broken character at a line's end stays in its line
+            text += legacy.decode(line);
+        } else {
+            text += QString::fromLatin1(line);
+        }
+        start = end;
+    }
+    return text;
 }
 
 // The password line is only checked where it stands: the last good one is applied after the
@@ -529,10 +547,13 @@ QString Single(float value) { return SingleText(value, QLocale::c()); }
 QString Whole(int32_t value) { return QString::number(value); }
 QString Flag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 QString EnabledFlag(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
-QString Quoted(const QString &text) { return u'\'' + text + u'\''; }
+// A text between quote marks, a quote mark inside it doubled, as the reader takes it back.
+QString Quoted(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
 // A text without quote marks where it reads back so: one holding a tab or ';', which would end it,
-// is quoted.
-QString BareText(const QString &text) { return text.contains(u'\t') || text.contains(u';') ? Quoted(text) : text; }
+// or a quote mark, which would start a quoted text, is quoted.
+QString BareText(const QString &text) {
+    return text.contains(u'\t') || text.contains(u';') || text.contains(u'\'') ? Quoted(text) : text;
+}
 // A text among further values: an empty one is quoted too, as an empty bare value is dropped.
 QString ListedText(const QString &text) { return text.isEmpty() ? Quoted(text) : BareText(text); }
 

@@ -71,7 +71,10 @@ void clsToken::setSource(const QString &line) {
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
         const Kind kind = classify(c);
-        if (quoted && kind == StringRange) {
+        if (quoted && kind == StringRange && i + 1 < line.size() && line[i + 1] == c) {
+            gathered += c;  // a doubled mark stands for the mark itself
+            ++i;
+        } else if (quoted && kind == StringRange) {
             setTokens(tokenCount_, gathered);
             ++tokenCount_;
             gathered.clear();

@@ -6,6 +6,8 @@
 // Splits one line into tokens at delimiter marks, with quoted ranges and a comment mark.
 // Setting Source splits at once; the tokens are then read by index. A split sets TokenCount
 // anew but never clears the marks: marks above the count keep what earlier lines left there.
+// Inside a quoted range a string-range mark written twice stands for the mark itself, so a
+// quoted text can hold it; any other string-range mark closes the range.
 class clsToken {
 public:
     void AddDelimiters(const QString &DelimChara);

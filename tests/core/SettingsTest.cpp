@@ -205,6 +205,49 @@ TEST_F(SettingsFile, EveryKeySurvivesAWriteAndARead) {
     EXPECT_EQ(s.ConvertedUnits[1], "VOL%");
 }
 
+// An apostrophe is the file's quote mark: a text holding one, wherever it stands, is written so
+// that it reads back as it was, and the values after it on its line stay in their places.
+TEST_F(SettingsFile, TextsWithApostrophesReadBackAsWritten) {
+    for (const QString text : {"'start", "mid'dle", "end'", "'", "''"}) {
+        SCOPED_TRACE(text.toStdString());
+        FillEverySetting();
+        ProgramSettings &s = Settings();
+        s.RecordSuffix = text;
+        s.CommSettings = text;
+        s.UiFont.setFamily(text);
+        fresh.table.channels[0].name = text;
+        fresh.table.channels[0].unit = text;
+        s.ConversionTable = {{text, 0.5f}, {"HC", 0.02f}};
+        s.GasChangeTable[0][0].Name = text;
+        s.GasChangeTable[0][0].Unit = text;
+        WriteSettingsFile();
+        const ProgramSettings written = Settings();
+        const FakeGasTable writtenTable = fresh.table;
+        Settings() = ProgramSettings();
+        fresh.table = FakeGasTable();
+        Settings().DefaultGasTable = &fresh.table;
+        ReadSettingsFile();
+
+        EXPECT_EQ(s.RecordSuffix, text);
+        EXPECT_EQ(s.CommSettings, text);
+        EXPECT_EQ(s.UiFont.family(), text);
+        EXPECT_EQ(s.UiFont.pointSizeF(), written.UiFont.pointSizeF());
+        EXPECT_EQ(s.UiFont.bold(), written.UiFont.bold());
+        EXPECT_EQ(fresh.table.channels[0].name, text);
+        EXPECT_EQ(fresh.table.channels[0].unit, text);
+        EXPECT_EQ(fresh.table.channels[0].enabled, writtenTable.channels[0].enabled);
+        EXPECT_EQ(fresh.table.channels[0].warning, writtenTable.channels[0].warning);
+        EXPECT_EQ(s.GasGraphColor[0], written.GasGraphColor[0]);
+        ASSERT_EQ(s.ConversionTable.size(), 2);
+        EXPECT_EQ(s.ConversionTable[0].GasName, text);
+        EXPECT_EQ(s.ConversionTable[0].Factor, 0.5f);
+        EXPECT_EQ(s.ConversionTable[1].GasName, "HC");
+        EXPECT_EQ(s.GasChangeTable[0][0].Name, text);
+        EXPECT_EQ(s.GasChangeTable[0][0].Unit, text);
+        EXPECT_EQ(s.GasChangeTable[0][0].AutoCal, written.GasChangeTable[0][0].AutoCal);
+    }
+}
+
 TEST_F(SettingsFile, NoFileChangesNothingAndTheFirstWriteCountsOne) {
     Settings().LinkRetry = 9;
     ReadSettingsFile();
@@ -464,11 +507,15 @@ TEST_F(SettingsFile, TheLastGoodPasswordLineWins) {
 }
 
 // A file the old system wrote in its code page reads in that code page and is written back as
-// UTF-8; a UTF-8 file, with or without a byte-order mark, reads as UTF-8 in either language.
+// UTF-8; a UTF-8 file, with or without a byte-order mark, reads as UTF-8 in either language. Each
+// line is taken on its own: a line in the code page (a comment someone added in another editor)
+// leaves the UTF-8 lines beside it as they are, and the other way round.
 TEST_F(SettingsFile, LegacyEncodedFilesReadInTheirCodePage) {
     const QString german = QString::fromUtf8("Müller €");
     const QString japanese = QString::fromUtf8("日本語ｱ");
     const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    const QByteArray latin1Comment = QStringEncoder("windows-1252")(QString::fromUtf8("; Labor Süd\r\n"));
+    const QByteArray shiftJisComment = QStringEncoder("Shift_JIS")(QString::fromUtf8("; 研究所\r\n"));
     const struct {
         MessageLanguage language;
         QByteArray start, bytes;
@@ -479,6 +526,11 @@ TEST_F(SettingsFile, LegacyEncodedFilesReadInTheirCodePage) {
         {MessageLanguage::English, {}, german.toUtf8(), german},
         {MessageLanguage::Japanese, {}, german.toUtf8(), german},
         {MessageLanguage::Japanese, byteOrderMark, japanese.toUtf8(), japanese},
+        {MessageLanguage::English, latin1Comment, german.toUtf8(), german},
+        {MessageLanguage::Japanese, shiftJisComment, japanese.toUtf8(), japanese},
+        {MessageLanguage::Japanese, byteOrderMark + shiftJisComment, german.toUtf8(), german},
+        {MessageLanguage::English, latin1Comment, QStringEncoder("windows-1252")(german), german},
+        {MessageLanguage::Japanese, shiftJisComment, QStringEncoder("Shift_JIS")(japanese), japanese},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.suffix.toStdString());

@@ -36,6 +36,13 @@ TEST(clsToken, SplitsSettingsLines) {
         {"''", {""}, -1, ""},
         {"ab'cd'", {"cd"}, -1, ""},
         {"'a;b'", {"a;b"}, -1, ""},
+        // A doubled mark inside a quoted range is one mark of the text; a mark that closes a range
+        // and one that opens the next are apart only with a delimiter between them.
+        {"'it''s'", {"it's"}, -1, ""},
+        {"'''start'\t'end'''", {"'start", "end'"}, -1, ""},
+        {"''''", {"'"}, -1, ""},
+        {"''\t'a'\t'b'", {"", "a", "b"}, -1, ""},
+        {"'never '' closed", {"never ' closed"}, -1, ""},
         {"'never closed\tx", {"never closed\tx"}, -1, ""},
         {";whole line", {}, 0, "whole line"},
         {"key\tvalue;note", {"key"}, 1, "note"},

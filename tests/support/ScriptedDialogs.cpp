@@ -103,8 +103,8 @@ FileAnswer ScriptedDialogs::saveFile(const FileRequest &request) { return nextFi
 
 FileAnswer ScriptedDialogs::openFile(const FileRequest &request) { return nextFile(Asked::OpenFile, request); }
 
-std::optional<QFont> ScriptedDialogs::chooseFont(const QFont &) {
-    asked_.push_back(Asked{Asked::Font, {}, {}, {}});
+std::optional<QFont> ScriptedDialogs::chooseFont(const QFont &initial) {
+    asked_.push_back(Asked{Asked::Font, {}, {}, {}, initial});
     if (fontAnswers_.empty()) {
         ADD_FAILURE() << "Unexpected font dialog";
         return std::nullopt;

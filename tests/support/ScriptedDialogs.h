@@ -21,6 +21,7 @@ public:
         MessageRequest message;  // for Message
         FileRequest file;        // for SaveFile and OpenFile
         QString window;          // for Modal: the window's objectName
+        QFont font;              // for Font: the font the dialog opens on
     };
     using ModalAction = std::function<void(QDialog &)>;
 

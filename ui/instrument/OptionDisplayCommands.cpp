@@ -95,15 +95,18 @@ void OptionDisplayCommands::cmdOptionDisp_Click(int index) {
 }
 
 void OptionDisplayCommands::ChooseFont() {
-    // A cancelled choice gives the button the font of the settings again.
-    const QFont chosen = Dialogs().chooseFont(Settings().UiFont).value_or(Settings().UiFont);
+    // The button holds the font chosen so far in the run: the dialog starts from it, and a
+    // cancelled choice leaves it.
     QPushButton &button = *buttons_[FontButton];
     QFont font = button.font();
-    font.setFamily(chosen.family());
-    font.setPointSizeF(chosen.pointSizeF());
-    font.setBold(chosen.bold());
-    font.setItalic(chosen.italic());
-    font.setUnderline(chosen.underline());
+    const std::optional<QFont> chosen = Dialogs().chooseFont(font);
+    if (!chosen)
+        return;
+    font.setFamily(chosen->family());
+    font.setPointSizeF(chosen->pointSizeF());
+    font.setBold(chosen->bold());
+    font.setItalic(chosen->italic());
+    font.setUnderline(chosen->underline());
     button.setFont(font);
     button.setText(FontCaption(font));
 }

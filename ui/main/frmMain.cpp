@@ -22,6 +22,7 @@
 #include "ui/common/CommandButton.h"
 #include "ui/common/frmPassword.h"
 #include "ui/print/frmPrint.h"
+#include "ui/instrument/OptionPage.h"
 #include "ui/views/LogNavigator.h"
 #include "ui/main/AutomaticMode.h"
 #include "ui/main/MainLayoutBinder.h"
@@ -252,6 +253,10 @@ void frmMain::CollectDisplaySettings() {
     s.UiFont.setUnderline(chosen.underline());
     for (int i = 0; i < 5; ++i)
         s.GasGraphColor[i] = ButtonBackColor(*cmdOptionDisp[i + 1]);
+    // A suffix typed in its box is taken when the focus leaves the box; the close box, a
+    // termination signal and the power-off move no focus, so what the user typed is taken here.
+    if (txtSuffix->isModified())
+        optionPage_->txtSuffix_Validate();
     CollectWindowSettings();
 }
 

@@ -182,8 +182,8 @@ private:
     void Warn(const QString &text);
     void ShowOnly(int page);
     void PlaceFirstRun();
-    // The font and colour buttons' values and the window's own into the settings, as every
-    // write of the settings file needs them.
+    // The font and colour buttons' values, the suffix typed in its box and the window's own
+    // into the settings, as every write of the settings file needs them.
     void CollectDisplaySettings();
 
     Routines routines_;

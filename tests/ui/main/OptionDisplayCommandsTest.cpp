@@ -33,7 +33,10 @@ const QColor kFailure(255, 0, 0);
 
 }  // namespace
 
-TEST_F(MainWindowTest, TheFontButtonTakesTheChosenFontAndCancelGoesBackToTheSettings) {
+// The font dialog opens on the font the button holds, a font chosen earlier in the run included,
+// and a cancelled choice leaves the button as it was; the settings take the button's font when
+// the window saves them.
+TEST_F(MainWindowTest, TheFontButtonTakesTheChosenFontAndCancelLeavesIt) {
     frmMain &w = LoadWindow();
     auto *button = control<QPushButton>("cmdOptionDisp(0)");
     const QFont settingsFont = Settings().UiFont;
@@ -43,6 +46,9 @@ TEST_F(MainWindowTest, TheFontButtonTakesTheChosenFontAndCancelGoesBackToTheSett
     chosen.setItalic(true);
     dialogs.answerFont(chosen);
     button->click();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].font.family(), settingsFont.family());
+    EXPECT_EQ(dialogs.asked()[0].font.pointSizeF(), settingsFont.pointSizeF());
     EXPECT_EQ(button->font().family(), "DejaVu Sans");
     EXPECT_TRUE(button->font().italic());
     EXPECT_EQ(button->text(), "DejaVu Sans(10.5)");
@@ -50,13 +56,19 @@ TEST_F(MainWindowTest, TheFontButtonTakesTheChosenFontAndCancelGoesBackToTheSett
 
     dialogs.cancelChoice();
     button->click();
-    EXPECT_EQ(button->font().family(), settingsFont.family());
-    EXPECT_EQ(button->text(), FontCaption(settingsFont));
+    ASSERT_EQ(dialogs.asked().size(), 2u);
+    const QFont opened = dialogs.asked()[1].font;
+    EXPECT_EQ(opened.family(), "DejaVu Sans");
+    EXPECT_EQ(opened.pointSizeF(), 10.5);
+    EXPECT_TRUE(opened.italic());
+    EXPECT_EQ(button->font().family(), "DejaVu Sans");
+    EXPECT_TRUE(button->font().italic());
+    EXPECT_EQ(button->text(), "DejaVu Sans(10.5)");
 
-    dialogs.answerFont(chosen);
-    button->click();
     w.SaveDisplaySettings();
     EXPECT_EQ(Settings().UiFont.family(), "DejaVu Sans");
+    EXPECT_EQ(Settings().UiFont.pointSizeF(), 10.5);
+    EXPECT_TRUE(Settings().UiFont.italic());
 }
 
 TEST_F(MainWindowTest, AColourButtonRecoloursItsSeriesAndTheSettingsUnlessCancelled) {

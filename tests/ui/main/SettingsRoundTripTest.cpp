@@ -7,6 +7,7 @@
 #include <QMap>
 #include <charconv>
 #include <concepts>
+#include <vector>
 
 namespace {
 
@@ -115,11 +116,12 @@ protected:
 TEST_F(SettingsRoundTrip, WhatTheReaderKeepsIsWrittenBackSoThatItReadsTheSame) {
     StoredPassword other;
     other.set("Other");
-    const struct {
+    struct Case {
         QString line;  // in the hand-edited file
         const char *key;
         QString readsAs;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"Execute Count\t2147483647", "Execute Count", "2147483647"},
         {"Execute Count\t-2147483648", "Execute Count", "-2147483648"},
         {"Execute Count\t2.5", "Execute Count", "2"},
@@ -199,6 +201,20 @@ TEST_F(SettingsRoundTrip, WhatTheReaderKeepsIsWrittenBackSoThatItReadsTheSame) {
         {"LIMITDAYS\t-32768", "LIMITDAYS", "-32768"},
         {"LIMITDAYS\t0", "LIMITDAYS", "0"},
     };
+    // An apostrophe at the start, in the middle, at the end or alone in every text the file keeps:
+    // doubled between the quote marks, as the writer gives it.
+    for (const QString text : {"'start", "mid'dle", "end'", "'"}) {
+        const QString quoted = u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+        const QString shown = Field(text);
+        cases.push_back({"Factory Record Suffix\t" + quoted, "Factory Record Suffix", shown});
+        cases.push_back({"COMM Settings\t" + quoted, "COMM Settings", shown});
+        cases.push_back({"Font\t" + quoted + "\t10\tTrue", "Font", shown + " 10 True False False"});
+        cases.push_back({"Gas Inst\t1\t" + quoted + "\tTRUE\tFalse\t1\t" + quoted + "\t1\t2\t0.5\t100\t50\t40\t255",
+                         "Gas Inst 1", shown + " True False 1 " + shown + " 1 2 0.5 100 50 40 255"});
+        cases.push_back({"Conv Param\t" + quoted + "\t0.5\tHC\t0.25", "Conv Param", shown + " 0.5 'HC' 0.25"});
+        cases.push_back({"ChgGas\t1\t1\t" + quoted + "\tTRUE\tFalse\t1\t" + quoted + "\t1\t2\t0.5\t100\t50",
+                         "ChgGas 1 1", shown + " True False 1 " + shown + " 1 2 0.5 100 50"});
+    }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         // A run after the first: the first run's own window size (a count of 1) would replace the

@@ -7,6 +7,8 @@
 #include "core/LogDatabase.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
+#include "platform/TerminationSignals.h"
+#include "support/MouseClicks.h"
 #include "support/StoredLogsFixture.h"
 #include "ui/common/CommandButton.h"
 #include "ui/common/frmPassword.h"
@@ -15,6 +17,7 @@
 #include "ui/views/LogNavigator.h"
 #include "ui/common/TransferLog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -24,6 +27,9 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <csignal>
+#include <functional>
 
 namespace {
 
@@ -144,6 +150,82 @@ TEST_F(MainWindowDownload, PowerOffReturnsTheWindowToItsFirstShowWithTheUsersSet
     EXPECT_TRUE(control("cmdInst(5)")->isEnabled());
     EXPECT_GE(connects, 1) << "the command ends with the connect handler";
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// A suffix typed in the Download page's box is kept however the program ends. Only the Exit
+// button takes the focus from the box; the close box, a termination signal and the power-off's
+// write of the settings find the text still in it, and take it as leaving the box would.
+TEST_F(MainWindowDownload, ASuffixTypedInTheBoxIsKeptHoweverTheProgramEnds) {
+    ServiceMode = true;  // the box is shown in service mode only
+    const QString typed = QStringLiteral("_Labor-Süd");
+    const std::function<void(frmMain &)> nothing = [](frmMain &) {};
+    const struct {
+        const char *ending;
+        std::function<void(frmMain &)> before;  // before the suffix is typed
+        std::function<void(frmMain &)> end;
+    } endings[] = {
+        {"Exit", nothing,
+         [this](frmMain &) {
+             dialogs.answer(MsgResult::Yes);
+             auto *exit = control<QPushButton>("cmdInst(5)");
+             testsupport::ClickAt(exit, exit->rect().center(), Qt::LeftButton);
+         }},
+        {"close box", nothing,
+         [this](frmMain &w) {
+             dialogs.answer(MsgResult::Yes);
+             EXPECT_TRUE(w.close());
+         }},
+        {"SIGTERM", nothing,
+         [](frmMain &w) {
+             TerminationSignals terminationSignals;
+             QObject::connect(&terminationSignals, &TerminationSignals::Received, &w, &frmMain::EndOnSignal);
+             std::raise(SIGTERM);
+             QApplication::exec();  // the program's own loop, which the window ends
+         }},
+        {"power-off",
+         [this](frmMain &w) {
+             w.link().findChild<QTimer *>(QStringLiteral("tmrTimer"))->setInterval(10);  // the 5 s pause, shortened
+             Settings().LinkDelay = 0;
+             w.link().Connected();
+             OperationState = 0;
+             for (int i : {1, 8})
+                 control(Indexed("cmdDown", i))->setEnabled(true);
+             control<QPushButton>("cmdDown(1)")->click();  // the instrument is read, as before a power-off
+             ASSERT_TRUE(w.ConnectedInstrument().CommFlags());
+         },
+         [this, &typed](frmMain &) {
+             dialogs.answer(MsgResult::Yes);
+             control<QPushButton>("cmdDown(8)")->click();
+             // The settings read again after the write give the box its text back.
+             EXPECT_EQ(Settings().RecordSuffix, typed);
+             EXPECT_EQ(control<QLineEdit>("txtSuffix")->text(), typed);
+         }},
+    };
+    for (const auto &c : endings) {
+        SCOPED_TRACE(c.ending);
+        ResetProgramSettings();
+        WriteProgramFile("TQ-35X.ini", "Execute Count\t3\r\nFactory Record Suffix\t_old\r\n");
+        window = std::make_unique<frmMain>();
+        frmMain &w = *window;
+        w.routines().OnConnect = {};  // what a connect reads of the instrument is not wanted here
+        w.Load();
+        w.show();
+        c.before(w);
+        w.activateWindow();
+        auto *box = control<QLineEdit>("txtSuffix");
+        ASSERT_TRUE(box->isVisible());
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        for (const QChar character : typed)
+            testsupport::Key(box, character.toUpper().unicode(), character);
+        ASSERT_EQ(box->text(), typed);
+        ASSERT_TRUE(box->hasFocus());
+        c.end(w);
+        QFile file(SettingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("\r\nFactory Record Suffix\t" + typed + "\r\n"));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
 }
 
 TEST_F(MainWindowTest, DataPageShowsTheStoredLogTreeAndTheGroupingBoxesRegroupIt) {
