@@ -293,9 +293,21 @@ private:
     QString AckFrame() const;
     QString NakFrame(QChar terminator) const;
     // What a received frame is to the framing: refused, accepted, accepted again (a block that
-    // came twice) or a busy answer to a block download, which holds no block yet.
-    enum class Verdict { Refused, Accepted, Replayed, Busy };
+    // came twice), a busy answer to a block download, which holds no block yet, or stale: no
+    // answer to the request that waits (see AwaitedHead), dropped without a word to the
+    // instrument.
+    enum class Verdict { Refused, Accepted, Replayed, Busy, Stale };
     Verdict ParseReply(const QString &frame);
+    // Only a reply to the request that waits for its answer ends an exchange. That request is
+    // the last frame sent while Status awaits an answer, and its answer carries its head
+    // (command letters, ",", form letter: "XS,W"), which a block download's acknowledgements and
+    // refusals repeat. Empty while no request waits. A late answer to an earlier request (one the
+    // reply time-out sent again, or the request before) carries another head, or comes when
+    // nothing waits.
+    QString AwaitedHead() const;
+    static bool IsAwaiting(int32_t status) {
+        return status == StatusAwaitBlocks || status == StatusAwaitReply || status == StatusAwaitAck;
+    }
     // The instrument sends a block again when our acknowledgement of it was lost (and our
     // time-out refusal reached it instead), and a block may come twice on the line: it carries
     // the number of the block just accepted (envelope field 1), or, without a number, is the
@@ -317,8 +329,9 @@ private:
     bool ReadWalk(clsInstrument *iObj, int first, int last, bool clearRecord, const QString &name);
     bool SetSingle(clsInstrument *iObj, int16_t typ, const QString &command, void (clsInstrument::*set)(int16_t),
                    void (clsInstrument::*setChanged)(bool));
-    // Starts the calibration "SZ" or "S2" and polls for its result.
-    bool Calibrate(const QString &command, const QString &GasFlag, const QString &result);
+    // Starts the calibration "SZ" or "S2" and polls for its result, which only the answer to
+    // one of its own polls fills.
+    bool Calibrate(const QString &command, const QString &GasFlag, QString &result);
     // Waits PollInterval before the next completion poll; False (logged) when Cancel is set or
     // the polls have run past PollLimit.
     bool NextPoll(const QElapsedTimer &polling, const QString &poll);

@@ -34,11 +34,13 @@ bool uclHvif::ZeroCal(const QString &GasFlag) { return Calibrate(QStringLiteral(
 
 bool uclHvif::SpanCal(const QString &GasFlag) { return Calibrate(QStringLiteral("S2"), GasFlag, SpanResult_); }
 
-bool uclHvif::Calibrate(const QString &command, const QString &GasFlag, const QString &result) {
+bool uclHvif::Calibrate(const QString &command, const QString &GasFlag, QString &result) {
     CalibrationFailLogged_ = false;
     Operation operation(*this, command + QStringLiteral(",E,"));
     if (operation.refused())
         return false;
+    // An earlier calibration's result must never stand for this one, which may fail.
+    result.clear();
     if (!operation.exchange(StatusAwaitAck, command + QStringLiteral(",E,") + GasFlag)) {
         AddLog(LoadMessage(5516, {DateTimeStampText(OleNow())}));
         CalibrationFailLogged_ = true;

@@ -10,15 +10,6 @@
 
 #include <chrono>
 
-namespace {
-
-bool awaiting(int32_t status) {
-    return status == uclHvif::StatusAwaitBlocks || status == uclHvif::StatusAwaitReply ||
-           status == uclHvif::StatusAwaitAck;
-}
-
-}  // namespace
-
 void uclHvif::mscComm_OnComm() {
     const int16_t event = mscComm->CommEvent();
     try {
@@ -128,6 +119,8 @@ void uclHvif::FramingLoop(bool infrared) {
             AppendSerialLog(LoadMessage(5549, {ShowControlChars(frame)}));
         RxBuffer_.remove(0, end + 1);
         const Verdict verdict = ParseReply(frame);
+        if (verdict == Verdict::Stale)
+            continue;  // no answer to the request that waits: nothing is sent, no retry counted
         if (verdict == Verdict::Accepted || verdict == Verdict::Replayed) {
             // A new block starts the retries again. A block that came again, because the
             // instrument did not hear its acknowledgement, does not: an instrument that never
@@ -187,7 +180,7 @@ void uclHvif::tmrTimer_Timer() {
     try {
         ++TickCounter_;
         // A cancelled operation ends at this tick even when the instrument stays silent.
-        if (OperationRunning_ && Cancel_ && awaiting(Status_))
+        if (OperationRunning_ && Cancel_ && IsAwaiting(Status_))
             Status_ = StatusCanceled;
 
         if (LinkState_ == LinkProbing) {

@@ -34,6 +34,14 @@ uclHvif::Verdict uclHvif::ParseReply(const QString &frame) {
             AddLog(QStringLiteral("<<< Format error >>>"));
             return Verdict::Refused;
         }
+        // A reply to another request is no answer to this one, whatever it says (a refusal or a
+        // busy answer included): it is dropped and the wait goes on.
+        if (const QString head = frame.mid(5, 4), awaited = AwaitedHead(); awaited.isEmpty() || head != awaited) {
+            AddLog(QStringLiteral("<<< Stale reply %1 dropped: %2 >>>")
+                       .arg(ShowControlChars(head), awaited.isEmpty() ? QStringLiteral("no request awaits an answer")
+                                                                      : QStringLiteral("awaiting ") + awaited));
+            return Verdict::Stale;
+        }
         if (reply.Answer == QChar(NAK)) {
             AddLog(QStringLiteral("<<< NAK received >>>"));
             return Verdict::Refused;
@@ -73,6 +81,12 @@ uclHvif::Verdict uclHvif::ParseReply(const QString &frame) {
         AddLog(QStringLiteral("<<< Response error >>>"));
         return Verdict::Refused;
     }
+}
+
+QString uclHvif::AwaitedHead() const {
+    if (!IsAwaiting(Status_))
+        return {};
+    return LastFrame_.mid(5, 4);
 }
 
 bool uclHvif::IsReplayedBlock(const Reply &reply) const {

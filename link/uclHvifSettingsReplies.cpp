@@ -10,7 +10,6 @@
 
 #include <QDate>
 #include <QTime>
-#include <algorithm>
 #include <stdexcept>
 
 using namespace replyfields;
@@ -64,6 +63,9 @@ const LevelMember kLevels[] = {
 };
 
 bool IsLevel(const QString &field) { return field == QLatin1String("*****") || IsNumeric(field); }
+
+// The command text of a request frame: what BuildFrame put between "0001" and ETX.
+QString RequestText(const QString &frame) { return frame.mid(5, frame.size() - 9); }
 
 QString Head(const char *command, char form) { return QLatin1String(command) + u',' + QLatin1Char(form); }
 
@@ -154,11 +156,21 @@ void uclHvif::FillSettingsReplyHandlers() {
             }
             return result;
         });
-        // The echo of a level write is judged by its form only.
-        setReplyHandler({Head(m.head, 'W')}, [](const Reply &reply) {
-            if (reply.FieldCount() != 7)
+        // The echo of a level write carries the values written ("*****" for a channel without
+        // gas), so an echo of other levels, such as a late one of an earlier write of the same
+        // list, does not pass for it.
+        setReplyHandler({Head(m.head, 'W')}, [this](const Reply &reply) {
+            const QStringList written = RequestText(LastFrame_).mid(5).split(u',');
+            if (reply.FieldCount() != 7 || written.size() != 7)
                 return false;
-            return std::all_of(reply.Fields.begin(), reply.Fields.end(), IsLevel);
+            for (int i = 0; i < 7; ++i) {
+                const QString &echo = reply.Fields.at(i);
+                if (echo == QLatin1String("*****"))
+                    continue;
+                if (!IsNumeric(echo) || !IsNumeric(written.at(i)) || Number(echo) != Number(written.at(i)))
+                    return false;
+            }
+            return true;
         });
     }
 

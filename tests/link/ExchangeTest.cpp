@@ -153,15 +153,17 @@ TEST_F(Exchange, LoneCrAnswers) {
     EXPECT_TRUE(ReplySeen);
 }
 
-// The same answer twice in one write: both frames are handled, in order, in one notification.
+// The same answer twice in one write: both frames are handled, in order, in one notification;
+// the first ends the exchange, so the second answers no request and is dropped.
 TEST_F(Exchange, TwoFramesInOneWrite) {
     acceptReplies({"XC,E"});
     int notifications = 0;
     QObject::connect(link.get(), &uclHvif::StsIdle, [&] { ++notifications; });
     sim.setFault(sim::Fault::Merged);
     EXPECT_TRUE(command());
-    PtyPeer::waitFor([&] { return replies.size() == 2; }, 500);
-    EXPECT_EQ(replies.size(), 2u);
+    PtyPeer::waitFor([] { return serialLog().contains("<<< Stale reply "); }, 500);
+    EXPECT_EQ(replies.size(), 1u);
+    EXPECT_EQ(serialLog().count("<<< Stale reply XC,E dropped: no request awaits an answer >>>"), 1);
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(sim.hostFrames().size(), 1);
 }

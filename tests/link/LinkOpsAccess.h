@@ -4,8 +4,15 @@
 #include "support/TestSupport.h"
 
 struct LinkOpsTestAccess {
+    // The frame as the answer to a waiting request of its own head (the request setLastFrame
+    // gave, when it has that head); true when it is accepted.
     static bool parse(uclHvif &link, const QString &frame) {
-        return link.ParseReply(frame) != uclHvif::Verdict::Refused;
+        if (link.LastFrame_.mid(5, 4) != frame.mid(5, 4))
+            link.LastFrame_ = uclHvif::BuildFrame(frame.mid(5, 5), QChar(uclHvif::EOT));
+        if (!uclHvif::IsAwaiting(link.Status_))
+            link.Status_ = uclHvif::StatusAwaitReply;
+        const uclHvif::Verdict verdict = link.ParseReply(frame);
+        return verdict == uclHvif::Verdict::Accepted || verdict == uclHvif::Verdict::Replayed;
     }
     static QString zeroResult(const uclHvif &link) { return link.ZeroResult_; }
     static QString spanResult(const uclHvif &link) { return link.SpanResult_; }

@@ -96,14 +96,34 @@ TEST_F(Replies, WriteEchoes) {
         {"XW,W,0", false},
         {"XP,W,003C", true},
         {"XP,W,003D", false},
-        {"A1,W,   10,*****,00000,   20,   20,*****,*****", true},
-        {"A2,W,   10,*****,00000,   20,   20,*****", false},
-        {"SA,W,   10,xxxxx,00000,   20,   20,*****,*****", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parse(QLatin1String(c.frame)), c.accepted) << c.frame;
     EXPECT_TRUE(record.Change_UserID());
     EXPECT_EQ(record.UserID(), "AB");
+}
+
+// A level echo carries the seven values written, by value, or "*****" for a channel without
+// gas; an echo of other levels is refused.
+TEST_F(Replies, LevelEchoesCarryTheValuesWritten) {
+    struct Case {
+        const char *echo;
+        bool accepted;
+    } cases[] = {
+        {"   10,00000,00000, 20.5,   20,00000,00000", true},
+        {"   10,*****,00000, 20.5,   20,*****,*****", true},
+        {"10.00,    0,0,20.50,20,0,0", true},  // the same values
+        {"   10,*****,00000, 20.5,   21,*****,*****", false},
+        {"00000,00000,00000,00000,00000,00000,00000", false},  // the pre-write's zeros
+        {"   10,*****,00000, 20.5,   20,*****", false},
+        {"   10,xxxxx,00000, 20.5,   20,*****,*****", false},
+    };
+    for (const char *head : {"A1,W,", "A2,W,", "SA,W,"}) {
+        LinkOpsTestAccess::setLastFrame(
+            *link, uclHvif::BuildFrame(QLatin1String(head) + "   10,00000,00000, 20.5,   20,00000,00000", QChar(uclHvif::EOT)));
+        for (const Case &c : cases)
+            EXPECT_EQ(parse(QLatin1String(head) + QLatin1String(c.echo)), c.accepted) << head << c.echo;
+    }
 }
 
 // The gas-definition and clock echoes must repeat the request byte for byte.

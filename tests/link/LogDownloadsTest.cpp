@@ -146,8 +146,8 @@ TEST_F(LogDownloads, ABlockSentAgainAfterALostAcknowledgementIsKeptOnce) {
         EXPECT_EQ(serialLog().count(QStringLiteral("<<< Block received again")), 1);
     }
 
-    // The last block twice in one write: the download is done with the first, the second is
-    // still not kept.
+    // The last block twice in one write: the download is done with the first, and the second,
+    // which answers no request, is dropped.
     QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
         if (sim::HostFrame::parse(raw).isAck() && sim.hostTexts().size() == 3)
             sim.setFault(sim::Fault::Merged);
@@ -156,7 +156,7 @@ TEST_F(LogDownloads, ABlockSentAgainAfterALostAcknowledgementIsKeptOnce) {
     QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
     ASSERT_TRUE(link->GetTroubleEvent(&troubles));
     testsupport::PtyPeer::waitFor([] { return false; }, 100);
-    EXPECT_EQ(serialLog().count(QStringLiteral("<<< Block received again")), 1);
+    EXPECT_EQ(serialLog().count(QStringLiteral("<<< Stale reply TV,R dropped: no request awaits an answer >>>")), 1);
     ASSERT_EQ(troubles.Count(), 3);
     for (const auto &record : troubles)
         EXPECT_EQ(record.DataCount(), 1);

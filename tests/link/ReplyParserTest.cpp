@@ -21,9 +21,14 @@ protected:
         });
     }
 
-    // Sends bytes from the instrument's side; returns the serial-log lines they caused, without
-    // the time in front.
-    QStringList receive(const QByteArray &bytes) {
+    // Sends bytes from the instrument's side as the answer to the request (by default the
+    // request of the frame's own head, "DR,R,"), which the link sent and waits for; returns the
+    // serial-log lines they caused, without the time in front.
+    QStringList receive(const QByteArray &bytes, QByteArray request = {}) {
+        if (request.isEmpty())
+            request = bytes.mid(5, 5);
+        link->setStatus(uclHvif::StatusAwaitReply);
+        link->DataSend(uclHvif::BuildFrame(QString::fromLatin1(request), QChar(uclHvif::EOT)), true);
         QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
         replies.clear();
         const int before = notifications;
@@ -48,32 +53,37 @@ TEST_F(ReplyParser, ChecksLengthAndRefusalInOrder) {
     struct Case {
         const char *name;
         QByteArray frame;
-        bool accepted;
+        int32_t status;  // after the frame: done (accepted), failed (refused) or still waiting
         const char *line;  // the parser's own line, or none
         int checksumErrors;
+        QByteArray request = {};  // the request answered, when not the frame's own
     };
     const QByteArray shortAck = frame("XC,E,\x06", uclHvif::EOT);
+    const int32_t done = uclHvif::StatusDone, failed = uclHvif::StatusFailed, waiting = uclHvif::StatusAwaitReply;
     const Case cases[] = {
-        {"15 characters with ACK", shortAck, true, nullptr, 0},
-        {"14 characters", frame("XC,E,", uclHvif::EOT), false, "<<< Format error >>>", 0},
-        {"10 characters, wrong checksum", withChecksum("\x02" "0001X\x03", "00", 0x04), false,
+        {"15 characters with ACK", shortAck, done, nullptr, 0},
+        {"14 characters", frame("XC,E,", uclHvif::EOT), failed, "<<< Format error >>>", 0},
+        {"10 characters, wrong checksum", withChecksum("\x02" "0001X\x03", "00", 0x04), failed,
          "<<< Check SUM error >>>", 1},
-        {"checksum digits not hexadecimal", withChecksum("\x02" "0001XC,E,\x06\x03", "G1", 0x04), false,
+        {"checksum digits not hexadecimal", withChecksum("\x02" "0001XC,E,\x06\x03", "G1", 0x04), failed,
          "<<< Response error >>>", 0},
-        {"NAK at position 11", frame("XC,E,\x15", uclHvif::EOT), false, "<<< NAK received >>>", 0},
-        {"lower-case head", frame("dr,r,12", uclHvif::EOT), false, nullptr, 0},
-        {"form letter without handler", frame("DR,E,12", uclHvif::EOT), false, nullptr, 0},
-        {"link probe reply", frame("RC,R,1", uclHvif::EOT), false, nullptr, 0},
-        {"handler raises an error", frame("UG,R,x", uclHvif::EOT), false, "<<< Response error >>>", 0},
+        {"NAK at position 11", frame("XC,E,\x15", uclHvif::EOT), failed, "<<< NAK received >>>", 0},
+        {"lower-case head", frame("dr,r,12", uclHvif::EOT), failed, nullptr, 0},
+        {"form letter without handler", frame("DR,E,12", uclHvif::EOT), failed, nullptr, 0},
+        {"link probe reply", frame("RC,R,1", uclHvif::EOT), failed, nullptr, 0},
+        {"handler raises an error", frame("UG,R,x", uclHvif::EOT), failed, "<<< Response error >>>", 0},
+        {"answer to another request", shortAck, waiting, "<<< Stale reply XC,E dropped: awaiting DR,R >>>", 0,
+         "DR,R,"},
+        {"refusal of another request", frame("XC,E,\x15", uclHvif::EOT), waiting,
+         "<<< Stale reply XC,E dropped: awaiting DR,R >>>", 0, "DR,R,"},
     };
     for (const Case &c : cases) {
         ChecksumErrors = 0;
-        link->setStatus(uclHvif::StatusAwaitReply);
-        const QStringList lines = receive(c.frame);
+        const QStringList lines = receive(c.frame, c.request);
         ASSERT_FALSE(lines.isEmpty()) << c.name;
         EXPECT_TRUE(lines[0].startsWith("R : [STX]0001")) << c.name;
-        EXPECT_EQ(replies.size(), c.accepted ? 1u : 0u) << c.name;
-        EXPECT_EQ(link->Status(), c.accepted ? uclHvif::StatusDone : uclHvif::StatusFailed) << c.name;
+        EXPECT_EQ(replies.size(), c.status == done ? 1u : 0u) << c.name;
+        EXPECT_EQ(link->Status(), c.status) << c.name;
         EXPECT_EQ(lines.mid(1), c.line ? QStringList{c.line} : QStringList{}) << c.name;
         EXPECT_EQ(ChecksumErrors, c.checksumErrors) << c.name;
     }
