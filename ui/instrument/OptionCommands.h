@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,12 @@ class TransferLog;
 class clsInstrument;
 class frmUpload;
 class uclHvif;
+
+// What a failed upload left, for the pane and the box: the groups of settings the instrument took
+// (pending before, no longer after), those still to be sent, and whether its warning levels were
+// left at 0 by the write that comes before the alarm levels.
+QStringList UploadFailureReport(const QStringList &pendingBefore, const QStringList &pendingAfter,
+                                bool warningsLeftAtZero);
 
 // True when a channel's levels are in order: either level unset (below 0), or the warning level
 // not above the alarm level.
@@ -41,7 +48,8 @@ public:
 private:
     // A command after its checks: the question and the progress window (not while a span
     // calibration holds the window), the lines before the write, the write, the pane line and the
-    // box by its result. A write that returns nothing sent nothing and reports itself; no box.
+    // box by its result, with the failure report a failed write left in failureReport_. A write
+    // that returns nothing sent nothing and reports itself; no box.
     void RunCommand(bool spanRunning, const std::function<std::optional<bool>()> &write);
     void CloseProgress(bool spanRunning);
 
@@ -51,4 +59,5 @@ private:
     frmUpload &upload_;
     Hooks hooks_;
     OperationGreying *greying_;
+    QStringList failureReport_;  // what the last failed Update left, said after "Upload Fail."
 };
