@@ -251,6 +251,31 @@ TEST_F(OptionCommandsTest, FailedUpdateSaysWhatTheInstrumentTookAndWhatIsStillTo
                  EXPECT_EQ(m.warning[channel].trimmed().toDouble(), 0) << channel;
              EXPECT_EQ(m.alarm[0], "   50");
          }},
+        {"pre-write and alarms accepted, real warnings refused",
+         [&] {
+             record().setWarning(3, 0);
+             record().setWarning(4, 4);
+             record().setAlarm(0, 70);
+             QObject::connect(&sim, &sim::Simulator::frameReceived, window.get(), [this](const QByteArray &raw) {
+                 if (raw.contains("A2,W,"))
+                     sim.setFault(sim::Fault::Refuse, -1, "A1,W");
+             });
+         },
+         {"The instrument took: Alarm levels.", "Still to be sent: Warning levels.",
+          "The instrument's warning levels are now 0: repeat Update to write them."},
+         [](const sim::Memory &m) {
+             EXPECT_EQ(m.warning[4].trimmed().toDouble(), 0);
+             EXPECT_EQ(m.alarm[0], "   70");
+         }},
+        {"every warning 0: the zeros are the warnings themselves",
+         [&] {
+             for (int16_t channel : {0, 2, 3, 4})
+                 record().setWarning(channel, 0);
+             record().setAlarm(0, 60);
+             sim.setFault(sim::Fault::Refuse, -1, "A2,W");
+         },
+         {"The instrument took: Warning levels.", "Still to be sent: Alarm levels.", "Repeat Update to send them."},
+         [](const sim::Memory &m) { EXPECT_EQ(m.alarm[0], "   70"); }},
         {"gas change taken, level write refused",
          [&] {
              record().setGasName(3, QStringLiteral("NO2"));
@@ -319,14 +344,12 @@ TEST_F(OptionCommandsTest, FailedUpdateSaysWhatTheInstrumentTookAndWhatIsStillTo
         click(0);
         EXPECT_EQ(commandLines().at(1), (PaneLine{Trimmed(5429), kGreen}));
         EXPECT_FALSE(uclHvif::HasSettingsToWrite(record()));
+        // The instrument holds the record's levels again, the warnings left at 0 among them.
+        for (int16_t channel : {0, 2, 3, 4}) {
+            EXPECT_EQ(instrument->memory().warning[channel].trimmed().toDouble(), record().Warning(channel)) << channel;
+            EXPECT_EQ(instrument->memory().alarm[channel].trimmed().toDouble(), record().Alarm(channel)) << channel;
+        }
     }
-    // The warnings the first case left at 0 are back, and the alarm went in before them.
-    const sim::Memory &m = instrument->memory();
-    EXPECT_EQ(m.warning[0], "   10");
-    EXPECT_EQ(m.warning[2], " 17.0");
-    EXPECT_EQ(m.warning[4], "  5.0");
-    EXPECT_EQ(m.alarm[0], "   60");
-    EXPECT_EQ(m.alarm[3], "   40");
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
