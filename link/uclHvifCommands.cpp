@@ -101,11 +101,11 @@ bool uclHvif::SetInitValue(clsInstrument *Objs) {
 }
 
 bool uclHvif::BodyDataClear() {
+    ClearStarted_ = false;
     Operation operation(*this, QStringLiteral("BodyDataClear"));
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5556));
-    ClearStarted_ = false;
     OperationOk_ = operation.exchange(StatusAwaitAck, QStringLiteral("XC,E,"));
     // From here on the instrument erases: a poll that fails leaves the outcome unknown.
     ClearStarted_ = OperationOk_;

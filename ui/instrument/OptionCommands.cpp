@@ -41,6 +41,27 @@ enum Text : int {
 
 constexpr int kSpanCalibration = 4;  // OperationState while a span calibration holds the progress window
 
+// What a failed upload left, for the pane and the box: the groups of settings the instrument took
+// (pending before, no longer after), those still to be sent, and whether its warning levels were
+// left at 0 by the write that comes before the alarm levels.
+QStringList UploadFailureReport(const QStringList &pendingBefore, const QStringList &pendingAfter,
+                                bool warningsLeftAtZero) {
+    QStringList taken;
+    for (const QString &group : pendingBefore)
+        if (!pendingAfter.contains(group))
+            taken << group;
+    QStringList report;
+    report << (taken.isEmpty() ? QStringLiteral("The instrument took none of the settings.")
+                               : QStringLiteral("The instrument took: %1.").arg(taken.join(QStringLiteral(", "))));
+    if (!pendingAfter.isEmpty())
+        report << QStringLiteral("Still to be sent: %1.").arg(pendingAfter.join(QStringLiteral(", ")));
+    if (warningsLeftAtZero)
+        report << QStringLiteral("The instrument's warning levels are now 0: repeat Update to write them.");
+    else if (!pendingAfter.isEmpty())
+        report << QStringLiteral("Repeat Update to send them.");
+    return report;
+}
+
 }  // namespace
 
 bool ValidateAlarmOrder(const clsInstrument &record, int16_t channel) {
@@ -59,24 +80,6 @@ OptionCommands::OptionCommands(uclHvif &link, clsInstrument &connected, std::arr
       hooks_(std::move(hooks)),
       greying_(new OperationGreying({buttons[0], buttons[1]}, this)) {
     connect(&link_, &uclHvif::OperationRunningChanged, greying_, &OperationGreying::setRunning);
-}
-
-QStringList UploadFailureReport(const QStringList &pendingBefore, const QStringList &pendingAfter,
-                                bool warningsLeftAtZero) {
-    QStringList taken;
-    for (const QString &group : pendingBefore)
-        if (!pendingAfter.contains(group))
-            taken << group;
-    QStringList report;
-    report << (taken.isEmpty() ? QStringLiteral("The instrument took none of the settings.")
-                               : QStringLiteral("The instrument took: %1.").arg(taken.join(QStringLiteral(", "))));
-    if (!pendingAfter.isEmpty())
-        report << QStringLiteral("Still to be sent: %1.").arg(pendingAfter.join(QStringLiteral(", ")));
-    if (warningsLeftAtZero)
-        report << QStringLiteral("The instrument's warning levels are now 0: repeat Update to write them.");
-    else if (!pendingAfter.isEmpty())
-        report << QStringLiteral("Repeat Update to send them.");
-    return report;
 }
 
 void OptionCommands::RunCommand(bool spanRunning, const std::function<std::optional<bool>()> &write) {

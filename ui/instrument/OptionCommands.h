@@ -14,12 +14,6 @@ class clsInstrument;
 class frmUpload;
 class uclHvif;
 
-// What a failed upload left, for the pane and the box: the groups of settings the instrument took
-// (pending before, no longer after), those still to be sent, and whether its warning levels were
-// left at 0 by the write that comes before the alarm levels.
-QStringList UploadFailureReport(const QStringList &pendingBefore, const QStringList &pendingAfter,
-                                bool warningsLeftAtZero);
-
 // True when a channel's levels are in order: either level unset (below 0), or the warning level
 // not above the alarm level.
 bool ValidateAlarmOrder(const clsInstrument &record, int16_t channel);
