@@ -209,6 +209,12 @@ public:
     bool SetInstrument(clsInstrument *iObj);
     // True when the record holds a change that SetInstrument writes.
     static bool HasSettingsToWrite(const clsInstrument &record);
+    // The names of the groups of settings SetInstrument would write for the record, in the order
+    // it writes them ("User ID", "Gases", "Alarm levels" ...): what is still to be sent.
+    static QStringList PendingSettings(const clsInstrument &record);
+    // The last SetInstrument set every warning level on the instrument to 0 before writing the
+    // alarm levels, and the real warning levels did not follow.
+    bool WarningsLeftAtZero() const { return WarningsLeftAtZero_; }
     // Store typ (0..9; anything else is refused without a change) and write it at once.
     bool SetUG(clsInstrument *iObj, int16_t typ);
     bool SetLP(clsInstrument *iObj, int16_t typ);
@@ -235,10 +241,17 @@ public:
 
     // Erases the instrument's logs and polls until it reports the erase done.
     bool BodyDataClear();
+    // The instrument acknowledged the erase command of the last BodyDataClear: it began erasing,
+    // whatever the polls after it gave (or an error that ended them).
+    bool ClearStarted() const { return ClearStarted_; }
     // Switches the instrument off and resets the link: port closed, a pause (five seconds),
     // link down and idle, port opened again. True, unless the program is ending on a termination
-    // signal: the pause ends then and the port stays closed.
+    // signal: the pause ends then and the port stays closed; or unless the instrument refused the
+    // command (see PowerOffRefused): it is still on, and nothing is closed or reset.
     bool BodyPowerOff();
+    // The last BodyPowerOff was refused: the instrument kept answering, never with acceptance.
+    // An instrument that went silent may have switched off before answering: no refusal.
+    bool PowerOffRefused() const { return PowerOffRefused_; }
     int32_t PowerOffPause() const { return PowerOffPause_; }
     void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
 
@@ -404,6 +417,9 @@ private:
     QString ZeroResult_;
     QString SpanResult_;
     bool ClearAcknowledged_ = false;
+    bool ClearStarted_ = false;
+    bool PowerOffRefused_ = false;
+    bool WarningsLeftAtZero_ = false;
     std::array<ReadCommand, 30> ReadCommandTable_ = MakeReadCommandTable();
     int32_t PollInterval_ = 200;
     int32_t PollLimit_ = 10 * 60 * 1000;

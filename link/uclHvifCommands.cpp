@@ -3,6 +3,7 @@
 // from an earlier download cannot fail a command the instrument has already started.
 #include "core/DateText.h"
 #include "core/Messages.h"
+#include "core/ProgramValues.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "platform/TerminationSignals.h"
@@ -102,11 +103,14 @@ bool uclHvif::SetInitValue(clsInstrument *Objs) {
 }
 
 bool uclHvif::BodyDataClear() {
+    ClearStarted_ = false;
     Operation operation(*this, QStringLiteral("BodyDataClear"));
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5556));
     OperationOk_ = operation.exchange(StatusAwaitAck, QStringLiteral("XC,E,"));
+    // From here on the instrument erases: a poll that fails leaves the outcome unknown.
+    ClearStarted_ = OperationOk_;
     if (OperationOk_) {
         const QString poll = QStringLiteral("XC,C,");
         QElapsedTimer polling;
@@ -114,6 +118,7 @@ bool uclHvif::BodyDataClear() {
         ClearAcknowledged_ = false;
         for (;;) {
             if (!operation.exchange(StatusAwaitAck, poll)) {
+                AddLog(QStringLiteral("<<< XC,C, failed: the instrument began erasing, its result is unknown >>>"));
                 OperationOk_ = false;
                 break;
             }
@@ -129,9 +134,12 @@ bool uclHvif::BodyDataClear() {
     return OperationOk_;
 }
 
-// The instrument may switch off before it answers, so the outcome of "RO,W," is logged but not
-// reported; the link is reset whatever the port does, unless the program is ending (False then).
+// The instrument may switch off before it answers, so silence after "RO,W," is no failure: the
+// link is reset whatever the port does, unless the program is ending (False then). An instrument
+// that kept answering without accepting the command refused it and is still on: False, with the
+// link left as it is.
 bool uclHvif::BodyPowerOff() {
+    PowerOffRefused_ = false;
     Operation operation(*this, QStringLiteral("BodyPowerOff"));
     if (operation.refused())
         return false;
@@ -139,8 +147,14 @@ bool uclHvif::BodyPowerOff() {
     bool acknowledged = false;
     try {
         acknowledged = operation.exchange(StatusAwaitAck, QStringLiteral("RO,W,"));
+        // The exchange failed on an answer it refused, not on the reply time-out.
+        PowerOffRefused_ = !acknowledged && Status_ == StatusFailed && ReplySeen;
     } catch (const std::exception &e) {
         AddLog(QStringLiteral("<<< RO,W, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+    }
+    if (PowerOffRefused_) {
+        AddLog(QStringLiteral("<<< RO,W, refused: the instrument stays on >>>"));
+        return false;
     }
     AddLog(acknowledged ? QStringLiteral("<<< RO,W, acknowledged >>>") : QStringLiteral("<<< RO,W, not acknowledged >>>"));
     try {

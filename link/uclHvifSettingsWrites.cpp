@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -113,12 +114,29 @@ void ClearChannels(clsInstrument &record, void (clsInstrument::*setFlag)(int16_t
 
 }  // namespace
 
-bool uclHvif::HasSettingsToWrite(const clsInstrument &record) {
-    return record.Change_UserID() || record.Change_StationID() || record.Change_SerialNo() ||
-           record.Change_DummySerial() || AnyChannel(record, &clsInstrument::Change_GasEnable) ||
-           record.Change_LogOverWrite() || AnyChannel(record, &clsInstrument::Change_Alarm) ||
-           AnyChannel(record, &clsInstrument::Change_Warn) || AnyChannel(record, &clsInstrument::Change_AutoCal) ||
-           record.Change_Interval() || record.Change_MeasType() || record.Change_HCType() || record.Change_DispMode();
+bool uclHvif::HasSettingsToWrite(const clsInstrument &record) { return !PendingSettings(record).isEmpty(); }
+
+QStringList uclHvif::PendingSettings(const clsInstrument &record) {
+    const std::pair<const char *, bool> groups[] = {
+        {"User ID", record.Change_UserID()},
+        {"Station ID", record.Change_StationID()},
+        {"Serial No.", record.Change_SerialNo()},
+        {"Dummy serial No.", record.Change_DummySerial()},
+        {"Gases", AnyChannel(record, &clsInstrument::Change_GasEnable)},
+        {"Log overwrite", record.Change_LogOverWrite()},
+        {"Alarm levels", AnyChannel(record, &clsInstrument::Change_Alarm)},
+        {"Warning levels", AnyChannel(record, &clsInstrument::Change_Warn)},
+        {"Auto calibration levels", AnyChannel(record, &clsInstrument::Change_AutoCal)},
+        {"Interval", record.Change_Interval()},
+        {"Measurement type", record.Change_MeasType()},
+        {"HC type", record.Change_HCType()},
+        {"Display mode", record.Change_DispMode()},
+    };
+    QStringList pending;
+    for (const auto &[name, changed] : groups)
+        if (changed)
+            pending << QLatin1String(name);
+    return pending;
 }
 
 bool uclHvif::SetInstrument(clsInstrument *iObj) {
@@ -130,6 +148,7 @@ bool uclHvif::SetInstrument(clsInstrument *iObj) {
     if (operation.refused())
         return false;
     Instrument_ = iObj;
+    WarningsLeftAtZero_ = false;
     clsInstrument &record = *iObj;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -174,15 +193,21 @@ bool uclHvif::SetInstrument(clsInstrument *iObj) {
             zeroCount += record.Warning(i) == 0;
             unsetCount += record.Warning(i) == -101;
         }
-        if (zeroCount > 0 && AnyChannel(record, &clsInstrument::Change_Warn)) {
-            if (levels("A1,W,", &clsInstrument::Warning, true) && zeroCount + unsetCount == 7)
+        if (zeroCount > 0 && AnyChannel(record, &clsInstrument::Change_Warn) &&
+            levels("A1,W,", &clsInstrument::Warning, true)) {
+            // Until the real warnings follow, the instrument holds 0 for every warning that is set.
+            if (zeroCount + unsetCount == 7)
                 ClearChannels(record, &clsInstrument::setChange_Warn);
+            else
+                WarningsLeftAtZero_ = true;
         }
         if (levels("A2,W,", &clsInstrument::Alarm, false))
             ClearChannels(record, &clsInstrument::setChange_Alarm);
     }
-    if (AnyChannel(record, &clsInstrument::Change_Warn) && levels("A1,W,", &clsInstrument::Warning, false))
+    if (AnyChannel(record, &clsInstrument::Change_Warn) && levels("A1,W,", &clsInstrument::Warning, false)) {
         ClearChannels(record, &clsInstrument::setChange_Warn);
+        WarningsLeftAtZero_ = false;
+    }
     if (AnyChannel(record, &clsInstrument::Change_AutoCal) && levels("SA,W,", &clsInstrument::AutoCalib, false))
         ClearChannels(record, &clsInstrument::setChange_AutoCal);
 

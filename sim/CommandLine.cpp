@@ -10,7 +10,7 @@ constexpr std::pair<const char *, Fault> kFaultNames[] = {
     {"bad-checksum", Fault::BadChecksum}, {"nak", Fault::Nak},       {"busy", Fault::Busy},
     {"silence", Fault::Silence},          {"lone-cr", Fault::LoneCr}, {"split", Fault::Split},
     {"merged", Fault::Merged},            {"junk", Fault::Junk},     {"slow", Fault::Slow},
-    {"lost-ack", Fault::LostAck},
+    {"lost-ack", Fault::LostAck},         {"refuse", Fault::Refuse},
 };
 
 bool parseFault(const QString &text, FaultOption *option, QString *error) {
@@ -67,6 +67,14 @@ bool parseCommandLine(const QStringList &arguments, CommandLine *commandLine, QS
                 return false;
             }
             result.powerOnDelayMs = ms;
+        } else if (argument == QLatin1String("--slow-delay")) {
+            bool ok = false;
+            const int ms = hasValue ? arguments[++i].toInt(&ok) : -1;
+            if (!ok || ms < 0) {
+                *error = QStringLiteral("--slow-delay needs milliseconds");
+                return false;
+            }
+            result.slowDelayMs = ms;
         } else if (argument.startsWith(QLatin1String("--"))) {
             *error = QStringLiteral("unknown option \"%1\"").arg(argument);
             return false;
@@ -82,6 +90,8 @@ bool parseCommandLine(const QStringList &arguments, CommandLine *commandLine, QS
 }
 
 void applyFaults(const CommandLine &commandLine, Simulator &simulator) {
+    if (commandLine.slowDelayMs >= 0)
+        simulator.setSlowDelay(commandLine.slowDelayMs);
     for (const FaultOption &option : commandLine.faults)
         simulator.setFault(option.fault, option.times, option.head);
 }
@@ -90,7 +100,7 @@ QString usageText() {
     QStringList names;
     for (const auto &[name, fault] : kFaultNames)
         names << QLatin1String(name);
-    return QStringLiteral("usage: tq35x-sim [--fault NAME[:TIMES[:HEAD]]]... [--power-on-delay MS] [FILE]\n"
+    return QStringLiteral("usage: tq35x-sim [--fault NAME[:TIMES[:HEAD]]]... [--power-on-delay MS] [--slow-delay MS] [FILE]\n"
                           "faults: %1\n")
         .arg(names.join(QStringLiteral(", ")));
 }

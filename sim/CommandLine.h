@@ -20,12 +20,13 @@ struct CommandLine {
     QString descriptionFile;      // empty: the standard instrument
     QList<FaultOption> faults;
     int powerOnDelayMs = 8000;    // a switched-off instrument comes on again after this
+    int slowDelayMs = -1;         // the delay of the slow fault; negative: the simulator's own
 };
 
 // Reads the arguments after the program's name. False with `error` saying what is wrong.
 bool parseCommandLine(const QStringList &arguments, CommandLine *commandLine, QString *error);
 
-// The faults of the command line set on the simulator, in their order.
+// The faults of the command line set on the simulator, in their order, with the slow delay.
 void applyFaults(const CommandLine &commandLine, Simulator &simulator);
 
 // The usage text printed on a wrong command line.

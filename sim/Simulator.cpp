@@ -186,7 +186,8 @@ void Simulator::handleFrame(const HostFrame &frame) {
     // A new request ends any block answer still running.
     blocks_.clear();
     const auto it = commands_.constFind(frame.head());
-    const Reply reply = it != commands_.cend() ? (*it)(frame) : Reply::shortAnswer(NAK);
+    const bool carriedOut = it != commands_.cend() && !takeFault(Fault::Refuse, frame.head());
+    const Reply reply = carriedOut ? (*it)(frame) : Reply::shortAnswer(NAK);
     dispatch(frame, reply);
 }
 

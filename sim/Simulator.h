@@ -32,19 +32,22 @@ struct Reply {
 
 // Faults the instrument can be told to make. Each applies to the next answers the
 // instrument sends (a single reply, a short answer or one block, resends included); LostAck
-// applies to the host's acknowledgement frames instead.
+// applies to the host's acknowledgement frames and Refuse to the host's requests instead.
 enum class Fault {
     BadChecksum,  // checksum digits one off
-    Nak,          // a NAK short answer in place of the answer
+    Nak,          // a NAK short answer in place of the answer (the request was carried out)
     Busy,         // a SUB short answer in place of the answer
     Silence,      // nothing at all
     LoneCr,       // a single CR in place of the answer
     Split,        // the frame in two writes, cut after its first CR (or in its middle)
     Merged,       // two frames in one write: the next block with it, or the answer twice
     Junk,         // junk bytes before the STX
-    Slow,         // the answer written only after the slow delay
+    Slow,         // the answer written only after the slow delay (setSlowDelay; it may be
+                  // longer than the host's time-out, so the host's resend comes first)
     LostAck,      // the host's acknowledgement of a block is lost on the line: the block is not
                   // taken as accepted, so the host's later refusal brings the same block again
+    Refuse,       // the request is refused with a NAK short answer and not carried out: nothing
+                  // stored, nothing erased, no power off
 };
 
 // The instrument's end of a pseudo-terminal pair. The host opens slavePath() exactly as a

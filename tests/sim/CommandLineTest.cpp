@@ -12,12 +12,14 @@ TEST(SimCommandLine, ReadsFaultsDelayAndFile) {
     CommandLine options;
     QString error;
     ASSERT_TRUE(parseCommandLine({"--fault", "silence", "--fault", "nak:2:XZ,R", "--fault", "busy::DR,R", "--fault",
-                                  "lost-ack::DJ,R", "--power-on-delay", "500", "memory.txt"},
+                                  "lost-ack::DJ,R", "--fault", "refuse:4:RO,W", "--power-on-delay", "500",
+                                  "--slow-delay", "1500", "memory.txt"},
                                  &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.descriptionFile, QStringLiteral("memory.txt"));
     EXPECT_EQ(options.powerOnDelayMs, 500);
-    ASSERT_EQ(options.faults.size(), 4);
+    EXPECT_EQ(options.slowDelayMs, 1500);
+    ASSERT_EQ(options.faults.size(), 5);
     EXPECT_EQ(options.faults[0].fault, Fault::Silence);
     EXPECT_EQ(options.faults[0].times, -1);
     EXPECT_TRUE(options.faults[0].head.isEmpty());
@@ -28,17 +30,21 @@ TEST(SimCommandLine, ReadsFaultsDelayAndFile) {
     EXPECT_EQ(options.faults[2].head, QByteArray("DR,R"));
     EXPECT_EQ(options.faults[3].fault, Fault::LostAck);
     EXPECT_EQ(options.faults[3].head, QByteArray("DJ,R"));
+    EXPECT_EQ(options.faults[4].fault, Fault::Refuse);
+    EXPECT_EQ(options.faults[4].times, 4);
 
     ASSERT_TRUE(parseCommandLine({}, &options, &error));
     EXPECT_TRUE(options.descriptionFile.isEmpty());
     EXPECT_TRUE(options.faults.isEmpty());
     EXPECT_EQ(options.powerOnDelayMs, 8000);
+    EXPECT_LT(options.slowDelayMs, 0);
 }
 
 TEST(SimCommandLine, RefusesWrongArguments) {
     const QStringList wrong[] = {
         {"--fault"},          {"--fault", "deaf"},         {"--fault", "nak:0"},  {"--fault", "nak:x"},
         {"--fault", "nak:1:XZ,R:9"}, {"--power-on-delay"}, {"--power-on-delay", "soon"}, {"--quiet"},
+        {"--slow-delay"},     {"--slow-delay", "-5"},
         {"a.txt", "b.txt"},
     };
     for (const QStringList &arguments : wrong) {
@@ -101,6 +107,19 @@ TEST(SimCommandLine, ProgramStartsWithItsFaults) {
         const QByteArray answer = client.readFrame(2000);
         EXPECT_TRUE(answer.contains("VP,R,"));
         EXPECT_NE(answer.at(10), NAK);
+        process.kill();
+        process.waitForFinished();
+    }
+    {
+        // A refused power off: NAK, and the instrument stays on and answers.
+        QProcess process;
+        const QString path = startSimulator(process, {"--fault", "refuse::RO,W"});
+        ASSERT_FALSE(path.isEmpty());
+        PtyClient client(path);
+        client.send(buildFrame("RO,W,", EOT));
+        EXPECT_EQ(client.readFrame(2000), buildFrame(QByteArray("RO,W,") + NAK));
+        client.send(request);
+        EXPECT_TRUE(client.readFrame(2000).contains("VP,R,"));
         process.kill();
         process.waitForFinished();
     }

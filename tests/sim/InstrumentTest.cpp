@@ -176,6 +176,27 @@ TEST_F(InstrumentFixture, EraseAndPowerOff) {
     EXPECT_EQ(client->readFor(80), QByteArray());
 }
 
+// A refusal answers NAK without acting: nothing stored, nothing erased, the instrument stays on,
+// where the Nak fault acts first and only replaces the answer.
+TEST_F(InstrumentFixture, RefusalLeavesTheInstrumentAsItWas) {
+    memory().intervalTrends = {"01AA..."};
+    sim.setFault(Fault::Refuse, 1, "XZ,W");
+    EXPECT_EQ(frame("XZ,W,AB        "), buildFrame(QByteArray("XZ,W,") + NAK));
+    EXPECT_EQ(ask("XZ,R,"), "USER      ");
+    sim.setFault(Fault::Refuse, 1, "XC,E");
+    EXPECT_EQ(shortAnswer("XC,E,"), NAK);
+    EXPECT_EQ(memory().intervalTrends, QList<QByteArray>{"01AA..."});
+    sim.setFault(Fault::Refuse, -1, "RO,W");
+    EXPECT_EQ(shortAnswer("RO,W,"), NAK);
+    EXPECT_EQ(shortAnswer("RO,W,"), NAK);
+    EXPECT_TRUE(sim.poweredOn());
+    EXPECT_EQ(ask("VP,R,"), "120");
+
+    sim.setFault(Fault::Nak, 1, "XZ,W");
+    EXPECT_EQ(shortAnswer("XZ,W,AB        "), NAK);
+    EXPECT_EQ(ask("XZ,R,"), "AB        ");
+}
+
 TEST_F(InstrumentFixture, PowersOnAgainAfterTheConfiguredDelay) {
     sim.setPowerOnDelay(50);
     EXPECT_EQ(shortAnswer("RO,W,"), ACK);

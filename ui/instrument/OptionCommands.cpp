@@ -41,6 +41,27 @@ enum Text : int {
 
 constexpr int kSpanCalibration = 4;  // OperationState while a span calibration holds the progress window
 
+// What a failed upload left, for the pane and the box: the groups of settings the instrument took
+// (pending before, no longer after), those still to be sent, and whether its warning levels were
+// left at 0 by the write that comes before the alarm levels.
+QStringList UploadFailureReport(const QStringList &pendingBefore, const QStringList &pendingAfter,
+                                bool warningsLeftAtZero) {
+    QStringList taken;
+    for (const QString &group : pendingBefore)
+        if (!pendingAfter.contains(group))
+            taken << group;
+    QStringList report;
+    report << (taken.isEmpty() ? QStringLiteral("The instrument took none of the settings.")
+                               : QStringLiteral("The instrument took: %1.").arg(taken.join(QStringLiteral(", "))));
+    if (!pendingAfter.isEmpty())
+        report << QStringLiteral("Still to be sent: %1.").arg(pendingAfter.join(QStringLiteral(", ")));
+    if (warningsLeftAtZero)
+        report << QStringLiteral("The instrument's warning levels are now 0: repeat Update to write them.");
+    else if (!pendingAfter.isEmpty())
+        report << QStringLiteral("Repeat Update to send them.");
+    return report;
+}
+
 }  // namespace
 
 bool ValidateAlarmOrder(const clsInstrument &record, int16_t channel) {
@@ -71,22 +92,30 @@ void OptionCommands::RunCommand(bool spanRunning, const std::function<std::optio
         upload_.setCaption(LoadMessage(ProgressCaption));
     }
     std::optional<bool> ok;
+    failureReport_.clear();
     try {
         link_.AddLog(LoadMessage(UploadStartSerial, {GeneralDateText(OleNow())}));
         pane_.AppendLogLine(LoadMessage(UploadStart), LogColor::Success);
         ok = write();
         // The reports follow what the operation returned, never only whether the instrument answered.
-        if (ok && *ok)
+        if (ok && *ok) {
             pane_.AppendLogLine(LoadMessage(UploadComplete), LogColor::Success);
-        else if (ok)
+        } else if (ok) {
             pane_.AppendLogLine(LoadMessage(UploadFailed), LogColor::Failure);
+            for (const QString &line : failureReport_)
+                pane_.AppendLogLine(line, LogColor::Failure);
+        }
     } catch (...) {
         CloseProgress(spanRunning);
         throw;
     }
     CloseProgress(spanRunning);
-    if (ok && !spanRunning)
-        MsgBox(LoadMessage(*ok ? Complete : Failed), MsgButtons::OK, MsgIcon::Information, LoadMessage(ResultTitle));
+    if (ok && !spanRunning) {
+        QString text = LoadMessage(*ok ? Complete : Failed);
+        if (!*ok && !failureReport_.isEmpty())
+            text += QStringLiteral("\r\n\r\n") + failureReport_.join(QStringLiteral("\r\n"));
+        MsgBox(text, MsgButtons::OK, MsgIcon::Information, LoadMessage(ResultTitle));
+    }
 }
 
 void OptionCommands::CloseProgress(bool spanRunning) {
@@ -117,11 +146,17 @@ void OptionCommands::Update() {
     }
     std::optional<QString> exportFailure;
     RunCommand(spanRunning, [&]() -> std::optional<bool> {
-        if (!uclHvif::HasSettingsToWrite(connected_)) {
+        const QStringList pendingBefore = uclHvif::PendingSettings(connected_);
+        if (pendingBefore.isEmpty()) {
             pane_.AppendLogLine(LoadMessage(NothingToUpload), LogColor::NoData);
             return std::nullopt;
         }
         const bool ok = link_.SetInstrument(&connected_);
+        // A failed upload may have left part of the settings written, the warning levels at 0
+        // among them: the change flags tell what is still to be sent.
+        if (!ok)
+            failureReport_ = UploadFailureReport(pendingBefore, uclHvif::PendingSettings(connected_),
+                                                 link_.WarningsLeftAtZero());
         if (ok && ServiceMode && hooks_.deviceUpdateLog) {
             try {
                 hooks_.deviceUpdateLog(connected_);

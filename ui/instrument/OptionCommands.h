@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -41,7 +42,8 @@ public:
 private:
     // A command after its checks: the question and the progress window (not while a span
     // calibration holds the window), the lines before the write, the write, the pane line and the
-    // box by its result. A write that returns nothing sent nothing and reports itself; no box.
+    // box by its result, with the failure report a failed write left in failureReport_. A write
+    // that returns nothing sent nothing and reports itself; no box.
     void RunCommand(bool spanRunning, const std::function<std::optional<bool>()> &write);
     void CloseProgress(bool spanRunning);
 
@@ -51,4 +53,5 @@ private:
     frmUpload &upload_;
     Hooks hooks_;
     OperationGreying *greying_;
+    QStringList failureReport_;  // what the last failed Update left, said after "Upload Fail."
 };

@@ -25,8 +25,6 @@ namespace {
 enum Text : int {
     RunStart = 5401,
     RunStartSerial = 5501,
-    ClearComplete = 5434,
-    ClearFailed = 5435,
     ClearFinishedSerial = 5557,
     ClearFailedSerial = 5558,
     RunComplete = 5410,
@@ -153,15 +151,10 @@ bool AutomaticMode::DownloadChain() {
 }
 
 bool AutomaticMode::ClearLogger() {
-    if (link_.BodyDataClear()) {
-        pane_.AppendLogLine(LoadMessage(ClearComplete), LogColor::Success);
-        link_.AddLog(LoadMessage(ClearFinishedSerial));
-        return true;
-    }
     // The pane says what the clear returned, whether or not the instrument answered.
-    pane_.AppendLogLine(LoadMessage(ClearFailed), LogColor::Failure);
-    link_.AddLog(LoadMessage(ClearFailedSerial));
-    return false;
+    const bool cleared = transfers_.ClearLogger();
+    link_.AddLog(LoadMessage(cleared ? ClearFinishedSerial : ClearFailedSerial));
+    return cleared;
 }
 
 bool AutomaticMode::PowerOff() {

@@ -423,18 +423,41 @@ void Transfers::DataClear() {
     }
     link_.Connected();
     pane_.AppendLogLine(LoadMessage(ClearStart), LogColor::Success);
-    if (link_.BodyDataClear()) {
-        pane_.AppendLogLine(LoadMessage(ClearComplete), LogColor::Success);
-    } else {
-        pane_.AppendLogLine(LoadMessage(ClearFailed), LogColor::Failure);
+    if (!ClearLogger())
         link_.AddLog(LoadMessage(ClearNoResponse));
-    }
     RestoreCommands();
 }
 
+bool Transfers::ClearLogger() {
+    // Once the instrument took the erase command it erases: a poll that fails, or an error of the
+    // port that ends the polls, leaves what it still holds unknown, not the logs in place.
+    const QString unknown = QStringLiteral("The instrument began erasing its logs, but the result is unknown: "
+                                           "download again to see what it holds.");
+    bool cleared = false;
+    try {
+        cleared = link_.BodyDataClear();
+    } catch (...) {
+        if (link_.ClearStarted())
+            pane_.AppendLogLine(unknown, LogColor::Failure);
+        throw;
+    }
+    if (cleared)
+        pane_.AppendLogLine(LoadMessage(ClearComplete), LogColor::Success);
+    else if (link_.ClearStarted())
+        pane_.AppendLogLine(unknown, LogColor::Failure);
+    else
+        pane_.AppendLogLine(LoadMessage(ClearFailed), LogColor::Failure);
+    return cleared;
+}
+
 bool Transfers::PowerOffAndReset() {
-    if (!link_.BodyPowerOff())
+    if (!link_.BodyPowerOff()) {
+        // An instrument that refused stays on, linked as it was: nothing is reset.
+        if (link_.PowerOffRefused())
+            pane_.AppendLogLine(QStringLiteral("Auto Power OFF Failed: the instrument refused it and is still on."),
+                                LogColor::Failure);
         return false;
+    }
     pane_.AppendLogLine(LoadMessage(PowerOffComplete), LogColor::Success);
     connected_->setCommFlags(false);
     Call(hooks_.saveDisplaySettings);
@@ -458,7 +481,8 @@ void Transfers::PowerOff() {
     controls_.cmdInstExit->setEnabled(false);
     pane_.AppendLogLine(LoadMessage(PowerOffStart), LogColor::Success);
     if (!PowerOffAndReset()) {
-        // The link was busy and sent nothing, or the program is ending: nothing is reset.
+        // The link was busy and sent nothing, the instrument refused, or the program is ending:
+        // nothing is reset.
         RestoreCommands();
         controls_.cmdInstExit->setEnabled(true);
         return;

@@ -81,8 +81,15 @@ public:
 
     // The instrument told to switch off, then the window back in its first-show state with the
     // user's settings: written, defaults reset, read again, applied, Download page shown. False,
-    // with nothing reset, when the link refused because another operation was running.
+    // with nothing reset, when the link refused because another operation was running, or when
+    // the instrument refused to switch off (said in red in the pane).
     bool PowerOffAndReset();
+
+    // The instrument's logs erased, the outcome in the pane: complete, failed (the instrument did
+    // not take the erase command), or, once it took it and a later poll failed, begun with its
+    // result unknown. True when the instrument reported the erase done; an error of the port is
+    // thrown on after the pane's line.
+    bool ClearLogger();
 
     // Enabled states of the command buttons and "Set" saved and all of them disabled with the
     // automatic boxes; restored as saved; or every one enabled.

@@ -218,9 +218,139 @@ TEST_F(OptionCommandsTest, RefusedAlarmWriteFailsAndKeepsTheUnsentFlags) {
     EXPECT_TRUE(record().Change_Alarm(0));
     EXPECT_TRUE(record().Change_Interval());
     EXPECT_EQ(commandLines().at(1), (PaneLine{Trimmed(5430), kRed}));
-    EXPECT_EQ(dialogs.sequence(), QStringList({"Update Ready?", "Upload Fail."}));
+    EXPECT_EQ(dialogs.sequence(),
+              QStringList({"Update Ready?", "Upload Fail.\r\n\r\nThe instrument took: User ID.\r\n"
+                                            "Still to be sent: Alarm levels, Interval.\r\nRepeat Update to send them."}));
     EXPECT_EQ(dialogs.messages()[1].icon, MsgIcon::Information);
     EXPECT_FALSE(progressShown());
+}
+
+// A failed Update says in red, in the pane and in its box, which settings the instrument took and
+// which are still to be sent; after an accepted write of zero warnings, that the instrument's
+// warning levels are now 0. Update repeated on a sound instrument then sends what is left.
+TEST_F(OptionCommandsTest, FailedUpdateSaysWhatTheInstrumentTookAndWhatIsStillToBeSent) {
+    window->link().setTimeout(1);
+    window->link().setRetry(1);
+    const struct {
+        const char *what;
+        std::function<void()> change;  // the record's edits and the instrument's fault
+        QStringList report;
+        std::function<void(const sim::Memory &)> instrumentAfter;
+    } cases[] = {
+        {"pre-write of zero warnings accepted, alarm write refused",
+         [&] {
+             // A warning at 0 makes every set warning go to 0 before the alarms are written.
+             record().setWarning(3, 0);
+             record().setAlarm(0, 60);
+             sim.setFault(sim::Fault::Refuse, -1, "A2,W");
+         },
+         {"The instrument took none of the settings.", "Still to be sent: Alarm levels, Warning levels.",
+          "The instrument's warning levels are now 0: repeat Update to write them."},
+         [](const sim::Memory &m) {
+             for (int channel : {0, 2, 3, 4})
+                 EXPECT_EQ(m.warning[channel].trimmed().toDouble(), 0) << channel;
+             EXPECT_EQ(m.alarm[0], "   50");
+         }},
+        {"pre-write and alarms accepted, real warnings refused",
+         [&] {
+             record().setWarning(3, 0);
+             record().setWarning(4, 4);
+             record().setAlarm(0, 70);
+             QObject::connect(&sim, &sim::Simulator::frameReceived, window.get(), [this](const QByteArray &raw) {
+                 if (raw.contains("A2,W,"))
+                     sim.setFault(sim::Fault::Refuse, -1, "A1,W");
+             });
+         },
+         {"The instrument took: Alarm levels.", "Still to be sent: Warning levels.",
+          "The instrument's warning levels are now 0: repeat Update to write them."},
+         [](const sim::Memory &m) {
+             EXPECT_EQ(m.warning[4].trimmed().toDouble(), 0);
+             EXPECT_EQ(m.alarm[0], "   70");
+         }},
+        {"every warning 0: the zeros are the warnings themselves",
+         [&] {
+             for (int16_t channel : {0, 2, 3, 4})
+                 record().setWarning(channel, 0);
+             record().setAlarm(0, 60);
+             sim.setFault(sim::Fault::Refuse, -1, "A2,W");
+         },
+         {"The instrument took: Warning levels.", "Still to be sent: Alarm levels.", "Repeat Update to send them."},
+         [](const sim::Memory &m) { EXPECT_EQ(m.alarm[0], "   70"); }},
+        {"gas change taken, level write refused",
+         [&] {
+             record().setGasName(3, QStringLiteral("NO2"));
+             record().setChange_GasEnable(3, true);
+             record().setAlarm(3, 40);
+             sim.setFault(sim::Fault::Refuse, -1, "A2,W");
+         },
+         {"The instrument took: Gases.", "Still to be sent: Alarm levels.", "Repeat Update to send them."},
+         [](const sim::Memory &m) {
+             EXPECT_TRUE(m.gasDefinition[3].startsWith("NO2"));
+             EXPECT_EQ(m.alarm[3], "   50") << "the new gas with its old alarm level";
+         }},
+        {"interval write refused after user and station",
+         [&] {
+             record().setUserID(QStringLiteral("U2"));
+             record().setStationID(QStringLiteral("S2"));
+             record().setIntervals(30);
+             sim.setFault(sim::Fault::Refuse, -1, "XP,W");
+         },
+         {"The instrument took: User ID, Station ID.", "Still to be sent: Interval.", "Repeat Update to send them."},
+         [](const sim::Memory &m) {
+             EXPECT_EQ(m.userId.trimmed(), "U2");
+             EXPECT_EQ(m.interval, 60);
+         }},
+        {"instrument gone after two answers",
+         [&] {
+             record().setUserID(QStringLiteral("U3"));
+             record().setStationID(QStringLiteral("S3"));
+             record().setIntervals(20);
+             QObject::connect(&sim, &sim::Simulator::frameReceived, window.get(), [this](const QByteArray &raw) {
+                 if (raw.contains("XP,W,"))
+                     sim.setPoweredOn(false);
+             });
+         },
+         {"The instrument took: User ID, Station ID.", "Still to be sent: Interval.", "Repeat Update to send them."},
+         [](const sim::Memory &m) {
+             EXPECT_EQ(m.stationId.trimmed(), "S3");
+             EXPECT_EQ(m.interval, 30) << "the interval the case before left";
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        window->transferLog().clear();
+        sim.clearRecord();
+        c.change();
+        dialogs.answer(MsgResult::Yes);
+        dialogs.answer(MsgResult::OK);
+
+        click(0);
+
+        std::vector<PaneLine> expected{{Trimmed(5428), kGreen}, {Trimmed(5430), kRed}};
+        for (const QString &line : c.report)
+            expected.push_back({line, kRed});
+        EXPECT_EQ(commandLines(), expected);
+        EXPECT_EQ(dialogs.messages().back().text, LoadMessage(5313) + "\r\n\r\n" + c.report.join("\r\n"));
+        c.instrumentAfter(instrument->memory());
+        SaveArtefact(&window->transferLog(), QStringLiteral("update-failed-%1").arg(&c - cases));
+
+        // The instrument sound again: Update sends what is still to be sent, and only that.
+        sim.clearFaults();
+        QObject::disconnect(&sim, &sim::Simulator::frameReceived, window.get(), nullptr);
+        sim.setPoweredOn(true);
+        window->transferLog().clear();
+        dialogs.answer(MsgResult::Yes);
+        dialogs.answer(MsgResult::OK);
+        click(0);
+        EXPECT_EQ(commandLines().at(1), (PaneLine{Trimmed(5429), kGreen}));
+        EXPECT_FALSE(uclHvif::HasSettingsToWrite(record()));
+        // The instrument holds the record's levels again, the warnings left at 0 among them.
+        for (int16_t channel : {0, 2, 3, 4}) {
+            EXPECT_EQ(instrument->memory().warning[channel].trimmed().toDouble(), record().Warning(channel)) << channel;
+            EXPECT_EQ(instrument->memory().alarm[channel].trimmed().toDouble(), record().Alarm(channel)) << channel;
+        }
+    }
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(OptionCommandsTest, UpdateWithNothingChangedSendsNothingAndShowsNoResult) {

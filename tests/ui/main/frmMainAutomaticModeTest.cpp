@@ -143,6 +143,46 @@ TEST_F(AutomaticStartWindowTest, ACompleteRunLeavesTheSuccessReportAlone) {
         EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdDown(%1)").arg(i))->isEnabled()) << i;
 }
 
+// An instrument that refuses to switch off fails the run, in red, and stays linked: no reset.
+TEST_F(AutomaticStartWindowTest, ARefusedPowerOffFailsTheRun) {
+    sim.setFault(sim::Fault::Refuse, -1, "RO,W");
+
+    loadWithRun();
+
+    EXPECT_EQ(StoredLogs(), 3);
+    EXPECT_TRUE(sim.poweredOn());
+    EXPECT_TRUE(window->ConnectedInstrument().CommFlags()) << "the window was not reset";
+    const QString pane = window->transferLog().toPlainText();
+    EXPECT_TRUE(pane.contains(QStringLiteral("Auto Power OFF Failed: the instrument refused it and is still on.")));
+    EXPECT_FALSE(pane.contains(LoadMessage(5407).trimmed()));
+    EXPECT_EQ(lastPaneLine(), std::make_pair(LoadMessage(5411).chopped(2), QColor(255, 0, 0)));
+    window->show();
+    SaveArtefact(window.get(), QStringLiteral("automatic-mode-power-off-refused"));
+    expectWindowUsable();
+}
+
+// The erase began and its polls went unanswered: the run says the result is unknown and fails.
+// (The reset after the power-off empties the pane: what it said before is read at the power-off.)
+TEST_F(AutomaticStartWindowTest, AClearWithUnansweredPollsFailsTheRunWithItsResultUnknown) {
+    sim.setFault(sim::Fault::Silence, -1, "XC,C");
+    QString paneAtPowerOff;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, [this, &paneAtPowerOff](const QByteArray &raw) {
+        if (raw.contains("RO,W,") && paneAtPowerOff.isEmpty()) {
+            sim.clearFaults();
+            paneAtPowerOff = window->transferLog().toPlainText();
+        }
+    });
+
+    loadWithRun();
+
+    EXPECT_EQ(requestHeads().count("XC,E,"), 1);
+    EXPECT_TRUE(paneAtPowerOff.contains(QStringLiteral(
+        "The instrument began erasing its logs, but the result is unknown: download again to see what it holds.")));
+    EXPECT_FALSE(paneAtPowerOff.contains(LoadMessage(5435).trimmed()));
+    EXPECT_EQ(lastPaneLine(), std::make_pair(LoadMessage(5411).chopped(2), QColor(255, 0, 0)));
+    expectWindowUsable();
+}
+
 TEST_F(AutomaticStartWindowTest, WithAutomaticDownloadOffTheStartOffersTheCommandsThatThenWork) {
     WriteProgramFile(QStringLiteral("TQ-35X.ini"), "Auto Load Mode\tFalse\tFalse\tFalse\r\n");
 
