@@ -318,4 +318,20 @@ TEST(LogDatabase, ALinkIsFollowedAndNeverReplaced) {
             }
         }
     }
+
+    // Links that lead round to each other lead nowhere: the same.
+    QDir folder(testsupport::programFolder());
+    ASSERT_TRUE(folder.removeRecursively() && folder.mkpath("."));
+    ASSERT_TRUE(QFile::link("current.mdb", path));
+    ASSERT_TRUE(QFile::link("TQ-35X.mdb", folder.filePath("current.mdb")));
+    try {
+        CreateLogDatabase(path);
+        ADD_FAILURE() << "a loop of links was not reported";
+    } catch (const DatabaseError &error) {
+        EXPECT_EQ(error.message().toStdString(),
+                  ("The database " + path + " cannot be reached: Too many levels of symbolic links").toStdString());
+    }
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder.filePath("current.mdb")).isSymLink());
 }
