@@ -77,12 +77,7 @@ void RemoveAbandonedPartials(const QString &folder, const QString &head) {
 
 }  // namespace
 
-FileReplacement::FileReplacement(const QString &target) : target_(target), resolved_(target) {
-    const QFileInfo link(target);
-    if (link.isSymLink()) {
-        const QString canonical = link.canonicalFilePath();
-        resolved_ = canonical.isEmpty() ? link.symLinkTarget() : canonical;
-    }
+FileReplacement::FileReplacement(const QString &target) : target_(target), resolved_(LinkedFile(target)) {
     struct stat old {};
     const bool replacing = ::stat(Encoded(resolved_).constData(), &old) == 0;
     if (!replacing && errno != ENOENT)
@@ -184,6 +179,19 @@ void FileReplacement::fail(int error) const {
     throw std::runtime_error(QStringLiteral("%1: %2")
                                  .arg(QDir::toNativeSeparators(target_), QString::fromLocal8Bit(std::strerror(error)))
                                  .toStdString());
+}
+
+QString LinkedFile(const QString &path) {
+    QFileInfo file(path);
+    if (!file.isSymLink())
+        return path;
+    const QString canonical = file.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    // A chain that ends nowhere, followed as far as the system would before it gives up on a loop.
+    for (int depth = 0; depth < 40 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.filePath();
 }
 
 int WriteAll(int fd, const QByteArray &bytes) {

@@ -48,6 +48,11 @@ private:
     bool committed_ = false;
 };
 
+// The file a path names: the path itself, or for a link the file at the end of its chain of links
+// (a relative target taken from the folder of the link that names it). For a chain that ends at
+// a missing file, the path of that missing file.
+QString LinkedFile(const QString &path);
+
 // Writes every byte to the open file, going on after an interrupted or partial write. Returns 0,
 // or the system's error number of the write that failed (EIO for one that wrote nothing).
 int WriteAll(int fd, const QByteArray &bytes);

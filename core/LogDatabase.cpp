@@ -1,5 +1,6 @@
 #include "core/LogDatabase.h"
 
+#include "core/FileReplacement.h"
 #include "core/ProgramFolder.h"
 #include "core/VbError.h"
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -159,13 +161,28 @@ bool HoldsNothing(const QString &path) {
     return !file.exists() || (file.isFile() && file.size() == 0);
 }
 
+// A link whose target is missing (on a share that is not mounted, say) is left as it is: a new
+// file in its place would take the later downloads away from the stored logs.
+void RefuseBrokenLink(const QString &path) {
+    struct stat target {};
+    if (!QFileInfo(path).isSymLink() || ::stat(QFile::encodeName(path).constData(), &target) == 0)
+        return;
+    if (errno == ENOENT)
+        throw DatabaseError(
+            QStringLiteral("The database %1 is a link to %2, which does not exist").arg(path, LinkedFile(path)));
+    throw DatabaseError(
+        QStringLiteral("The database %1 cannot be reached: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
 }  // namespace
 
 QString LogDatabasePath() { return ProgramFile(QStringLiteral("TQ-35X.mdb")); }
 
 void CreateLogDatabase(const QString &path) {
+    RefuseBrokenLink(path);
     if (HoldsNothing(path)) {
-        CreateNewFile(path);
+        // A link stays: the database is made at the file it names.
+        CreateNewFile(LinkedFile(path));
         return;
     }
     Database db = Database::open(path);  // refuses a file that is not SQLite

@@ -9,10 +9,12 @@ QString LogDatabasePath();
 
 // Makes sure the log database at path holds its nine tables and their indexes. A missing or
 // empty (0-byte) file is made anew under a temporary name and renamed into place, so an
-// interrupted creation never leaves a half-made file. A file holding some of the tables gets
-// what it lacks, in one transaction, every stored row kept. Throws DatabaseError when the file
-// cannot be created or written, or when it is not a database this program can read or holds
-// only tables of another program (it is then left untouched).
+// interrupted creation never leaves a half-made file. A path that is a link stays one: the file it
+// names is made or completed, and a link whose target is missing makes nothing. A file holding
+// some of the tables gets what it lacks, in one transaction, every stored row kept. Throws
+// DatabaseError when the file cannot be created or written, when a link's target is missing (the
+// message names it), or when it is not a database this program can read or holds only tables of
+// another program (it is then left untouched).
 void CreateLogDatabase(const QString &path);
 
 // Opens the log database for one operation. Writers pass true: a missing or empty file is first

@@ -3,7 +3,8 @@
 
 A second start while the first runs shows "already started" and ends when that box is closed,
 the first one going on to its main window; a start after the first was killed takes over its
-lock. The splash is captured in English and in Japanese into the artefact folder.
+lock, and so does a start that finds the lock file empty, as a power cut leaves it. The splash
+is captured in English and in Japanese into the artefact folder.
 
 Usage: single_instance_x11.py PROGRAM ARTEFACT_FOLDER
 Exit 77 (skipped) when Xvfb or python3-xlib is missing.
@@ -64,6 +65,13 @@ def main():
         wait_for("a splash after the crash", lambda: screen.window_titled(after_crash.pid, SPLASH_TITLE))
         after_crash.kill()
         after_crash.wait(TIMEOUT)
+
+        # A power cut soon after a start leaves the lock file empty: the next start takes it over.
+        open(os.path.join(home, "TQ-35X.lock"), "wb").close()
+        after_power_cut = start(home)
+        wait_for("a splash after the power cut", lambda: screen.window_titled(after_power_cut.pid, SPLASH_TITLE))
+        after_power_cut.kill()
+        after_power_cut.wait(TIMEOUT)
 
         japanese_home = os.path.join(homes.name, "ja")
         os.mkdir(japanese_home)

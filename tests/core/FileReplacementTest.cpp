@@ -92,3 +92,20 @@ TEST(FileReplacement, AWriterThatCannotStartIsToldOfWithTheChosenFile) {
         EXPECT_EQ(QString::fromUtf8(error.what()), target + ": Permission denied");
     }
 }
+
+// A target that is a link stays a link: the file at the end of its chain is written, one that
+// is missing is made there, whatever links lead to it and however they name their targets.
+TEST(FileReplacement, ALinkIsFollowedToTheFileAtTheEndOfItsChain) {
+    QDir folder(testsupport::programFolder());
+    ASSERT_TRUE(folder.mkdir("share"));
+    ASSERT_TRUE(QFile::link("current.csv", Path("report.csv")));  // relative
+    ASSERT_TRUE(QFile::link(Path("share/report.csv"), Path("current.csv")));
+    for (const QByteArray &bytes : {QByteArray("made\r\n"), QByteArray("replaced\r\n")}) {
+        FileReplacement replacement(Path("report.csv"));
+        replacement.write(bytes);
+        replacement.commit();
+        EXPECT_EQ(QFileInfo(Path("report.csv")).symLinkTarget().toStdString(), Path("current.csv").toStdString());
+        EXPECT_EQ(QFileInfo(Path("current.csv")).symLinkTarget().toStdString(), Path("share/report.csv").toStdString());
+        EXPECT_EQ(Bytes("share/report.csv"), bytes);
+    }
+}

@@ -250,3 +250,88 @@ TEST(LogDatabase, AFolderThatCannotHoldTheFileIsReported) {
     EXPECT_THROW(CreateLogDatabase(path), DatabaseError);
     EXPECT_FALSE(QFileInfo::exists(path));
 }
+
+// A database that is a link keeps its link: one to an empty file gets its tables at the file it
+// names, however it names it; one whose target is missing (a share not mounted) makes nothing
+// and says which file is missing.
+TEST(LogDatabase, ALinkIsFollowedAndNeverReplaced) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<QString, QString>> links;  // link (in the program folder) -> target as written
+        QString file;                                    // the file at the end, in the program folder
+        bool fileExists;
+    };
+    const Case cases[] = {
+        {"absolute", {{"TQ-35X.mdb", "@/share/logs.mdb"}}, "share/logs.mdb", true},
+        {"relative", {{"TQ-35X.mdb", "share/logs.mdb"}}, "share/logs.mdb", true},
+        {"up and down", {{"TQ-35X.mdb", "share/../share/logs.mdb"}}, "share/logs.mdb", true},
+        {"link of a link", {{"TQ-35X.mdb", "current.mdb"}, {"current.mdb", "share/logs.mdb"}}, "share/logs.mdb", true},
+        {"missing, absolute", {{"TQ-35X.mdb", "@/share/logs.mdb"}}, "share/logs.mdb", false},
+        {"missing, relative", {{"TQ-35X.mdb", "share/logs.mdb"}}, "share/logs.mdb", false},
+        {"missing folder", {{"TQ-35X.mdb", "unmounted/logs.mdb"}}, "unmounted/logs.mdb", false},
+        {"missing, link of a link", {{"TQ-35X.mdb", "current.mdb"}, {"current.mdb", "@/share/logs.mdb"}},
+         "share/logs.mdb", false},
+    };
+    const QString path = LogDatabasePath();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir folder(testsupport::programFolder());
+        ASSERT_TRUE(folder.removeRecursively());
+        ASSERT_TRUE(folder.mkpath("share"));
+        const QString file = folder.filePath(c.file);
+        if (c.fileExists)
+            WriteForeignFile(file, QByteArray());  // what a creation cut short leaves
+        for (const auto &[link, target] : c.links) {
+            const QString written = target.startsWith('@') ? folder.path() + target.mid(1) : target;
+            ASSERT_TRUE(QFile::link(written, folder.filePath(link)));
+        }
+        const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        for (int start = 0; start < 2; ++start) {  // the start, then a writer's first step
+            try {
+                if (start == 0)
+                    CreateLogDatabase(path);
+                else
+                    OpenLogDatabase(true).nextSeqNo("Log_Head");
+                EXPECT_TRUE(c.fileExists) << "a missing target was not reported";
+            } catch (const DatabaseError &error) {
+                EXPECT_FALSE(c.fileExists) << error.what();
+                EXPECT_TRUE(error.message().contains(path)) << error.what();
+                EXPECT_TRUE(error.message().contains(QDir::cleanPath(file))) << error.what();
+            }
+        }
+
+        for (const auto &[link, target] : c.links) {
+            const QString written = target.startsWith('@') ? folder.path() + target.mid(1) : target;
+            EXPECT_EQ(QFile(folder.filePath(link)).symLinkTarget().toStdString(),
+                      QDir::cleanPath(folder.absoluteFilePath(written)).toStdString())
+                << link.toStdString() << " is no longer the link it was";
+        }
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(QFileInfo::exists(file), c.fileExists);
+        if (c.fileExists) {
+            EXPECT_EQ(QDir(folder.filePath("share")).entryList(QDir::Files | QDir::Hidden), QStringList{"logs.mdb"});
+            EXPECT_TRUE(Database::isSqliteFile(file));
+            if (Database::isSqliteFile(file)) {
+                Database db = Database::open(file);
+                EXPECT_EQ(db.query("SELECT name FROM sqlite_master WHERE type = 'table'").size(), 9u);
+            }
+        }
+    }
+
+    // Links that lead round to each other lead nowhere: the same.
+    QDir folder(testsupport::programFolder());
+    ASSERT_TRUE(folder.removeRecursively() && folder.mkpath("."));
+    ASSERT_TRUE(QFile::link("current.mdb", path));
+    ASSERT_TRUE(QFile::link("TQ-35X.mdb", folder.filePath("current.mdb")));
+    try {
+        CreateLogDatabase(path);
+        ADD_FAILURE() << "a loop of links was not reported";
+    } catch (const DatabaseError &error) {
+        EXPECT_EQ(error.message().toStdString(),
+                  ("The database " + path + " cannot be reached: Too many levels of symbolic links").toStdString());
+    }
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder.filePath("current.mdb")).isSymLink());
+}

@@ -81,15 +81,20 @@ frmMain::~frmMain() {
 void frmMain::Load() {
     winId();  // the native window, so its frame is known while the window is sized and centred
     // Creates the database when it is missing and completes a half-created one; a file this
-    // program cannot read is left as it is and reported, and the start-up goes on.
+    // program cannot read, or a link to a missing one, is left as it is and reported, in a box and
+    // in the transfer pane, and the start-up goes on.
+    QString databaseError;
     try {
         CreateLogDatabase(LogDatabasePath());
     } catch (const std::exception &error) {
-        MsgBox(ErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
+        databaseError = ErrorText(error);
+        MsgBox(databaseError, MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
     }
     ClearGasChangeAlternatives();
     state_.ResetPagesPending = true;
-    ResetDefaults();
+    ResetDefaults();  // clears the pane
+    if (!databaseError.isEmpty())
+        rtbLog->AppendLogLine(databaseError, LogColor::Failure);
     ProgramSettings &s = Settings();
     s.LinkRetry = 3;
     s.LinkTimeout = 3;

@@ -10,17 +10,23 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QScreen>
+#include <QSysInfo>
 #include <QTimer>
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <memory>
+#include <unistd.h>
 
 CommandLineSwitches SwitchesOf(const QStringList &arguments) {
     const QString line = arguments.join(u' ').toUpper();
@@ -268,12 +274,71 @@ QWidget *frmOpen::Activate() {
     return mainWindow;
 }
 
-// The lock file in the program folder: false when a live instance holds it. A lock whose program
-// has died is stale at once and taken over; a live one never is, however long it has run.
+namespace {
+
+// Whether the process runs the program (the file name of its executable, as QLockFile writes
+// it). Of another user's process only the command name can be read, which the system cuts to 15
+// bytes; a process that shows neither is taken for the program.
+bool RunsProgram(qint64 pid, const QString &program) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
+        return false;
+    char executable[PATH_MAX];
+    const ssize_t length =
+        ::readlink(QStringLiteral("/proc/%1/exe").arg(pid).toLatin1().constData(), executable, sizeof executable);
+    if (length > 0)
+        return QFileInfo(QFile::decodeName(QByteArray(executable, length))).fileName() == program;
+    QFile command(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!command.open(QIODevice::ReadOnly))
+        return true;
+    return command.readAll().trimmed() == QFile::encodeName(program).left(15);
+}
+
+// Whether the lock file names a live process of the program on this machine, in this boot of
+// it: lines of process number, program, host and, from newer writers, machine and boot.
+bool NamesLiveInstance(const QString &lockFile) {
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    bool number = false;
+    const qint64 pid = lines.value(0).toLongLong(&number);
+    if (!number || lines.size() < 3 || QString::fromUtf8(lines[2]) != QSysInfo::machineHostName())
+        return false;
+    if (!lines.value(4).isEmpty() && lines[4] != QSysInfo::bootUniqueId())
+        return false;
+    return RunsProgram(pid, QString::fromUtf8(lines[1]));
+}
+
+}  // namespace
+
+// A live instance of the program on this machine keeps its lock, however long it has run; any
+// other lock is taken over: empty or garbled (a power cut soon after a start), of a program that
+// died, of an earlier boot, of another machine. A lock in a folder shared between machines whose
+// instance lives there keeps it too where the file system carries file locks between them.
+//
+// QLockFile itself takes over only a readable lock that names a dead process here. The others are
+// taken over the way it does that: under its own removal lock ("<lock>.rmlock"), so that of starts
+// at once only one removes, and only after a second look under it; the removal first takes the
+// file's own lock, which a holder keeps from the moment it makes the file, so a lock still being
+// written is never removed; and the new lock file is made only where none is.
+bool TakeInstanceLock(QLockFile &lock) {
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return true;
+    if (lock.error() != QLockFile::LockFailedError || NamesLiveInstance(lock.fileName()))
+        return false;
+    {
+        QLockFile removal(lock.fileName() + QStringLiteral(".rmlock"));
+        if (removal.tryLock(0) && !NamesLiveInstance(lock.fileName()))
+            lock.removeStaleLockFile();
+    }
+    return lock.tryLock(0);
+}
+
+// The lock file in the program folder: false when a live instance holds it.
 bool frmOpen::TakeInstanceLock() {
     auto lock = std::make_unique<QLockFile>(ProgramFile(QStringLiteral("TQ-35X.lock")));
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
+    if (::TakeInstanceLock(*lock)) {
         instanceLock_ = std::move(lock);
         return true;
     }

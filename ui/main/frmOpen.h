@@ -46,6 +46,13 @@ struct SplashLayout {
 };
 SplashLayout LayOutSplash(const SplashSizes &sizes);
 
+// Takes the single-instance lock file unless a live instance of the program holds it: one on this
+// machine, or one whose file lock the file system shows held. A lock file that names no such
+// instance, or cannot be read, is taken over; of starts at once exactly one takes it. Returns
+// whether it was taken; when not, the lock's error() tells a lock held from a folder where no
+// lock can be written.
+bool TakeInstanceLock(QLockFile &lock);
+
 // The splash the program starts with: it refuses a second instance, reads the switches, shows
 // the product, part number and maker line for five ticks of 500 ms and then opens the main
 // window, whose own start-up runs while the splash is still on screen. The object holds the

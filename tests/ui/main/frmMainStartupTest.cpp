@@ -111,13 +111,34 @@ TEST_F(StartUp, EmptyFolderGetsTheStartValues) {
     EXPECT_FALSE(QFile::exists(programFile("SerialLog1.log")));
 }
 
+// A database the start cannot use is left as it is and said in a box and in the transfer pane, the
+// path at fault named: a file that is no database, or a link to a file that is missing (on a share
+// not mounted), which gets no new file in its place.
 TEST_F(StartUp, DatabaseItCannotReadIsReportedAndLeftAlone) {
     WriteProgramFile("TQ-35X.mdb", "Standard Jet DB");
     dialogs.answer(MsgResult::OK);
     LoadWindow();
     ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(window->transferLog().toPlainText().contains(dialogs.messages()[0].text))
+        << window->transferLog().toPlainText().toStdString();
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(programFile("TQ-35X.mdb")));
     EXPECT_EQ(ReadProgramFile(programFile("TQ-35X.mdb")), "Standard Jet DB");
     EXPECT_EQ(window->link().Retry(), 3);  // and the start-up went on
+
+    window.reset();
+    const QString missing = programFile("share/TQ-35X.mdb");
+    ASSERT_TRUE(QFile::remove(programFile("TQ-35X.mdb")));
+    ASSERT_TRUE(QFile::link(missing, programFile("TQ-35X.mdb")));
+    dialogs.answer(MsgResult::OK);
+    LoadWindow();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_TRUE(dialogs.messages()[1].text.contains(missing)) << dialogs.messages()[1].text.toStdString();
+    EXPECT_TRUE(window->transferLog().toPlainText().contains(dialogs.messages()[1].text))
+        << window->transferLog().toPlainText().toStdString();
+    EXPECT_EQ(QFileInfo(programFile("TQ-35X.mdb")).symLinkTarget(), missing);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    window->show();
+    SaveArtefact(window.get(), "frmMain-database-link-missing");
 }
 
 // Values the program cannot use start with their defaults, each noted in the serial log, and
