@@ -122,9 +122,13 @@ def full_pipe():
 
 
 def waiting_call(task):
-    """The number and first argument of the system call a thread waits in, or None while it runs."""
-    with open("/proc/%s/syscall" % task) as call:
-        fields = call.read().split()
+    """The number and first argument of the system call a thread waits in, or None while it runs
+    (or once it has ended)."""
+    try:
+        with open("/proc/%s/syscall" % task) as call:
+            fields = call.read().split()
+    except OSError:
+        return None
     return (int(fields[0]), int(fields[1], 16)) if len(fields) > 1 and fields[0] != "-1" else None
 
 
@@ -180,6 +184,7 @@ def threads_that_may_take(pid):
 
 
 def shown(title):
+    """A window's title as a fault names it."""
     return repr(title) if title is not None else "(a window gone before its title was read)"
 
 
@@ -288,6 +293,9 @@ def run_case(program, simulator, display_name, screen, watch, write_call, moment
         elif moment == "wait end":
             wait_for("the program writing its first line", lambda: writing_error_output(start.program.pid, write_call))
         elif moment == "building":
+            # Held before the first look, between it and its line, or while the window is built:
+            # where that line comes after the hold, the outside cannot tell the first two apart,
+            # and either end is sound. The "wait end" moment holds the program where it can.
             wait_for("the end of the splash's wait", lambda: WAIT_ENDED in start.read_error_output(0.005), 30)
         elif moment == "run start":
             wait_for_now("the start of the automatic run", lambda: RUN_STARTED in " ".join(serial_log(start.home)))

@@ -1,6 +1,7 @@
 """The real program on a virtual X server of the test's own (Xvfb): the server, the program's
 environment on it, and what a user or window manager does there: find a process's windows by
-title, close one through its close box, press Enter, take a picture of a window.
+title, watch every window mapped with the title it had then, close one through its close box,
+press Enter, take a picture of a window.
 
 Importing this ends the script with 77 (skipped) when python3-xlib is missing; require_xvfb()
 does the same when Xvfb is."""
