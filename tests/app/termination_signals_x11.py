@@ -2,18 +2,26 @@
 """The real program ended by a termination signal at each moment of its start, on a virtual X
 server of its own, with automatic download on and its port on tq35x-sim's pseudo-terminal: during
 the splash's wait, as the main window is being built, as the automatic run starts, the moment its
-progress window is mapped, while a log downloads, and between two sequences of the run. The
-program is held still (SIGSTOP) while the moment is recorded and the signal sent, so that nothing
-it does between the two counts as done before the signal; the signal is caught when it goes on.
-Each moment is tried more than once: the program may be at a different step each time.
+progress window is mapped, while a log downloads, and between two sequences of the run; and
+once more as the splash's wait has ended, just before the program looks for a signal ahead of
+building its main window. The program is held still (SIGSTOP) while the moment is recorded and the
+signal sent, so that nothing it does between the two counts as done before the signal; the signal
+is caught when it goes on. Each moment is tried more than once: the program may be at a different
+step each time.
+
+During the splash's wait and at its end the program's error output is a pipe that is full from
+the start: the first line the program writes (that the wait has ended) waits until the script
+reads the pipe, which it does only after the signal. So the program cannot have looked for the
+signal ahead of its main window before it was sent, whenever it was held.
 
 Each time, no thread but the main one can take the signal (every other thread blocks it); the
 program ends by itself with status 0; it maps no window (but one whose showing it had announced
-before the signal, matched by title), sends the instrument no request and begins no step of the
-run (no further sequence, no clear, no power-off) after the signal; it releases the
-single-instance lock. Where it had built its main window and read the settings file (its start
-log says so) it writes the file back once and closes the port; where it had not, as during the
-splash's wait, it has read nothing and leaves the file as it was.
+before the signal, matched by the title it had when it was mapped), sends the instrument no
+request and begins no step of the run (no further sequence, no clear, no power-off) after the
+signal; it releases the single-instance lock. Where it had built its main window and read the
+settings file (its start log says so) it writes the file back once and closes the port; where it
+had not, it has read nothing and leaves the file as it was. Held during the splash's wait or at
+its end, it builds no main window at all.
 
 Usage: termination_signals_x11.py <path of tq35x> <path of tq35x-sim>
 Exit 77 (skipped) when Xvfb or python3-xlib is missing."""
@@ -25,11 +33,12 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import TIMEOUT, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
+from xvfb_session import TIMEOUT, MapWatch, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
 
 SPLASH_TITLE = "Trevantis"
 # The line the program writes on its error output, with this logging rule, when the splash's wait
@@ -38,12 +47,18 @@ START_RULES = "tq35x.start.info=true"
 WAIT_ENDED = b"the splash's wait has ended"
 # The line the program writes once it has looked for a termination signal and found none ahead
 # of building the main window: from then on it has read the settings file and writes it back at
-# its end. A program that never wrote it has read nothing.
+# its end. A program that never wrote it has read nothing; one held before that look writes it
+# never.
 MAIN_WINDOW_BUILT = b"the main window is to be built and the settings file read"
 # The lines the program writes before its last look at a termination signal ahead of showing a
 # window, with the title of that window: once written, that window may still be shown.
 TO_BE_SHOWN = {b"the main window is to be shown": "TREVANTIS - Data Logger Management Program",
                b"the progress window is to be shown": "Now Downloading"}
+# What fills the pipe of the program's error output before it starts; it never writes this byte.
+FILLER = b"\0"
+# The moments at which the program is held with its error output full: it cannot have written
+# that the splash's wait has ended, so it cannot have looked for a signal ahead of its main window.
+BEFORE_THE_FIRST_LOOK = ("splash", "wait end")
 # The termination signals, as bits of a thread's signal mask.
 TERMINATION_MASK = sum(1 << (number - 1) for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP))
 
@@ -91,6 +106,56 @@ def wait_for_now(what, condition, seconds=30):
     raise AssertionError("timed out waiting for " + what)
 
 
+def full_pipe():
+    """A pipe whose buffer is full, as (read end, write end): each write to it waits until the
+    reader has read."""
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    for size in (65536, 1):  # whole pages, then whatever still fits
+        try:
+            while True:
+                os.write(write_end, FILLER * size)
+        except BlockingIOError:
+            pass
+    os.set_blocking(write_end, True)
+    return read_end, write_end
+
+
+def waiting_call(task):
+    """The number and first argument of the system call a thread waits in, or None while it runs
+    (or once it has ended)."""
+    try:
+        with open("/proc/%s/syscall" % task) as call:
+            fields = call.read().split()
+    except OSError:
+        return None
+    return (int(fields[0]), int(fields[1], 16)) if len(fields) > 1 and fields[0] != "-1" else None
+
+
+def write_call_number():
+    """The number of the write system call on this machine, as /proc shows a thread waiting in
+    it: that of a thread of this script writing to a full pipe."""
+    read_end, write_end = full_pipe()
+    writer = threading.Thread(target=os.write, args=(write_end, b"x"))
+    writer.start()
+    task = "self/task/%d" % writer.native_id
+
+    def number_if_writing():
+        call = waiting_call(task)
+        return call[0] if call and call[1] == write_end else None
+    number = wait_for("a thread waiting to write", number_if_writing)
+    os.read(read_end, 65536)
+    writer.join()
+    os.close(read_end)
+    os.close(write_end)
+    return number
+
+
+def writing_error_output(pid, write_call):
+    """True while the main thread waits writing to its error output."""
+    return waiting_call("%d/task/%d" % (pid, pid)) == (write_call, 2)
+
+
 def hold(pid):
     """Stops the process and returns once it has stopped."""
     os.kill(pid, signal.SIGSTOP)
@@ -118,6 +183,11 @@ def threads_that_may_take(pid):
     return found
 
 
+def shown(title):
+    """A window's title as a fault names it."""
+    return repr(title) if title is not None else "(a window gone before its title was read)"
+
+
 def may_still_map(error_output, mapped_before):
     """The titles of the windows the program had announced before it was held and not yet mapped:
     their map requests may still be on their way to the server."""
@@ -141,7 +211,7 @@ def serial_log(home):
 class Start:
     """tq35x-sim and tq35x, started in a fresh program folder with automatic download on."""
 
-    def __init__(self, program, simulator, display_name, folder, slow_download):
+    def __init__(self, program, simulator, display_name, folder, slow_download, error_output_full):
         self.home = folder
         with open(os.path.join(self.home, "TQ-35X.ini"), "wb") as settings:
             settings.write(SETTINGS)
@@ -152,61 +222,86 @@ class Start:
         self.simulator = subprocess.Popen([simulator, *options, description], stdout=subprocess.PIPE,
                                           stderr=subprocess.DEVNULL)
         port = self.simulator.stdout.readline().decode().strip()
+        # A runtime folder of its own, as a session gives it: without one, Qt warns on the error
+        # output before the splash, which a full pipe would hold up.
+        runtime = os.path.join(self.home, "runtime")
+        os.mkdir(runtime, 0o700)
+        # Until the program is to end, the script reads nothing of a pipe that was full.
+        self.error_output_unread = error_output_full
+        error_pipe, error_end = full_pipe() if error_output_full else os.pipe()
         self.program = subprocess.Popen(
-            [program], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-            env=program_environment(display_name, self.home, TQ35X_COM1=port, QT_LOGGING_RULES=START_RULES))
+            [program], stdout=subprocess.DEVNULL, stderr=error_end,
+            env=program_environment(display_name, self.home, TQ35X_COM1=port, QT_LOGGING_RULES=START_RULES,
+                                    XDG_RUNTIME_DIR=runtime))
+        os.close(error_end)
+        self.error_pipe = error_pipe
         self.error_output = b""
+
+    def _read(self):
+        """What the program wrote next on its error output (b"" once it has closed it)."""
+        more = os.read(self.error_pipe, 65536)
+        self.error_output += more.replace(FILLER, b"")
+        return more
 
     def read_error_output(self, seconds):
         """What the program wrote on its error output within the time given."""
-        ready, _, _ = select.select([self.program.stderr], [], [], seconds)
-        if ready:
-            self.error_output += os.read(self.program.stderr.fileno(), 4096)
+        if select.select([self.error_pipe], [], [], seconds)[0]:
+            self._read()
         return self.error_output
 
     def error_output_so_far(self):
-        """All the program has written on its error output by now."""
-        while select.select([self.program.stderr], [], [], 0)[0]:
-            more = os.read(self.program.stderr.fileno(), 4096)
-            if not more:
-                break
-            self.error_output += more
+        """All the program has written on its error output by now. With the pipe full from the
+        start, the program has written nothing until the script reads it."""
+        if self.error_output_unread:
+            return self.error_output
+        while select.select([self.error_pipe], [], [], 0)[0] and self._read():
+            pass
         return self.error_output
 
-    def all_error_output(self):
-        """All the program wrote on its error output, once it has ended."""
-        while True:
-            more = os.read(self.program.stderr.fileno(), 4096)
-            if not more:
-                return self.error_output
-            self.error_output += more
+    def wait_for_end(self):
+        """The program's exit status once it has ended, or None when it does not end in time;
+        its error output is read meanwhile, so that no write of it waits, and whole at the end."""
+        self.error_output_unread = False
+        deadline = time.monotonic() + TIMEOUT
+        while self.program.poll() is None:
+            if time.monotonic() > deadline:
+                return None
+            self.read_error_output(0.05)
+        self.error_output_so_far()
+        return self.program.returncode
 
     def end(self):
         for process in (self.program, self.simulator):
             if process.poll() is None:
                 process.kill()
             process.wait()
-        self.program.stderr.close()
+        os.close(self.error_pipe)
         self.simulator.stdout.close()
 
 
-def run_case(program, simulator, display_name, screen, moment, signal_number):
+def run_case(program, simulator, display_name, screen, watch, write_call, moment, signal_number):
     """Starts the program, sends the signal at the moment given and returns what went wrong."""
     folder = tempfile.TemporaryDirectory()
-    start = Start(program, simulator, display_name, folder.name, slow_download=(moment == "download"))
+    start = Start(program, simulator, display_name, folder.name, slow_download=(moment == "download"),
+                  error_output_full=moment in BEFORE_THE_FIRST_LOOK)
     try:
-        screen.maps()  # what earlier cases mapped
+        watch.maps()  # what earlier cases mapped
         mapped_before = []
         if moment == "splash":
             wait_for("the splash", lambda: screen.window_titled(start.program.pid, SPLASH_TITLE))
-            time.sleep(1.0)  # well inside the wait of two and a half seconds
+            time.sleep(1.0)  # inside the wait of two and a half seconds, or else held at its end
+        elif moment == "wait end":
+            wait_for("the program writing its first line", lambda: writing_error_output(start.program.pid, write_call))
         elif moment == "building":
+            # Held before the first look, between it and its line, or while the window is built:
+            # where that line comes after the hold, the outside cannot tell the first two apart,
+            # and either end is sound. The "wait end" moment holds the program where it can.
             wait_for("the end of the splash's wait", lambda: WAIT_ENDED in start.read_error_output(0.005), 30)
         elif moment == "run start":
             wait_for_now("the start of the automatic run", lambda: RUN_STARTED in " ".join(serial_log(start.home)))
         elif moment == "progress":
             def progress_mapped():
-                mapped_before.extend(screen.maps())
+                mapped_before.extend(watch.maps())
                 return any(owner == start.program.pid and title == PROGRESS_TITLE for owner, title in mapped_before)
             wait_for_now("the progress window", progress_mapped)
         elif moment == "download":
@@ -215,11 +310,12 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
         else:
             wait_for_now("the last interval-trend block", lambda: last_block_in(serial_log(start.home)))
         hold(start.program.pid)
-        mapped_before.extend(screen.maps())
+        mapped_before.extend(watch.maps())
         sent_before = len(serial_log(start.home))
+        written_before = start.error_output_so_far()
         # A window the program had decided to show before it was held may be mapped after: its
         # request to the server may still be on its way. Only those are excused.
-        excused_titles = may_still_map(start.error_output_so_far(), mapped_before)
+        excused_titles = may_still_map(written_before, mapped_before)
         faults = []
         open_threads = threads_that_may_take(start.program.pid)
         if open_threads:
@@ -227,21 +323,23 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
         os.kill(start.program.pid, signal_number)
         os.kill(start.program.pid, signal.SIGCONT)
 
-        try:
-            status = start.program.wait(TIMEOUT)
-        except subprocess.TimeoutExpired:
+        status = start.wait_for_end()
+        if status is None:
             return ["the program did not end by itself"]
         if status != 0:
             faults.append("exit status %d" % status)
+        # Once the server has closed the program's connection it has carried out all its requests.
+        wait_for("the server to close the program's connection", lambda: not screen.has_client_of(start.program.pid))
         unexcused = []
-        for _, title in screen.maps():
-            announced = next((excused for excused in excused_titles if title.startswith(excused)), None)
+        for _, title in watch.maps():
+            announced = next((excused for excused in excused_titles
+                              if title is not None and title.startswith(excused)), None)
             if announced is None:
-                unexcused.append(title)
+                unexcused.append(shown(title))
             else:
                 excused_titles.remove(announced)
         if unexcused:
-            faults.append("windows mapped after the signal: %s" % unexcused)
+            faults.append("windows mapped after the signal: [%s]" % ", ".join(unexcused))
         log = serial_log(start.home)
         # The program writes a request's line once the request is on its way, and a step's line
         # after the step's line in the window: the one it was held in the middle of comes first
@@ -259,9 +357,13 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
             settings = file.read()
         # The program ends as it began: one that built its main window and read the settings
         # file writes it back, one that did not leaves it as it was.
-        main_window_built = MAIN_WINDOW_BUILT in start.all_error_output()
-        if moment == "splash" and main_window_built:
+        error_output = start.error_output
+        main_window_built = MAIN_WINDOW_BUILT in error_output
+        if moment in BEFORE_THE_FIRST_LOOK and main_window_built:
             faults.append("the main window was built after the signal")
+        first_line = error_output.split(b"\n", 1)[0]
+        if moment == "wait end" and WAIT_ENDED not in first_line:
+            faults.append("held writing %r, not the end of the splash's wait" % first_line.decode(errors="replace"))
         if not main_window_built:
             if settings != SETTINGS:
                 faults.append("the settings file was changed though never read")
@@ -283,6 +385,7 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
 
 # The moments of the run are tried more than once: each time the program may be at another step.
 CASES = ([("splash", signal.SIGTERM), ("splash", signal.SIGHUP),
+          ("wait end", signal.SIGTERM), ("wait end", signal.SIGINT),
           ("building", signal.SIGTERM), ("building", signal.SIGINT)]
          + [("run start", signal.SIGTERM), ("run start", signal.SIGINT),
             ("progress", signal.SIGTERM), ("progress", signal.SIGHUP),
@@ -296,10 +399,11 @@ def main():
     server, display_name = start_xvfb()
     try:
         screen = Screen(display_name)
-        screen.watch_maps()
+        watch = MapWatch(display_name)
+        write_call = write_call_number()
         failed = False
         for moment, signal_number in CASES:
-            faults = run_case(program, simulator, display_name, screen, moment, signal_number)
+            faults = run_case(program, simulator, display_name, screen, watch, write_call, moment, signal_number)
             print("%-9s %-7s %s" % (moment, signal.Signals(signal_number).name, "; ".join(faults) or "ok"))
             failed = failed or bool(faults)
         return 1 if failed else 0

@@ -1,6 +1,7 @@
 """The real program on a virtual X server of the test's own (Xvfb): the server, the program's
 environment on it, and what a user or window manager does there: find a process's windows by
-title, close one through its close box, press Enter, take a picture of a window.
+title, watch every window mapped with the title it had then, close one through its close box,
+press Enter, take a picture of a window.
 
 Importing this ends the script with 77 (skipped) when python3-xlib is missing; require_xvfb()
 does the same when Xvfb is."""
@@ -10,12 +11,13 @@ import shutil
 import struct
 import subprocess
 import sys
+import threading
 import time
 import zlib
 
 try:
-    from Xlib import X, XK, display as xdisplay, error as xerror, protocol
-    from Xlib.ext import xtest
+    from Xlib import X, XK, Xatom, display as xdisplay, error as xerror, protocol
+    from Xlib.ext import res, xtest
 except ImportError:
     print("python3-xlib is not installed")
     sys.exit(77)
@@ -70,6 +72,91 @@ def wait_for(what, condition, seconds=TIMEOUT):
     raise AssertionError("timed out waiting for " + what)
 
 
+def owner_and_title(display, window):
+    """The process id (None when unknown) and the title of a top-level window."""
+    owner = window.get_full_property(display.intern_atom("_NET_WM_PID"), X.AnyPropertyType)
+    name = window.get_full_property(display.intern_atom("_NET_WM_NAME"), display.intern_atom("UTF8_STRING"))
+    return (owner.value[0] if owner else None), (name.value.decode("utf-8") if name else "")
+
+
+class MapWatch:
+    """Every top-level window mapped on the display from now on, as (process id, title), with the
+    title as it was when the window was mapped, so that a window closed at once is still known.
+
+    It takes the display's map requests as a window manager does, on a connection and a thread
+    of its own: it reads a window's owner and title and only then maps it, so that nothing is
+    mapped unread; it passes the windows' requests to move, resize or restack on unchanged. A
+    window that maps itself past any manager (override-redirect) is read when its map is
+    reported; its title is None when the window was gone by then."""
+
+    # The root window's property this watch changes to mark a moment in the server's order.
+    MARK = "TQ_TEST_MAP_WATCH_MARK"
+    # A window's requests to move, resize or restack, as the fields of a ConfigureRequest.
+    CONFIGURE_FIELDS = ((X.CWX, "x"), (X.CWY, "y"), (X.CWWidth, "width"), (X.CWHeight, "height"),
+                        (X.CWBorderWidth, "border_width"), (X.CWSibling, "sibling"), (X.CWStackMode, "stack_mode"))
+
+    def __init__(self, name):
+        self._watch = xdisplay.Display(name)  # the thread's alone once it runs
+        self._mark = self._watch.intern_atom(self.MARK)
+        self._watch.screen().root.change_attributes(
+            event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask | X.PropertyChangeMask)
+        self._watch.sync()
+        self._marking = xdisplay.Display(name)
+        self._marks_sent = 0
+        self._marks_seen = 0
+        self._mapped = []
+        self._changed = threading.Condition()
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def maps(self):
+        """The windows mapped since the last call, oldest first: every one whose map the server
+        had carried out or redirected here when it changed this call's mark on the root window,
+        which the watch sees after every earlier event."""
+        self._marks_sent += 1
+        self._marking.screen().root.change_property(self._mark, Xatom.INTEGER, 32, [self._marks_sent])
+        self._marking.flush()
+        with self._changed:
+            if not self._changed.wait_for(lambda: self._marks_seen >= self._marks_sent, TIMEOUT):
+                raise AssertionError("the map watch did not see its mark")
+            mapped, self._mapped = self._mapped, []
+        return mapped
+
+    def _serve(self):
+        try:
+            while True:
+                self._take(self._watch.next_event())
+        except (xerror.ConnectionClosedError, OSError):
+            return  # the server has gone
+
+    def _take(self, event):
+        if event.type == X.MapRequest:
+            try:
+                seen = owner_and_title(self._watch, event.window)
+            except xerror.XError:
+                return  # destroyed before it was mapped
+            failed = xerror.CatchError()
+            event.window.map(onerror=failed)
+            self._watch.sync()
+            if not failed.get_error():
+                self._add(seen)
+        elif event.type == X.MapNotify and event.override:
+            try:
+                self._add(owner_and_title(self._watch, event.window))
+            except xerror.XError:
+                self._add((None, None))  # mapped and destroyed before it could be read
+        elif event.type == X.ConfigureRequest:
+            fields = {name: getattr(event, name) for bit, name in self.CONFIGURE_FIELDS if event.value_mask & bit}
+            event.window.configure(onerror=xerror.CatchError(), **fields)
+        elif event.type == X.PropertyNotify and event.atom == self._mark:
+            with self._changed:
+                self._marks_seen += 1
+                self._changed.notify_all()
+
+    def _add(self, window):
+        with self._changed:
+            self._mapped.append(window)
+
+
 class Screen:
     def __init__(self, name):
         self.display = xdisplay.Display(name)
@@ -77,10 +164,7 @@ class Screen:
         self.atom = self.display.intern_atom
 
     def owner_and_title(self, window):
-        """The process id (None when unknown) and the title of a top-level window."""
-        owner = window.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
-        name = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
-        return (owner.value[0] if owner else None), (name.value.decode("utf-8") if name else "")
+        return owner_and_title(self.display, window)
 
     def windows(self, pid):
         """Viewable top-level windows of a process, as (window, title)."""
@@ -96,26 +180,11 @@ class Screen:
                 continue  # gone meanwhile
         return found
 
-    def watch_maps(self):
-        """From now on the server reports every top-level window mapped (no window manager runs
-        to take the maps over); maps() reads the reports."""
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.display.sync()
-
-    def maps(self):
-        """The windows mapped since the last call, as (process id, title), oldest first: what
-        the server has reported by now, after a round trip that brings in every earlier report."""
-        self.display.sync()
-        mapped = []
-        while self.display.pending_events():
-            event = self.display.next_event()
-            if event.type != X.MapNotify:
-                continue
-            try:
-                mapped.append(self.owner_and_title(event.window))
-            except xerror.XError:
-                mapped.append((None, ""))  # mapped and gone meanwhile
-        return mapped
+    def has_client_of(self, pid):
+        """True while the server keeps a connection of the process: once it has closed the last
+        one, it has carried out every request the process sent and destroyed its windows."""
+        reply = self.display.res_query_client_ids([{"client": 0, "mask": res.LocalClientPIDMask}])
+        return any(item.spec.mask == res.LocalClientPIDMask and list(item.value) == [pid] for item in reply.ids)
 
     def window_where(self, pid, matches):
         """The process's first window whose title matches, or None."""
