@@ -37,9 +37,12 @@ SPLASH_TITLE = "Trevantis"
 START_RULES = "tq35x.start.info=true"
 WAIT_ENDED = b"the splash's wait has ended"
 # The line the program writes once it has looked for a termination signal and found none ahead
-# of building the main window: from then on it has read the settings file and writes it back at
-# its end. A program that never wrote it has read nothing.
+# of building the main window.
 MAIN_WINDOW_BUILT = b"the main window is to be built and the settings file read"
+# The line the program writes once it has looked for a termination signal and found none ahead
+# of reading the settings file: from then on it has read the file and writes it back at its end.
+# A program that never wrote it has read nothing.
+SETTINGS_READ = b"the settings file is to be read"
 # The lines the program writes before its last look at a termination signal ahead of showing a
 # window, with the title of that window: once written, that window may still be shown.
 TO_BE_SHOWN = {b"the main window is to be shown": "TREVANTIS - Data Logger Management Program",
@@ -259,10 +262,10 @@ def run_case(program, simulator, display_name, screen, moment, signal_number):
             settings = file.read()
         # The program ends as it began: one that built its main window and read the settings
         # file writes it back, one that did not leaves it as it was.
-        main_window_built = MAIN_WINDOW_BUILT in start.all_error_output()
-        if moment == "splash" and main_window_built:
+        error_output = start.all_error_output()
+        if moment == "splash" and MAIN_WINDOW_BUILT in error_output:
             faults.append("the main window was built after the signal")
-        if not main_window_built:
+        if SETTINGS_READ not in error_output:
             if settings != SETTINGS:
                 faults.append("the settings file was changed though never read")
             if log:

@@ -26,6 +26,7 @@
 #include "ui/main/AutomaticMode.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
+#include "ui/main/StartLog.h"
 #include "ui/common/TransferLog.h"
 #include "ui/common/frmUpload.h"
 
@@ -92,6 +93,7 @@ void frmMain::Load() {
     // ends having read nothing and written nothing.
     if (TerminationSignals::Caught())
         return;
+    qCInfo(lcStart, "the settings file is to be read");
     ClearGasChangeAlternatives();
     state_.ResetPagesPending = true;
     ResetDefaults();
