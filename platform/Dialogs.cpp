@@ -25,9 +25,10 @@ std::vector<QPointer<QDialog>> waitingDialogs;
 int RunModal(QDialog &dialog) {
     if (TerminationSignals::Caught())
         return QDialog::Rejected;
+    // Boxes run inside one another, so the one that returns is always the last one in.
     waitingDialogs.emplace_back(&dialog);
     const int result = dialog.exec();
-    std::erase(waitingDialogs, QPointer<QDialog>(&dialog));
+    waitingDialogs.pop_back();
     return result;
 }
 
