@@ -470,12 +470,12 @@ const LineReader *FindLineReader(const QString &key) {
 
 SettingsReadNotes ReadSettingsFile() {
     SettingsReadNotes notes;
+    ProgramSettings &settings = Settings();
     const QString path = SettingsFilePath();
     if (!QFile::exists(path)) {
-        Settings().FileAccess = {};
+        settings.FileAccess = {};
         return notes;
     }
-    ProgramSettings &settings = Settings();
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
