@@ -21,8 +21,9 @@ QString saveWithConfirmation() {
     return file.accepted ? file.fileName + "#" + QString::number(file.filterIndex) : QString();
 }
 
-// Watches the boxes and dialogs shown. The first one raises a termination signal while it waits
-// for its answer, as a logout would; any later one is counted and cancelled at once.
+// Watches the boxes and dialogs shown. While the first one waits for its answer a termination
+// signal comes, as at a logout, and the event loop delivers it to the program's end, which ends
+// the waiting boxes; any later one is counted and cancelled at once.
 class ShownDialogs : public QObject {
 public:
     ShownDialogs() { QCoreApplication::instance()->installEventFilter(this); }
@@ -37,6 +38,7 @@ protected:
         if (++count == 1) {
             first = dialog;
             std::raise(SIGTERM);
+            QMetaObject::invokeMethod(dialog, [] { EndWaitingDialogs(); }, Qt::QueuedConnection);
         } else {
             QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         }
@@ -49,8 +51,7 @@ protected:
 // A box of Qt's that waits for its answer ends as cancelled when a termination signal comes, and
 // from then on no box or dialog shows: each is answered at once as cancelled.
 TEST(Dialogs, QtBoxesEndOnATerminationSignalAndNoneShowsAfterIt) {
-    TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::Received, [] { EndWaitingDialogs(); });
+    TerminationSignals terminationSignals;  // the signal is caught; its delivery is the watch's
     ShownDialogs shown;
     // A box the signal leaves waiting would hold the test for ever.
     QTimer::singleShot(60000, &shown, [&shown] {

@@ -64,6 +64,15 @@ int RunUntilTheProgramEnds() {
     return QApplication::exec();
 }
 
+// A termination signal sent to the program, and its delivery by the event loop to the main
+// window's end, as the program connects them. The caller keeps a TerminationSignals alive, so
+// the signal is caught.
+void SignalTheProgram(frmMain &window) {
+    std::raise(SIGTERM);
+    QMetaObject::invokeMethod(
+        &window, [&window] { window.EndOnSignal(QStringLiteral("SIGTERM")); }, Qt::QueuedConnection);
+}
+
 // Raises a termination signal at the first event of a kind on an object: a moment of the start.
 class SignalAtEvent : public QObject {
 public:
@@ -331,10 +340,9 @@ TEST_F(SignalledEnd, ASignalWhileTheDatabaseBoxWaitsLeavesTheSettingsFileAsItWas
     WriteProgramFile("SerialLog.log", "last run\r\n");
     TerminationSignals terminationSignals;
     window = std::make_unique<frmMain>();
-    QObject::connect(&terminationSignals, &TerminationSignals::Received, window.get(), &frmMain::EndOnSignal);
     bool connectRan = false;
     window->routines().OnConnect = [&connectRan] { connectRan = true; };
-    dialogs.waitUnanswered([] { std::raise(SIGTERM); });
+    dialogs.waitUnanswered([this] { SignalTheProgram(*window); });
 
     // The start runs inside the event loop, as the splash runs it.
     QTimer::singleShot(0, window.get(), [this] { window->Load(); });
@@ -366,8 +374,7 @@ protected:
             break;
         case SettingsWrite::Signal: {
             TerminationSignals terminationSignals;
-            QObject::connect(&terminationSignals, &TerminationSignals::Received, window.get(), &frmMain::EndOnSignal);
-            QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+            QTimer::singleShot(0, window.get(), [this] { SignalTheProgram(*window); });
             EXPECT_EQ(RunUntilTheProgramEnds(), 0);
             break;
         }
