@@ -1,4 +1,5 @@
 #include "ui/main/frmOpen.h"
+#include "platform/Dialogs.h"
 #include "platform/TerminationSignals.h"
 #include "ui/main/StartLog.h"
 #include "ui/main/frmMain.h"
@@ -22,7 +23,7 @@ int main(int argc, char **argv) {
     frmOpen splash([&mainWindow]() -> QWidget * {
         if (TerminationSignals::Caught())
             return nullptr;
-        qCInfo(lcStart, "the main window is to be built and the settings file read");
+        qCInfo(lcStart, "the main window is to be built");
         mainWindow = std::make_unique<frmMain>();
         mainWindow->Load();
         qCInfo(lcStart, "the main window is to be shown");
@@ -30,13 +31,16 @@ int main(int argc, char **argv) {
     });
 
     // A logout, a shutdown or Ctrl+C ends the program as its Exit button does, without asking;
-    // before the main window is there, nothing is open but the splash, whose wait this ends.
+    // before the main window is there, nothing is open but the splash, whose wait this ends, or
+    // a box of the start, which ends with it.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::Received, [&mainWindow](const QString &name) {
-        if (mainWindow)
+        if (mainWindow) {
             mainWindow->EndOnSignal(name);
-        else
+        } else {
+            EndWaitingDialogs();
             QCoreApplication::exit(0);
+        }
     });
 
     QStringList arguments = app.arguments();

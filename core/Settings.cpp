@@ -5,6 +5,7 @@
 #include "core/Numbers.h"
 #include "core/clsToken.h"
 #include "core/ProgramFolder.h"
+#include "core/SerialLogSink.h"
 #include "core/DateText.h"
 #include "core/TextForms.h"
 #include "core/VbError.h"
@@ -487,22 +488,34 @@ const LineReader *FindLineReader(const QString &key) {
 
 SettingsReadNotes ReadSettingsFile() {
     SettingsReadNotes notes;
+    ProgramSettings &settings = Settings();
     const QString path = SettingsFilePath();
-    if (!QFile::exists(path))
-        return notes;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Settings file %s not read: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    if (!QFile::exists(path)) {
+        settings.FileAccess = {};
         return notes;
     }
-    QString text = DecodeSettingsBytes(file.readAll());
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        // Nothing of a file read in part is applied: its last line may be cut short.
+        const QString reason = file.errorString();
+        qWarning("Settings file %s not read: %s", qUtf8Printable(path), qUtf8Printable(reason));
+        settings.FileAccess = {SettingsFileAccess::Unreadable, reason};
+        notes.NotRead = QStringLiteral("Settings file %1 could not be read: %2. It is kept as it is: this run's "
+                                       "settings changes will not be saved.")
+                            .arg(path, reason);
+        return notes;
+    }
+    settings.FileAccess = {};
+    QString text = DecodeSettingsBytes(bytes);
     QTextStream in(&text, QIODevice::ReadOnly);
     clsToken tokens;
     tokens.AddComments(QStringLiteral(";"));
     tokens.AddDelimiters(QStringLiteral("\t"));
     tokens.AddStrings(QStringLiteral("'"));
     const LineValues values(tokens, notes.Defaulted);
-    ProgramSettings &settings = Settings();
     std::optional<QString> password;
     bool damagedPassword = false;
     for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
@@ -668,8 +681,23 @@ void ReplaceFile(const QString &path, const QByteArray &bytes) {
 
 }  // namespace
 
+void HoldSettingsFileUntilRead() { Settings().FileAccess = {SettingsFileAccess::NotReadYet, {}}; }
+
 void WriteSettingsFile() {
-    ReplaceFile(SettingsFilePath(), SettingsFileText(Settings()).toUtf8());
+    const SettingsFileAccess &access = Settings().FileAccess;
+    switch (access.state) {
+    case SettingsFileAccess::Replaceable:
+        ReplaceFile(SettingsFilePath(), SettingsFileText(Settings()).toUtf8());
+        return;
+    case SettingsFileAccess::NotReadYet:
+        // The run has no serial log of its own before the start has read the file.
+        return;
+    case SettingsFileAccess::Unreadable:
+        WriteSerialLogNote(QStringLiteral("Settings file %1 not written: it could not be read (%2) and is kept "
+                                          "as it is.")
+                               .arg(SettingsFilePath(), access.reason));
+        return;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

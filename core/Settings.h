@@ -96,6 +96,15 @@ private:
 // character each time. Decodes it back (characters 0 to 255).
 QString DecodeSettingsPassword(const QString &stored);
 
+// Whether this run may replace the settings file. A run replaces it only once it has read it
+// whole or found none, so that values the run never saw are not written over with its own: the
+// start holds the file until it has read it, and a read that could not take the file whole
+// (it would not open, or reading it failed part way) keeps it as it is.
+struct SettingsFileAccess {
+    enum State { Replaceable, NotReadYet, Unreadable } state = Replaceable;
+    QString reason;  // Unreadable: the system's reason
+};
+
 // The program-wide settings: what the settings file fills, read by every window. Values that
 // belong to windows (the Data page's boxes, the main window's state and size, the graph
 // control's colours) are held here and applied by their owners.
@@ -131,6 +140,7 @@ struct ProgramSettings {
     int16_t TrendSearchBefore = 0;  // seconds relative to the event
     int16_t TrendSearchAfter = 0;
     StoredPassword DeletePassword;
+    SettingsFileAccess FileAccess;
 
     // The Data page's boxes chkLog 0 (serial number), 1 (station), 2 (user): true when ticked.
     std::array<bool, 3> DataSelect{};
@@ -189,17 +199,27 @@ inline constexpr int32_t kLargestRgbValue = 0xFFFFFF;
 struct SettingsReadNotes {
     QStringList Defaulted;
     bool PasswordUnreadable = false;
+    // For a file that exists but could not be read whole, what the user is told: the system's
+    // reason, and that the file is kept and the run's settings changes will not be saved. Empty
+    // when the file was read to its end or is missing.
+    QString NotRead;
 };
 
 // A number of the settings file: written with ".", read with "." or the user's decimal separator.
 bool ParseSettingsNumber(const QString &text, double &value, const QLocale &user = QLocale::system());
 
 // Applies the settings file; does nothing when it is missing. A line that fails is skipped with
-// a warning and the reading goes on.
+// a warning and the reading goes on. A file that cannot be read whole applies nothing and is
+// kept as it is from then on (SettingsFileAccess).
 SettingsReadNotes ReadSettingsFile();
 
+// Keeps the settings file as it is until ReadSettingsFile has read it: the start calls it before
+// anything of the file is read.
+void HoldSettingsFileUntilRead();
+
 // Replaces the settings file with the current values at once: a write that fails raises
-// VbError and leaves the old file as it was.
+// VbError and leaves the old file as it was. A file this run may not replace (SettingsFileAccess)
+// is left alone; for one it could not read, the serial log says so.
 void WriteSettingsFile();
 
 // The start values of the settings: some always, some only while unset (zero or empty).

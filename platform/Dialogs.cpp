@@ -1,10 +1,13 @@
 #include "platform/Dialogs.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <vector>
@@ -12,6 +15,22 @@
 namespace {
 
 DialogSeam *installed = nullptr;
+
+// The boxes and dialogs that wait for their answer, the innermost last.
+std::vector<QPointer<QDialog>> waitingDialogs;
+
+// Runs a box or dialog modally until it is answered, or until a termination signal ends it
+// (EndWaitingDialogs); once a termination signal has come it is not shown at all. Rejected
+// then, as if the user had cancelled it.
+int RunModal(QDialog &dialog) {
+    if (TerminationSignals::Caught())
+        return QDialog::Rejected;
+    // Boxes run inside one another, so the one that returns is always the last one in.
+    waitingDialogs.emplace_back(&dialog);
+    const int result = dialog.exec();
+    waitingDialogs.pop_back();
+    return result;
+}
 
 struct ButtonOf {
     QMessageBox::StandardButton button;
@@ -73,7 +92,7 @@ FileAnswer runFileDialog(const FileRequest &request, QFileDialog::AcceptMode mod
     }
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
     FileAnswer answer;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.accepted = true;
     answer.fileName = dialog.selectedFiles().constFirst();
     answer.filterIndex = std::max<int>(1, filters.indexOf(dialog.selectedNameFilter()) + 1);
@@ -94,6 +113,8 @@ int ShowModal(QDialog &window) { return Dialogs().showModal(window); }
 void DialogSeam::beep() { QApplication::beep(); }
 
 void Beep() { Dialogs().beep(); }
+
+void EndWaitingDialogs() { Dialogs().endWaiting(); }
 
 MsgResult MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title, int defaultButton) {
     return Dialogs().message(MessageRequest{text, title, buttons, icon, defaultButton});
@@ -130,7 +151,7 @@ MsgResult QtDialogs::message(const MessageRequest &request) {
             if (b.result == escape) return b.button;
         return buttons.back().button;
     }()));
-    box.exec();
+    RunModal(box);
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto &b : buttons)
         if (b.button == clicked) return b.result;
@@ -142,16 +163,22 @@ FileAnswer QtDialogs::saveFile(const FileRequest &request) { return runFileDialo
 FileAnswer QtDialogs::openFile(const FileRequest &request) { return runFileDialog(request, QFileDialog::AcceptOpen); }
 
 std::optional<QFont> QtDialogs::chooseFont(const QFont &initial) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
-    if (!ok) return std::nullopt;
-    return font;
+    QFontDialog dialog(initial, QApplication::activeWindow());
+    if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedFont();
 }
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor &initial) {
-    const QColor color = QColorDialog::getColor(initial, QApplication::activeWindow());
-    if (!color.isValid()) return std::nullopt;
-    return color;
+    QColorDialog dialog(initial, QApplication::activeWindow());
+    if (RunModal(dialog) != QDialog::Accepted || !dialog.selectedColor().isValid()) return std::nullopt;
+    return dialog.selectedColor();
 }
 
-int QtDialogs::showModal(QDialog &window) { return window.exec(); }
+int QtDialogs::showModal(QDialog &window) { return RunModal(window); }
+
+void QtDialogs::endWaiting() {
+    // Each ends its own event loop; the inner ones return first.
+    for (const QPointer<QDialog> &dialog : std::vector(waitingDialogs))
+        if (dialog)
+            dialog->reject();
+}

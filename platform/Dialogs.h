@@ -52,6 +52,9 @@ public:
     virtual int showModal(QDialog &window) = 0;
     // The system beep that tells a user an entry was refused.
     virtual void beep();
+    // Ends the box or dialog that waits for its answer as if it were cancelled (see
+    // EndWaitingDialogs).
+    virtual void endWaiting() = 0;
 };
 
 // The seam in force: the one last installed, else the Qt dialogs. Installing nullptr restores
@@ -65,11 +68,17 @@ int ShowModal(QDialog &window);
 // Sounds the system beep through the seam in force.
 void Beep();
 
+// The program is ending on a termination signal, and a logout waits on no window: the box or
+// dialog that waits for its answer ends as if cancelled, and the code that asked goes on with
+// that answer.
+void EndWaitingDialogs();
+
 // The system's message box: text, buttons, icon, title; the default button by its index.
 MsgResult MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
                  const QString &title = QString(), int defaultButton = 0);
 
-// The standard boxes and dialogs of Qt, parented to the active window.
+// The standard boxes and dialogs of Qt, parented to the active window. Once a termination signal
+// has come, none is shown: each is answered at once as if cancelled.
 class QtDialogs : public DialogSeam {
 public:
     MsgResult message(const MessageRequest &request) override;
@@ -78,6 +87,7 @@ public:
     std::optional<QFont> chooseFont(const QFont &initial) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     int showModal(QDialog &window) override;
+    void endWaiting() override;
 };
 
 // The system filter text "Desc|pattern|Desc|pattern" as Qt name filters ("Desc (pattern)").

@@ -46,10 +46,12 @@ SPLASH_TITLE = "Trevantis"
 START_RULES = "tq35x.start.info=true"
 WAIT_ENDED = b"the splash's wait has ended"
 # The line the program writes once it has looked for a termination signal and found none ahead
-# of building the main window: from then on it has read the settings file and writes it back at
-# its end. A program that never wrote it has read nothing; one held before that look writes it
-# never.
-MAIN_WINDOW_BUILT = b"the main window is to be built and the settings file read"
+# of building the main window.
+MAIN_WINDOW_BUILT = b"the main window is to be built"
+# The line the program writes once it has looked for a termination signal and found none ahead
+# of reading the settings file: from then on it has read the file and writes it back at its end.
+# A program that never wrote it has read nothing.
+SETTINGS_READ = b"the settings file is to be read"
 # The lines the program writes before its last look at a termination signal ahead of showing a
 # window, with the title of that window: once written, that window may still be shown.
 TO_BE_SHOWN = {b"the main window is to be shown": "TREVANTIS - Data Logger Management Program",
@@ -355,16 +357,15 @@ def run_case(program, simulator, display_name, screen, watch, write_call, moment
             faults.append("the lock file is left")
         with open(os.path.join(start.home, "TQ-35X.ini"), "rb") as file:
             settings = file.read()
-        # The program ends as it began: one that built its main window and read the settings
-        # file writes it back, one that did not leaves it as it was.
+        # The program ends as it began: one that read the settings file writes it back, one that
+        # did not leaves it as it was.
         error_output = start.error_output
-        main_window_built = MAIN_WINDOW_BUILT in error_output
-        if moment in BEFORE_THE_FIRST_LOOK and main_window_built:
+        if moment in BEFORE_THE_FIRST_LOOK and MAIN_WINDOW_BUILT in error_output:
             faults.append("the main window was built after the signal")
         first_line = error_output.split(b"\n", 1)[0]
         if moment == "wait end" and WAIT_ENDED not in first_line:
             faults.append("held writing %r, not the end of the splash's wait" % first_line.decode(errors="replace"))
-        if not main_window_built:
+        if SETTINGS_READ not in error_output:
             if settings != SETTINGS:
                 faults.append("the settings file was changed though never read")
             if log:

@@ -51,8 +51,8 @@ private:
 };
 
 // While it lives, the calling thread is held to the files' permission bits even when the tests
-// run as root: the right to pass over them (CAP_DAC_OVERRIDE) is out of its effective set, as
-// for any user. Nothing changes for a thread that never had it. A hold that does not take effect
+// run as root: the rights to pass over them (CAP_DAC_OVERRIDE, and CAP_DAC_READ_SEARCH for
+// reading) are out of its effective set, as for any user. Nothing changes for a thread that never had it. A hold that does not take effect
 // fails the running test, whose checks would otherwise pass over the bits unnoticed.
 class PermissionBitsHold {
 public:
@@ -67,7 +67,7 @@ public:
         const int setError = changed_ ? 0 : errno;
         __user_cap_data_struct now[2]{};
         if (::syscall(SYS_capget, &header_, now) != 0 || (now[kIndex].effective & kMask) != 0)
-            ADD_FAILURE() << "CAP_DAC_OVERRIDE is still in effect for the test thread"
+            ADD_FAILURE() << "CAP_DAC_OVERRIDE or CAP_DAC_READ_SEARCH is still in effect for the test thread"
                           << (setError ? std::string(": ") + std::strerror(setError) : std::string());
     }
     ~PermissionBitsHold() {
@@ -78,8 +78,9 @@ public:
     PermissionBitsHold &operator=(const PermissionBitsHold &) = delete;
 
 private:
+    static_assert(CAP_TO_INDEX(CAP_DAC_OVERRIDE) == CAP_TO_INDEX(CAP_DAC_READ_SEARCH));
     static constexpr unsigned kIndex = CAP_TO_INDEX(CAP_DAC_OVERRIDE);
-    static constexpr __u32 kMask = CAP_TO_MASK(CAP_DAC_OVERRIDE);
+    static constexpr __u32 kMask = CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH);
 
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct previous_[2]{};

@@ -1,6 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -11,7 +12,30 @@ ScriptedDialogs::ScriptedDialogs() { InstallDialogs(this); }
 
 ScriptedDialogs::~ScriptedDialogs() { InstallDialogs(nullptr); }
 
-void ScriptedDialogs::answer(MsgResult result) { messageAnswers_.push_back(result); }
+namespace {
+
+// The answer of a box closed without a button: Cancel, No or Abort where the box has one, else OK.
+MsgResult CancelAnswerOf(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::OK: return MsgResult::OK;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+    default: return MsgResult::Cancel;
+    }
+}
+
+}  // namespace
+
+void ScriptedDialogs::answer(MsgResult result) { messageAnswers_.push_back({result, {}}); }
+
+void ScriptedDialogs::waitUnanswered(std::function<void()> meanwhile) {
+    messageAnswers_.push_back({MsgResult::Cancel, std::move(meanwhile)});
+}
+
+void ScriptedDialogs::endWaiting() {
+    if (waiting_)
+        waiting_->quit();
+}
 
 void ScriptedDialogs::answerFile(const QString &fileName, int filterIndex) {
     fileAnswers_.push_back(FileAnswer{true, fileName, filterIndex});
@@ -76,16 +100,18 @@ MsgResult ScriptedDialogs::message(const MessageRequest &request) {
     if (messageAnswers_.empty()) {
         ADD_FAILURE() << "Unexpected message box: \"" << request.text.toStdString() << "\" titled \""
                       << request.title.toStdString() << "\"";
-        switch (request.buttons) {
-        case MsgButtons::OK: return MsgResult::OK;
-        case MsgButtons::YesNo: return MsgResult::No;
-        case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
-        default: return MsgResult::Cancel;
-        }
+        return CancelAnswerOf(request.buttons);
     }
-    const MsgResult result = messageAnswers_.front();
+    const MessageAnswer answer = messageAnswers_.front();
     messageAnswers_.pop_front();
-    return result;
+    if (!answer.waitUnanswered)
+        return answer.result;
+    QEventLoop loop;
+    waiting_ = &loop;
+    answer.waitUnanswered();
+    loop.exec(QEventLoop::DialogExec);
+    waiting_ = nullptr;
+    return CancelAnswerOf(request.buttons);
 }
 
 FileAnswer ScriptedDialogs::nextFile(Asked::Kind kind, const FileRequest &request) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+class QEventLoop;
+
 namespace testsupport {
 
 // A dialog seam that answers from a queue and records every question. While it lives it is the
@@ -39,6 +41,10 @@ public:
     void closeModal();  // the next modal window is closed by its close box
     // The password prompt answered with this entry and "Continue".
     void answerPassword(const QString &password);
+    // The next box waits as one nobody answers: `meanwhile` runs while it is up (a termination
+    // signal raised, say), then the events run until the program ends the waiting box
+    // (EndWaitingDialogs) or every event loop ends; its answer is then its cancel answer.
+    void waitUnanswered(std::function<void()> meanwhile);
 
     const std::vector<Asked> &asked() const { return asked_; }
     // The message boxes asked so far, in order.
@@ -57,11 +63,17 @@ public:
     std::optional<QColor> chooseColor(const QColor &initial) override;
     int showModal(QDialog &window) override;
     void beep() override { ++beeps_; }
+    void endWaiting() override;
 
 private:
+    struct MessageAnswer {
+        MsgResult result;
+        std::function<void()> waitUnanswered;  // set: the box waits, see waitUnanswered()
+    };
     FileAnswer nextFile(Asked::Kind kind, const FileRequest &request);
 
-    std::deque<MsgResult> messageAnswers_;
+    std::deque<MessageAnswer> messageAnswers_;
+    QEventLoop *waiting_ = nullptr;
     std::deque<FileAnswer> fileAnswers_;
     std::deque<std::optional<QFont>> fontAnswers_;
     std::deque<std::optional<QColor>> colorAnswers_;

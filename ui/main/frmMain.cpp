@@ -27,6 +27,7 @@
 #include "ui/main/AutomaticMode.h"
 #include "ui/main/MainLayoutBinder.h"
 #include "ui/main/SerialLogRotation.h"
+#include "ui/main/StartLog.h"
 #include "ui/common/TransferLog.h"
 #include "ui/common/frmUpload.h"
 
@@ -79,6 +80,8 @@ frmMain::~frmMain() {
 }
 
 void frmMain::Load() {
+    // Until the start has read the settings file, nothing this run holds may replace it.
+    HoldSettingsFileUntilRead();
     winId();  // the native window, so its frame is known while the window is sized and centred
     // Creates the database when it is missing and completes a half-created one; a file this
     // program cannot read, or a link to a missing one, is left as it is and reported, in a box and
@@ -90,6 +93,11 @@ void frmMain::Load() {
         databaseError = ErrorText(error);
         MsgBox(databaseError, MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
     }
+    // A termination signal, while the box waited or before, ends the start here: the program
+    // ends having read nothing and written nothing.
+    if (TerminationSignals::Caught())
+        return;
+    qCInfo(lcStart, "the settings file is to be read");
     ClearGasChangeAlternatives();
     state_.ResetPagesPending = true;
     ResetDefaults();  // clears the pane
@@ -106,6 +114,8 @@ void frmMain::Load() {
         ApplyWindowSettings();
         RestoreWindowPlacement();
     });
+    if (!settingsNotes.NotRead.isEmpty())
+        rtbLog->AppendLogLine(settingsNotes.NotRead, LogColor::Failure);
     // The automatic-mode boxes show what the settings file says.
     state_.AutoLoadClicksEnabled = false;
     chkAutoLoad[0]->setChecked(s.AutoLoadEnabled);
@@ -138,6 +148,8 @@ void frmMain::Load() {
     uclHV4003->setDumpListFileNo(2);
     if (!serialLogWarning.isEmpty())
         uclHV4003->AddLog(serialLogWarning);
+    if (!settingsNotes.NotRead.isEmpty())
+        uclHV4003->AddLog(settingsNotes.NotRead);
     for (const QString &note : settingsNotes.Defaulted)
         uclHV4003->AddLog(note);
     if (settingsNotes.PasswordUnreadable) {
@@ -219,6 +231,8 @@ void frmMain::Warn(const QString &text) {
 void frmMain::EndOnSignal(const QString &signalName) {
     if (endWhenIdle_)
         return;
+    // A box or dialog that waits for its answer ends: a logout waits on no window.
+    EndWaitingDialogs();
     uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));
     automaticMode_->Abandon();
     uclHV4003->setCancel(true);

@@ -89,7 +89,9 @@ public:
     UnitMenu &unitMenu() { return *unitMenu_; }
     DataPage &dataPage() { return *dataPage_; }
 
-    // The start-up sequence; runs once, before the window is first shown.
+    // The start-up sequence; runs once, before the window is first shown. A termination signal
+    // that comes before the settings file is read (while the database box waits, say) ends it
+    // there, and the file is then left as it is.
     void Load();
     // First-show reset of the pages (while a reset is pending), then the layout pass.
     void Activate();
@@ -97,8 +99,9 @@ public:
     bool QueryUnload();
     void Unload();
     // The end asked for by a termination signal (a logout, a shutdown, Ctrl+C): as the Exit
-    // button, but without asking. A running transfer is cancelled first and ends whole; then
-    // the settings are written, the port is closed and the event loop ends.
+    // button, but without asking. A box that waits ends as cancelled; a running transfer is
+    // cancelled first and ends whole; then the settings are written (when the start has read
+    // them), the port is closed and the event loop ends.
     void EndOnSignal(const QString &signalName);
     void SaveDisplaySettings();
     // The built-in start values of the settings and of the window.

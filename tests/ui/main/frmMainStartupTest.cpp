@@ -4,15 +4,20 @@
 #include "instrument/DefaultInstrument.h"
 #include "link/uclHvif.h"
 #include "platform/TerminationSignals.h"
+#include "support/FileConditions.h"
 #include "support/PtyPeer.h"
 #include "support/SerialLogLines.h"
 #include "ui/common/CommandButton.h"
 #include "ui/common/TransferLog.h"
+#include "ui/common/frmPassword.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <csignal>
 
@@ -42,6 +47,47 @@ const QByteArray kScriptedSettings = "; scripted\r\n"
                                      "Graph Color\t255\t15790320\t65280\r\n"
                                      "Data Select\tTrue\tFalse\tTrue\r\n"
                                      "Size Values\t0\t12645\t9000\r\n";
+
+// A user's values the start values differ from.
+const QByteArray kUsersSettings = kScriptedSettings + "CalUnitOnWait\t77\r\nTrend Search\t-33\t33\r\n";
+
+// The program's event loop, as main runs it, until the end on a termination signal leaves it.
+// A program that never ends fails the test rather than hold the test program for ever.
+int RunUntilTheProgramEnds() {
+    QTimer neverEnded;
+    neverEnded.setSingleShot(true);
+    QObject::connect(&neverEnded, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the program did not end";
+        QCoreApplication::exit(1);
+    });
+    neverEnded.start(60000);
+    return QApplication::exec();
+}
+
+// A termination signal sent to the program, and its delivery by the event loop to the main
+// window's end, as the program connects them. The caller keeps a TerminationSignals alive, so
+// the signal is caught.
+void SignalTheProgram(frmMain &window) {
+    std::raise(SIGTERM);
+    QMetaObject::invokeMethod(
+        &window, [&window] { window.EndOnSignal(QStringLiteral("SIGTERM")); }, Qt::QueuedConnection);
+}
+
+// Raises a termination signal at the first event of a kind on an object: a moment of the start.
+class SignalAtEvent : public QObject {
+public:
+    SignalAtEvent(QObject *watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == type_ && !TerminationSignals::Caught())
+            std::raise(SIGTERM);
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
 
 }  // namespace
 
@@ -285,10 +331,12 @@ TEST_F(Shutdown, SettingsFileThatCannotBeWrittenIsReportedAndTheWindowCloses) {
 TEST_F(SignalledEnd, TheStartsAndTheEndsWarningsShowNoBox) {
     WriteProgramFile("TQ-35X.ini", "TQ-35X\t$PBKDF2-SHA256$100000$damaged\r\n");
     TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
-    std::raise(SIGTERM);
-    ASSERT_TRUE(TerminationSignals::Caught());
     const testsupport::CollectedWarnings warnings;
-    LoadWindow();
+    window = std::make_unique<frmMain>();
+    // The signal comes once the settings file is read, as the captions are set.
+    const SignalAtEvent signal(window.get(), QEvent::WindowTitleChange);
+    window->Load();
+    ASSERT_TRUE(TerminationSignals::Caught());
     ASSERT_TRUE(QFile::remove(SettingsFilePath()));
     ASSERT_TRUE(QDir(testsupport::programFolder()).mkdir("TQ-35X.ini"));  // nothing can replace a folder
     window->Unload();  // as the end on the signal runs it
@@ -302,4 +350,128 @@ TEST_F(SignalledEnd, TheStartsAndTheEndsWarningsShowNoBox) {
     const QStringList serialLog = testsupport::SerialLogLines();
     EXPECT_TRUE(serialLog.contains("<<< " + unreadable + " >>>")) << serialLog.join('\n').toStdString();
     EXPECT_TRUE(serialLog.contains(unwritten)) << serialLog.join('\n').toStdString();
+}
+
+// A termination signal while the start's database box waits for its answer ends the box and the
+// start there: the settings file is not read, the serial log not begun, nothing connected. The
+// end then writes nothing: a run that never read the settings file leaves it byte for byte.
+TEST_F(SignalledEnd, ASignalWhileTheDatabaseBoxWaitsLeavesTheSettingsFileAsItWas) {
+    WriteProgramFile("TQ-35X.ini", kUsersSettings);
+    WriteProgramFile("TQ-35X.mdb", "Standard Jet DB");
+    WriteProgramFile("SerialLog.log", "last run\r\n");
+    TerminationSignals terminationSignals;
+    window = std::make_unique<frmMain>();
+    bool connectRan = false;
+    window->routines().OnConnect = [&connectRan] { connectRan = true; };
+    dialogs.waitUnanswered([this] { SignalTheProgram(*window); });
+
+    // The start runs inside the event loop, as the splash runs it.
+    QTimer::singleShot(0, window.get(), [this] { window->Load(); });
+    EXPECT_EQ(RunUntilTheProgramEnds(), 0);
+
+    EXPECT_EQ(ReadProgramFile(SettingsFilePath()).toStdString(), kUsersSettings.toStdString());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("is not a database this program can read"));
+    EXPECT_NE(Settings().CommSettings, "19200,E,8,1");
+    EXPECT_FALSE(connectRan);
+    EXPECT_EQ(ReadProgramFile(programFile("SerialLog.log")), "last run\r\n");
+    EXPECT_FALSE(QFile::exists(programFile("SerialLog1.log")));
+}
+
+namespace {
+
+// How a run ends or writes its settings file at once.
+enum class SettingsWrite { Exit, Signal, NewPassword };
+
+class UnreadSettingsFile : public MainWindowTest, public testing::WithParamInterface<SettingsWrite> {
+protected:
+    // The run's write of its settings file, as the user or the session brings it about.
+    void Write(SettingsWrite how) {
+        switch (how) {
+        case SettingsWrite::Exit:
+            window->show();
+            dialogs.answer(MsgResult::Yes);
+            EXPECT_TRUE(window->close());
+            break;
+        case SettingsWrite::Signal: {
+            TerminationSignals terminationSignals;
+            QTimer::singleShot(0, window.get(), [this] { SignalTheProgram(*window); });
+            EXPECT_EQ(RunUntilTheProgramEnds(), 0);
+            break;
+        }
+        case SettingsWrite::NewPassword: {
+            frmPassword prompt;
+            prompt.show();
+            auto *entry = prompt.findChild<QLineEdit *>("txtPass");
+            auto *change = prompt.findChild<QPushButton *>("cmdPass(1)");
+            dialogs.answer(MsgResult::OK);
+            for (const char *typed : {"", "Tasgo", "Neu", "Neu"}) {
+                entry->setText(QString::fromLatin1(typed));
+                change->click();
+            }
+            EXPECT_TRUE(CheckDeletePassword("neu"));
+            break;
+        }
+        }
+    }
+};
+
+}  // namespace
+
+// A settings file that exists but cannot be read (here it cannot be opened: the run is held to
+// the file's permission bits) is kept as it is at every write of the run: the run has only the
+// start values, which must not take the place of the user's. The start says why in the transfer
+// pane, and each write left out says so in the serial log.
+TEST_P(UnreadSettingsFile, IsKeptAsItIsAndTheRunSaysWhy) {
+    WriteProgramFile("TQ-35X.ini", kUsersSettings);
+    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(), {}));
+    {
+        const testsupport::PermissionBitsHold hold;
+        LoadWindow();
+        EXPECT_EQ(Settings().CalUnitOnWait, 45);  // the start value
+        const QString pane = window->transferLog().toPlainText();
+        for (const QString &part : {SettingsFilePath(), QStringLiteral("could not be read: Permission denied"),
+                                    QStringLiteral("kept as it is"), QStringLiteral("will not be saved")})
+            EXPECT_TRUE(pane.contains(part)) << part.toStdString() << " in " << pane.toStdString();
+        Write(GetParam());
+    }
+    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(), QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(ReadProgramFile(SettingsFilePath()).toStdString(), kUsersSettings.toStdString());
+    const QString skipped =
+        QStringLiteral("Settings file %1 not written: it could not be read (Permission denied)").arg(SettingsFilePath());
+    const QStringList serialLog = testsupport::SerialLogLines();
+    EXPECT_EQ(serialLog.filter(skipped).size(), 1) << serialLog.join('\n').toStdString();
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, UnreadSettingsFile,
+                         testing::Values(SettingsWrite::Exit, SettingsWrite::Signal, SettingsWrite::NewPassword),
+                         [](const testing::TestParamInfo<SettingsWrite> &info) {
+                             switch (info.param) {
+                             case SettingsWrite::Exit: return "AtExit";
+                             case SettingsWrite::Signal: return "OnASignal";
+                             case SettingsWrite::NewPassword: return "ForANewPassword";
+                             }
+                             return "";
+                         });
+
+// A settings file whose reading fails part way (an input/output error) is kept as one that cannot
+// be opened; a missing one is still made at the end.
+TEST_F(Shutdown, ASettingsFileReadOnlyInPartIsKeptAndAMissingOneIsMade) {
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), SettingsFilePath()));  // no read gets past its start
+    LoadWindow();
+    EXPECT_TRUE(window->transferLog().toPlainText().contains("could not be read: Input/output error"))
+        << window->transferLog().toPlainText().toStdString();
+    window->show();
+    SaveArtefact(window.get(), "frmMain-settings-file-not-read");
+    window->Unload();
+    EXPECT_EQ(QFileInfo(SettingsFilePath()).symLinkTarget(), "/proc/self/mem");
+    EXPECT_EQ(testsupport::SerialLogLines().filter("not written: it could not be read (Input/output error)").size(), 1);
+
+    window.reset();
+    ASSERT_TRUE(QFile::remove(SettingsFilePath()));
+    ResetProgramSettings();
+    LoadWindow();
+    window->Unload();
+    EXPECT_TRUE(ReadProgramFile(SettingsFilePath()).contains("Execute Count\t1\r\n"));
 }

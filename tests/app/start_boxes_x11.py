@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""The real program on a virtual X server of its own, ended by a termination signal while a box of
+its start waits for its answer.
+
+The box "The file ... is not a database this program can read", shown before the settings file is
+read: the program ends by itself with status 0, the box closes and no window is mapped after the
+signal; the settings file is left byte for byte, no serial log is begun and the single-instance
+lock is released. The box of a second start ("It has already started."): that start ends (status 1,
+a refused start) and the first one runs on.
+
+Usage: start_boxes_x11.py <path of tq35x>
+Exit 77 (skipped) when Xvfb or python3-xlib is missing."""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb_session import TIMEOUT, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
+
+# The title of the start's boxes; the main window's title begins with it.
+BOX_TITLE = "TREVANTIS - Data Logger Management Program"
+MAIN_TITLE = BOX_TITLE + " [P.No."
+# A user's values, each other than its start value.
+SETTINGS = (b"IrCOMM Num\t4\r\nCOMM Settings\t19200,E,8,1\r\nCalUnitOnWait\t77\r\nTrend Search\t-33\t33\r\n"
+            b"Gas Inst\t1\t'NH3'\tTRUE\tTrue\t1\t'ppm'\t25\t50\t1\t100\t50\t50\t255\r\nTQ-35X\tOldForm\r\n")
+
+
+def start(program, display_name, home):
+    # No serial port: the start goes no further than its boxes.
+    return subprocess.Popen([program], env=program_environment(display_name, home, TQ35X_COM1="/nonexistent"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def database_box_case(program, display_name, screen, signal_number):
+    """Returns what went wrong."""
+    folder = tempfile.TemporaryDirectory()
+    home = folder.name
+    with open(os.path.join(home, "TQ-35X.ini"), "wb") as settings:
+        settings.write(SETTINGS)
+    with open(os.path.join(home, "TQ-35X.mdb"), "wb") as database:
+        database.write(b"Standard Jet DB")
+    process = start(program, display_name, home)
+    try:
+        wait_for("the database box", lambda: screen.window_titled(process.pid, BOX_TITLE))
+        screen.maps()  # what was mapped before the signal
+        os.kill(process.pid, signal_number)
+        try:
+            status = process.wait(TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return ["the program did not end by itself"]
+        faults = []
+        if status != 0:
+            faults.append("exit status %d" % status)
+        mapped = screen.maps()
+        if mapped:
+            faults.append("windows mapped after the signal: %s" % mapped)
+        with open(os.path.join(home, "TQ-35X.ini"), "rb") as settings:
+            if settings.read() != SETTINGS:
+                faults.append("the settings file was changed though never read")
+        left = sorted(set(os.listdir(home)) - {"TQ-35X.ini", "TQ-35X.mdb"})
+        if left:
+            faults.append("files made or left: %s" % left)
+        return faults
+    finally:
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        folder.cleanup()
+
+
+def second_start_case(program, display_name, screen):
+    """Returns what went wrong."""
+    folder = tempfile.TemporaryDirectory()
+    first = start(program, display_name, folder.name)
+    second = None
+    try:
+        wait_for("the first start's main window", lambda: screen.window_titled(first.pid, MAIN_TITLE, prefix=True))
+        second = start(program, display_name, folder.name)
+        wait_for("the second start's box", lambda: screen.window_titled(second.pid, BOX_TITLE))
+        os.kill(second.pid, signal.SIGTERM)
+        try:
+            status = second.wait(TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return ["the second start did not end by itself"]
+        faults = []
+        if status != 1:
+            faults.append("the second start's exit status %d" % status)
+        if first.poll() is not None:
+            faults.append("the first start ended")
+        return faults
+    finally:
+        for process in (first, second):
+            if process is not None:
+                if process.poll() is None:
+                    process.kill()
+                process.wait()
+        folder.cleanup()
+
+
+def main():
+    program = sys.argv[1]
+    require_xvfb()
+    server, display_name = start_xvfb()
+    try:
+        screen = Screen(display_name)
+        screen.watch_maps()
+        failed = False
+        for name, faults in [("database box SIGTERM", database_box_case(program, display_name, screen, signal.SIGTERM)),
+                             ("database box SIGHUP", database_box_case(program, display_name, screen, signal.SIGHUP)),
+                             ("second start SIGTERM", second_start_case(program, display_name, screen))]:
+            print("%-20s %s" % (name, "; ".join(faults) or "ok"))
+            failed = failed or bool(faults)
+        return 1 if failed else 0
+    finally:
+        server.kill()
+        server.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
