@@ -19,7 +19,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import TIMEOUT, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
+from xvfb_session import TIMEOUT, MapWatch, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
 
 # The title of the start's boxes; the main window's title begins with it.
 BOX_TITLE = "TREVANTIS - Data Logger Management Program"
@@ -35,7 +35,7 @@ def start(program, display_name, home):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def database_box_case(program, display_name, screen, signal_number):
+def database_box_case(program, display_name, screen, watch, signal_number):
     """Returns what went wrong."""
     folder = tempfile.TemporaryDirectory()
     home = folder.name
@@ -46,7 +46,7 @@ def database_box_case(program, display_name, screen, signal_number):
     process = start(program, display_name, home)
     try:
         wait_for("the database box", lambda: screen.window_titled(process.pid, BOX_TITLE))
-        screen.maps()  # what was mapped before the signal
+        watch.maps()  # what was mapped before the signal
         os.kill(process.pid, signal_number)
         try:
             status = process.wait(TIMEOUT)
@@ -55,7 +55,10 @@ def database_box_case(program, display_name, screen, signal_number):
         faults = []
         if status != 0:
             faults.append("exit status %d" % status)
-        mapped = screen.maps()
+        # Once the server has closed the program's last connection it has carried out every
+        # request the program sent, so no map of it can still come.
+        wait_for("the program's connections to close", lambda: not screen.has_client_of(process.pid))
+        mapped = watch.maps()
         if mapped:
             faults.append("windows mapped after the signal: %s" % mapped)
         with open(os.path.join(home, "TQ-35X.ini"), "rb") as settings:
@@ -107,10 +110,10 @@ def main():
     server, display_name = start_xvfb()
     try:
         screen = Screen(display_name)
-        screen.watch_maps()
+        watch = MapWatch(display_name)
         failed = False
-        for name, faults in [("database box SIGTERM", database_box_case(program, display_name, screen, signal.SIGTERM)),
-                             ("database box SIGHUP", database_box_case(program, display_name, screen, signal.SIGHUP)),
+        for name, faults in [("database box SIGTERM", database_box_case(program, display_name, screen, watch, signal.SIGTERM)),
+                             ("database box SIGHUP", database_box_case(program, display_name, screen, watch, signal.SIGHUP)),
                              ("second start SIGTERM", second_start_case(program, display_name, screen))]:
             print("%-20s %s" % (name, "; ".join(faults) or "ok"))
             failed = failed or bool(faults)
