@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <poll.h>
 #include <pthread.h>
@@ -16,8 +17,9 @@ namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
-// The mask the program was started with: every process it forks starts with it again.
+// The mask the program was started with: every process it starts begins with it again.
 sigset_t starterMask;
+std::atomic<bool> starterMaskKept = false;
 
 // The kinds the living object takes, the descriptor they are read from, and the object. Set and
 // cleared by the thread that makes and destroys the object, while no watching thread runs.
@@ -68,14 +70,67 @@ QString nameOf(int number) {
     }
 }
 
+// The C library's exec functions, found as the program loads, before any thread starts (a child
+// forked by a thread may not look them up: another thread may have held the loader's lock).
+using Execv = int (*)(const char *, char *const[]);
+using Execve = int (*)(const char *, char *const[], char *const[]);
+
+template <typename Function>
+Function libraryFunction(Function &found, const char *name) {
+    if (!found)  // only an exec before the program's own initialisation comes here first
+        found = reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+    return found;
+}
+
+Execv libraryExecv = nullptr;
+Execv libraryExecvp = nullptr;
+Execve libraryExecve = nullptr;
+Execve libraryExecvpe = nullptr;
+const bool libraryExecsFound = [] {
+    return libraryFunction(libraryExecv, "execv") && libraryFunction(libraryExecvp, "execvp") &&
+           libraryFunction(libraryExecve, "execve") && libraryFunction(libraryExecvpe, "execvpe");
+}();
+
+// Runs an exec with the mask the program was started with; an exec that fails gives the thread
+// its mask back.
+template <typename Exec>
+int withTheStartersMask(Exec exec) {
+    if (!starterMaskKept)
+        return exec();
+    sigset_t before;
+    ::pthread_sigmask(SIG_SETMASK, &starterMask, &before);
+    const int result = exec();
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return result;
+}
+
 }  // namespace
 
+// A process the program starts would inherit the block through fork and exec, and no termination
+// signal would end it. A fork handler gives a child the starter's mask, but a library may set the
+// mask of the thread that forked again before it execs (libdbus does so when it starts
+// dbus-launch), so the exec functions, which libraries find here before the C library's (the
+// program exports them), give it once more.
+extern "C" int execv(const char *path, char *const argv[]) noexcept {
+    return withTheStartersMask([&] { return libraryFunction(libraryExecv, "execv")(path, argv); });
+}
+extern "C" int execvp(const char *file, char *const argv[]) noexcept {
+    return withTheStartersMask([&] { return libraryFunction(libraryExecvp, "execvp")(file, argv); });
+}
+extern "C" int execve(const char *path, char *const argv[], char *const envp[]) noexcept {
+    return withTheStartersMask([&] { return libraryFunction(libraryExecve, "execve")(path, argv, envp); });
+}
+extern "C" int execvpe(const char *file, char *const argv[], char *const envp[]) noexcept {
+    return withTheStartersMask([&] { return libraryFunction(libraryExecvpe, "execvpe")(file, argv, envp); });
+}
+
 void TerminationSignals::BlockOnEveryThread() {
-    static std::once_flag starterMaskKept;
-    std::call_once(starterMaskKept, [] {
+    static std::once_flag starterMaskTaken;
+    std::call_once(starterMaskTaken, [] {
         ::pthread_sigmask(SIG_BLOCK, nullptr, &starterMask);
-        // A child, the program's or a library's (dbus-launch, for one), would inherit the block
-        // through fork and exec, and no termination signal would end it.
+        starterMaskKept = true;
         ::pthread_atfork(nullptr, nullptr, [] { ::pthread_sigmask(SIG_SETMASK, &starterMask, nullptr); });
     });
     const sigset_t set = kindsNotIgnored();

@@ -27,7 +27,7 @@ public:
 
     // Blocks the termination signals the program was not started to ignore on the calling
     // thread. Called first in main, before any thread starts, so that every thread inherits the
-    // block and none can take a signal sent to the process. Every process forked later starts
+    // block and none can take a signal sent to the process. Every process started later begins
     // with the mask the first call found, the one the program was started with.
     static void BlockOnEveryThread();
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -274,16 +275,42 @@ INSTANTIATE_TEST_SUITE_P(, AnIgnoredKindDeathTest, testing::Values(SIGHUP, SIGIN
 
 namespace {
 
+struct ChildCase {
+    const char *name;
+    bool fromAnotherThread;
+    bool asLibdbus;  // the child sets the forking thread's mask again, then execs as a library does
+};
+
+void PrintTo(const ChildCase &childCase, std::ostream *out) { *out << childCase.name; }
+
+constexpr ChildCase kChildCases[] = {
+    {"FromTheMainThread", false, false},
+    {"FromAnotherThread", true, false},
+    {"FromAnotherThreadAsLibdbusStartsDbusLaunch", true, true},
+};
+
 // The status file of a child started by fork and exec: cat, a compiled program that keeps the
 // mask it starts with (a shell would clear it), reads its own.
-QByteArray StatusOfAChild() {
+QByteArray StatusOfAChild(bool asLibdbus) {
+    sigset_t forkingThreads;
+    pthread_sigmask(SIG_BLOCK, nullptr, &forkingThreads);
+    using Execv = int (*)(const char *, char *const[]);
+    const auto execvAsALibraryFindsIt = reinterpret_cast<Execv>(dlsym(RTLD_DEFAULT, "execv"));
+    char cat[] = "/bin/cat";
+    char file[] = "/proc/self/status";
+    char *const arguments[] = {cat, file, nullptr};
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return {};
     const pid_t child = fork();
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
-        execl("/bin/cat", "cat", "/proc/self/status", static_cast<char *>(nullptr));
+        if (asLibdbus) {
+            pthread_sigmask(SIG_SETMASK, &forkingThreads, nullptr);
+            execvAsALibraryFindsIt(cat, arguments);
+        } else {
+            execl(cat, cat, file, static_cast<char *>(nullptr));
+        }
         _exit(127);
     }
     close(out[1]);
@@ -296,16 +323,16 @@ QByteArray StatusOfAChild() {
     return status;
 }
 
-class AChildDeathTest : public testing::TestWithParam<bool> {};
+class AChildDeathTest : public testing::TestWithParam<ChildCase> {};
 
 }  // namespace
 
 // Every process the program starts, from its main thread or from a library's thread (Qt's D-Bus
-// connection starts dbus-launch when no session bus is set), starts with the mask the program
-// was started with, not with the program's block.
+// connection has libdbus start dbus-launch when no session bus is set), starts with the mask the
+// program was started with, not with the program's block.
 TEST_P(AChildDeathTest, StartsWithTheMaskTheProgramWasStartedWith) {
-    const bool fromAnotherThread = GetParam();
-    ExpectNoFaultsInAFreshProcess([fromAnotherThread] {
+    const ChildCase childCase = GetParam();
+    ExpectNoFaultsInAFreshProcess([childCase] {
         Faults faults;
         sigset_t startersOwn;
         sigemptyset(&startersOwn);
@@ -315,10 +342,10 @@ TEST_P(AChildDeathTest, StartsWithTheMaskTheProgramWasStartedWith) {
         ProgramLikeProcess process;
         TerminationSignals terminationSignals;
         QByteArray status;
-        if (fromAnotherThread)
-            std::thread([&status] { status = StatusOfAChild(); }).join();
+        if (childCase.fromAnotherThread)
+            std::thread([&status, &childCase] { status = StatusOfAChild(childCase.asLibdbus); }).join();
         else
-            status = StatusOfAChild();
+            status = StatusOfAChild(childCase.asLibdbus);
         faults.expect(BlockedIn(status) == starters,
                       QStringLiteral("the child blocks %1, the program was started blocking %2")
                           .arg(BlockedIn(status), 16, 16, QLatin1Char('0'))
@@ -327,7 +354,5 @@ TEST_P(AChildDeathTest, StartsWithTheMaskTheProgramWasStartedWith) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(, AChildDeathTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &info) {
-                             return std::string(info.param ? "FromAnotherThread" : "FromTheMainThread");
-                         });
+INSTANTIATE_TEST_SUITE_P(, AChildDeathTest, testing::ValuesIn(kChildCases),
+                         [](const testing::TestParamInfo<ChildCase> &info) { return std::string(info.param.name); });
