@@ -86,7 +86,7 @@ Execv libraryExecv = nullptr;
 Execv libraryExecvp = nullptr;
 Execve libraryExecve = nullptr;
 Execve libraryExecvpe = nullptr;
-const bool libraryExecsFound = [] {
+[[maybe_unused]] const bool libraryExecsFound = [] {
     return libraryFunction(libraryExecv, "execv") && libraryFunction(libraryExecvp, "execvp") &&
            libraryFunction(libraryExecve, "execve") && libraryFunction(libraryExecvpe, "execvpe");
 }();
