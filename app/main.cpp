@@ -11,7 +11,8 @@
 
 int main(int argc, char **argv) {
     // Before the first thread starts: every thread inherits the block, and a termination signal
-    // is taken only where the program asks for it.
+    // is taken only by the thread that watches for it. A kind the program was started to ignore
+    // stays ignored; the processes it starts get the mask it was started with.
     TerminationSignals::BlockOnEveryThread();
     QApplication app(argc, argv);
 

@@ -300,8 +300,9 @@ TEST_F(LogDownloads, ProgressTextsAreRaisedOnceAndTaken) {
 }
 
 // A cancelled download returns False with Cancel still set; the next one clears it and gets the
-// whole log, whether the cancel ended the download at a tick of the link, block 2 then left
-// unread on the port, or at block 2's arrival.
+// whole log. Cancel is pressed while block 2 is on its way: whether the link sees it at a tick
+// or at block 2's arrival is left to timing, so a block left unread on the port is not forced
+// here (Exchange.WhatWaitsOnThePortBeforeARequestIsNoAnswerToIt is the test of that).
 TEST_F(LogDownloads, CancelEndsTheDownloadAndTheNextOneClearsIt) {
     serveTroubles(troubleEvent(1, at(2006, 12, 31), 1, 3) + troubleEvent(2, at(2006, 12, 31), 2, 3));
     const auto cancel = QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
