@@ -1,8 +1,9 @@
 // Log downloads: interval and alarm trends, the three event logs, the calibration history of the
 // seven channels and the latest calibration. Each operation sends its request and waits while
 // the receive side hands the blocks to the collection (see uclHvifLogBlocks.cpp) and acknowledges
-// them; a block refused after its retries fails the whole download, so the caller never stores a
-// log with a block missing.
+// them. A download is done only when every block its answer announced came, in order; a block
+// refused after its retries, or one out of sequence, fails the whole download, so the caller
+// never stores a log with a block missing.
 #include "link/uclHvif.h"
 
 #include "instrument/clsInstrument.h"
@@ -73,7 +74,9 @@ bool uclHvif::GetPowerEvent(clsPowerEvents *aObj) {
 }
 
 // The seven channels one request each, into one collection. A failed channel does not stop the
-// others (their records stay); a cancelled one ends the download.
+// others; a cancelled one ends the download. A download that failed or was cancelled leaves the
+// collection empty: the history is stored one row per calibration date with every channel's
+// values, and a date stored with a channel missing or half received is never stored again.
 bool uclHvif::GetHistory(clsHistorys *iObj) {
     if (!iObj)
         return false;
@@ -88,9 +91,13 @@ bool uclHvif::GetHistory(clsHistorys *iObj) {
         const QString request = QStringLiteral("IH,R,%1,").arg(HistoryChannel_ + 1);
         if (!AwaitDownload(operation, *iObj, StatusAwaitBlocks, request, &uclHvif::InterMessage))
             result = false;
-        if (Cancel_)
-            return false;
+        if (Cancel_) {
+            result = false;
+            break;
+        }
     }
+    if (!result)
+        iObj->Clear();
     return result;
 }
 
