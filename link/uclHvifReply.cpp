@@ -109,7 +109,7 @@ std::optional<uclHvif::Verdict> uclHvif::SequenceBlock(const Reply &reply) {
         if (waiting && blocks.Kept == 0 && reply.Answer == QChar(ACK) && reply.FieldCount() == 0)
             return std::nullopt;
         AddLog(QStringLiteral("<<< Block without a block number >>>"));
-        return Verdict::Refused;
+        return waiting ? Verdict::Refused : Verdict::Dropped;
     }
     const QString which = QStringLiteral("block %1 of %2, %3 kept").arg(envelope->Number).arg(envelope->Count).arg(blocks.Kept);
     if (envelope->Number <= blocks.Kept) {
