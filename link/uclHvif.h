@@ -320,7 +320,7 @@ private:
     // (of a new block: the answers still due at that moment are late ones).
     void NoteRefusal();
     void NoteAcknowledgement(bool newBlock);
-    // Counts a frame sent (true) or received (false) while a block download waits.
+    // Counts a frame sent (true) or received (false) since the last block download's request.
     void CountBlockDownloadFrame(bool sent);
     void FillReplyHandlers();
     void FillSettingsReplyHandlers();
@@ -362,6 +362,7 @@ private:
     template <typename Collection>
     bool DownloadBlocks(Collection *target, Collection *&slot, const QString &name, const QString &request,
                         void (uclHvif::*progress)(const QString &));
+    void AwaitLateBlocks(const QString &request);
     void FillLogBlockHandlers();
     bool LogBlock(const Reply &reply);
 
@@ -401,8 +402,8 @@ private:
 
     QHash<QString, ReplyHandler> ReplyHandlers_;
     // The blocks of the last block download: the head they carry, the count the first block
-    // announced, the number of the last block kept, the frames sent and received while it
-    // waited, the answers still due to frames sent before the last acknowledgement, and whether
+    // announced, the number of the last block kept, the frames sent and received since its
+    // request, the answers still due to frames sent before the last acknowledgement, and whether
     // a refusal went out since that acknowledgement. Kept after the download ended, so that its
     // late blocks are known; every request starts a new one, or none when it is no block
     // download.

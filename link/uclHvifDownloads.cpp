@@ -14,9 +14,24 @@
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
 
+#include <QTimer>
+
 // One exchange of a download: while it waits, every progress text the target leaves in its
 // mailbox is raised as the progress event and the mailbox emptied, a text left by the last
 // answer included. A failed exchange leaves the link ready.
+// Answers still due to the last block download of the same head (late answers to its request
+// and refusals) would come into the next one and could pass for its first block: they are waited
+// for, up to one reply time-out, and dropped as they come.
+void uclHvif::AwaitLateBlocks(const QString &request) {
+    if (!Blocks_ || Blocks_->Head != request.left(4) || !tmrTimer->isActive())
+        return;
+    int ticks = 0;
+    const QMetaObject::Connection counting = connect(tmrTimer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    while (Blocks_ && Blocks_->Sent > Blocks_->Received && ticks <= TimeoutTicks_ && !Cancel_)
+        Yield();
+    disconnect(counting);
+}
+
 template <typename Mailbox>
 bool uclHvif::AwaitDownload(Operation &operation, Mailbox &target, int32_t awaited, const QString &request,
                             void (uclHvif::*progress)(const QString &)) {
@@ -27,6 +42,8 @@ bool uclHvif::AwaitDownload(Operation &operation, Mailbox &target, int32_t await
         target.setMessageString(QString());
         emit(this->*progress)(text);
     };
+    if (awaited == StatusAwaitBlocks)
+        AwaitLateBlocks(request);
     const bool done = operation.exchange(awaited, request, forward);
     forward();
     if (done && OperationOk_)

@@ -163,7 +163,7 @@ void uclHvif::FramingLoop(bool infrared) {
 }
 
 void uclHvif::CountBlockDownloadFrame(bool sent) {
-    if (Blocks_ && Status_ == StatusAwaitBlocks)
+    if (Blocks_)
         ++(sent ? Blocks_->Sent : Blocks_->Received);
 }
 

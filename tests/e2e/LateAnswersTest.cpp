@@ -20,8 +20,8 @@ namespace {
 
 // Every log of four blocks or more (47 lines a block), so that two blocks follow the middle one;
 // the calibration history of one channel holds at most 99 entries, three blocks. The history is
-// that of the last channel: the history download asks for the channels one after another with
-// one head, so a late block of an earlier channel could not be told from a block of the next.
+// that of the first channel: the history download asks for the other six channels after it,
+// with the same head, while late answers to the first may still be on their way.
 QString description() {
     QString text = QStringLiteral(
         "interval-trend 1\n"
@@ -61,7 +61,7 @@ QString description() {
         text += QStringLiteral("end\n");
     }
     for (int entry = 0; entry < 95; ++entry)
-        text += QStringLiteral("history 7 2023-%1-%2 10:%3:00 %4 50\n")
+        text += QStringLiteral("history 1 2023-%1-%2 10:%3:00 %4 50\n")
                     .arg(entry / 28 + 1, 2, 10, QChar(u'0'))
                     .arg(entry % 28 + 1, 2, 10, QChar(u'0'))
                     .arg(entry % 60, 2, 10, QChar(u'0'))
@@ -84,7 +84,7 @@ struct LogKind {
     QByteArray request;  // the request of the download that is answered late
 };
 
-const LogKind kKinds[] = {{"IntervalTrend", "DR,R,"},  {"AlarmTrend", "DJ,R,"},   {"History", "IH,R,7,"},
+const LogKind kKinds[] = {{"IntervalTrend", "DR,R,"},  {"AlarmTrend", "DJ,R,"},   {"History", "IH,R,1,"},
                           {"AlarmEvents", "VE,R,"},    {"TroubleEvents", "TV,R,"}, {"PowerEvents", "DO,R,"}};
 
 enum class Block { First, Middle, Last };
@@ -126,7 +126,7 @@ protected:
                                          : head == "VE,R" ? m.alarmEvents
                                          : head == "TV,R" ? m.troubleEvents
                                          : head == "DO,R" ? m.powerEvents
-                                                          : m.history[6];
+                                                          : m.history[0];
         return sim::Instrument::logBlocks(lines).size();
     }
 
