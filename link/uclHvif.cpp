@@ -205,7 +205,9 @@ bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, c
     // download cancelled at a tick): it is dropped, so this request takes only its own answer.
     link_.mscComm->setInBufferCount(0);
     link_.Status_ = awaited;
-    link_.LastBlock_.reset();
+    link_.Blocks_.reset();
+    if (awaited == StatusAwaitBlocks)
+        link_.Blocks_ = BlockSequence{commandText.left(4)};
     try {
         link_.DataSend(BuildFrame(commandText, EOT), true);
     } catch (...) {

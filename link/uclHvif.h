@@ -149,7 +149,8 @@ public:
 
     // Log downloads into the collection given: each empties it, sends its request and waits
     // until the last block was accepted (True, Status done) or the exchange failed or was
-    // cancelled (False, Status ready). GetHistory asks for the seven channels in turn;
+    // cancelled (False, Status ready). GetHistory asks for the seven channels in turn and
+    // keeps nothing when any channel failed;
     // GetLatestHistory reads the latest calibration into the instrument record.
     bool GetInterval(clsIntervals *iObj);
     bool GetAlarm(clsAlarms *aObj);
@@ -305,11 +306,12 @@ private:
     // Frames and replies.
     QString AckFrame() const;
     QString NakFrame(QChar terminator) const;
-    // What a received frame is to the framing: refused, accepted, accepted again (a block that
-    // came twice), a busy answer to a block download, which holds no block yet, or stale: no
-    // answer to the request that waits (see AwaitedHead), dropped without a word to the
-    // instrument.
-    enum class Verdict { Refused, Accepted, Replayed, Busy, Stale };
+    // What a received frame is to the framing: refused, accepted, a copy of the block last kept
+    // to be acknowledged again without being kept twice, a busy answer to a block download
+    // (it holds no block yet), a frame dropped with nothing sent to the instrument (no answer to
+    // the request that waits, see AwaitedHead, or a block already kept: the wait goes on), or a
+    // block out of sequence, which fails the download.
+    enum class Verdict { Refused, Accepted, Replayed, Busy, Dropped, OutOfSequence };
     Verdict ParseReply(const QString &frame);
     // Only a reply to the request that waits for its answer ends an exchange. That request is
     // the last frame sent while Status awaits an answer, and its answer carries its head
@@ -321,11 +323,29 @@ private:
     static bool IsAwaiting(int32_t status) {
         return status == StatusAwaitBlocks || status == StatusAwaitReply || status == StatusAwaitAck;
     }
-    // The instrument sends a block again when our acknowledgement of it was lost (and our
-    // time-out refusal reached it instead), and a block may come twice on the line: it carries
-    // the number of the block just accepted (envelope field 1), or, without a number, is the
-    // very same block. Such a block is accepted without being handed on again.
-    bool IsReplayedBlock(const Reply &reply) const;
+    // Where a reply stands in the running block download. Only the block after the last one
+    // kept is handed on (no value); it must carry the block count of the first block and end
+    // the answer exactly when it is the last block. The instrument answers every frame it
+    // hears once, so a copy of the block last kept (or an older block) is first taken for one
+    // of the late answers still due to frames sent before our acknowledgement: the instrument
+    // has moved on since, and acknowledging the copy would make it skip a block, so it is
+    // dropped. When no such answer is due, a copy of the block last kept that follows a refusal
+    // sent after the acknowledgement answers that refusal: the instrument never heard the
+    // acknowledgement, and the copy is acknowledged again without being kept twice. Any other
+    // copy, and any reply of another request, is dropped.
+    std::optional<Verdict> SequenceBlock(const Reply &reply);
+    // The block count and the block number of a block's envelope (fields 0 and 1).
+    struct BlockEnvelope {
+        int Count = 0;
+        int Number = 0;
+    };
+    static std::optional<BlockEnvelope> EnvelopeOf(const Reply &reply);
+    // Notes a refusal sent in answer to the blocks, and an acknowledgement before it is sent
+    // (of a new block: the answers still due at that moment are late ones).
+    void NoteRefusal();
+    void NoteAcknowledgement(bool newBlock);
+    // Counts a frame sent (true) or received (false) since the last block download's request.
+    void CountBlockDownloadFrame(bool sent);
     void FillReplyHandlers();
     void FillSettingsReplyHandlers();
     void FillCommandReplyHandlers();
@@ -367,6 +387,7 @@ private:
     template <typename Collection>
     bool DownloadBlocks(Collection *target, Collection *&slot, const QString &name, const QString &request,
                         void (uclHvif::*progress)(const QString &));
+    void AwaitLateBlocks(const QString &request);
     void FillLogBlockHandlers();
     bool LogBlock(const Reply &reply);
 
@@ -405,8 +426,22 @@ private:
     int32_t LinkState_ = LinkUp;
 
     QHash<QString, ReplyHandler> ReplyHandlers_;
-    // The last block the running block download accepted; each request starts without one.
-    std::optional<Reply> LastBlock_;
+    // The blocks of the last block download: the head they carry, the count the first block
+    // announced, the number of the last block kept, the frames sent and received since its
+    // request, the answers still due to frames sent before the last acknowledgement, and whether
+    // a refusal went out since that acknowledgement. Kept after the download ended, so that its
+    // late blocks are known; every request starts a new one, or none when it is no block
+    // download.
+    struct BlockSequence {
+        QString Head;
+        int Count = 0;
+        int Kept = 0;
+        int Sent = 0;
+        int Received = 0;
+        int LateAnswers = 0;
+        bool RefusedSinceAck = false;
+    };
+    std::optional<BlockSequence> Blocks_;
     // An operation is running; a second one is refused, and its waits always time out.
     bool OperationRunning_ = false;
     bool SerialLogFailed_ = false;

@@ -1,8 +1,9 @@
 // Log downloads: interval and alarm trends, the three event logs, the calibration history of the
 // seven channels and the latest calibration. Each operation sends its request and waits while
 // the receive side hands the blocks to the collection (see uclHvifLogBlocks.cpp) and acknowledges
-// them; a block refused after its retries fails the whole download, so the caller never stores a
-// log with a block missing.
+// them. A download is done only when every block its answer announced came, in order; a block
+// refused after its retries, or one out of sequence, fails the whole download, so the caller
+// never stores a log with a block missing.
 #include "link/uclHvif.h"
 
 #include "instrument/clsInstrument.h"
@@ -13,9 +14,24 @@
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
 
+#include <QTimer>
+
 // One exchange of a download: while it waits, every progress text the target leaves in its
 // mailbox is raised as the progress event and the mailbox emptied, a text left by the last
 // answer included. A failed exchange leaves the link ready.
+// Answers still due to the last block download of the same head (late answers to its request
+// and refusals) would come into the next one and could pass for its first block: they are waited
+// for, up to one reply time-out, and dropped as they come.
+void uclHvif::AwaitLateBlocks(const QString &request) {
+    if (!Blocks_ || Blocks_->Head != request.left(4) || !tmrTimer->isActive())
+        return;
+    int ticks = 0;
+    const QMetaObject::Connection counting = connect(tmrTimer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    while (Blocks_ && Blocks_->Sent > Blocks_->Received && ticks <= TimeoutTicks_ && !Cancel_)
+        Yield();
+    disconnect(counting);
+}
+
 template <typename Mailbox>
 bool uclHvif::AwaitDownload(Operation &operation, Mailbox &target, int32_t awaited, const QString &request,
                             void (uclHvif::*progress)(const QString &)) {
@@ -26,6 +42,8 @@ bool uclHvif::AwaitDownload(Operation &operation, Mailbox &target, int32_t await
         target.setMessageString(QString());
         emit(this->*progress)(text);
     };
+    if (awaited == StatusAwaitBlocks)
+        AwaitLateBlocks(request);
     const bool done = operation.exchange(awaited, request, forward);
     forward();
     if (done && OperationOk_)
@@ -73,7 +91,9 @@ bool uclHvif::GetPowerEvent(clsPowerEvents *aObj) {
 }
 
 // The seven channels one request each, into one collection. A failed channel does not stop the
-// others (their records stay); a cancelled one ends the download.
+// others; a cancelled one ends the download. A download that failed or was cancelled leaves the
+// collection empty: the history is stored one row per calibration date with every channel's
+// values, and a date stored with a channel missing or half received is never stored again.
 bool uclHvif::GetHistory(clsHistorys *iObj) {
     if (!iObj)
         return false;
@@ -88,9 +108,13 @@ bool uclHvif::GetHistory(clsHistorys *iObj) {
         const QString request = QStringLiteral("IH,R,%1,").arg(HistoryChannel_ + 1);
         if (!AwaitDownload(operation, *iObj, StatusAwaitBlocks, request, &uclHvif::InterMessage))
             result = false;
-        if (Cancel_)
-            return false;
+        if (Cancel_) {
+            result = false;
+            break;
+        }
     }
+    if (!result)
+        iObj->Clear();
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/CommPort.h"
 #include "platform/IrdaPort.h"
 
+#include <algorithm>
 #include <chrono>
 
 void uclHvif::mscComm_OnComm() {
@@ -103,6 +104,7 @@ void uclHvif::FramingLoop(bool infrared) {
             if (stx == 0)
                 return;  // a frame with CRs in its body, still arriving
             // A CR alone: the instrument did not take the last frame.
+            CountBlockDownloadFrame(false);
             if (RetryCount_ < Retry_) {
                 ++RetryCount_;
                 if (RetryCount_ >= 2)
@@ -115,20 +117,25 @@ void uclHvif::FramingLoop(bool infrared) {
             continue;
         }
         const QString frame = RxBuffer_.left(end + 1);
+        CountBlockDownloadFrame(false);
         if (SerialLogOn())
             AppendSerialLog(LoadMessage(5549, {ShowControlChars(frame)}));
         RxBuffer_.remove(0, end + 1);
         const Verdict verdict = ParseReply(frame);
-        if (verdict == Verdict::Stale)
-            continue;  // no answer to the request that waits: nothing is sent, no retry counted
-        if (verdict == Verdict::Accepted || verdict == Verdict::Replayed) {
+        if (verdict == Verdict::Dropped)
+            continue;  // no answer to what waits: nothing is sent, no retry counted, the wait goes on
+        if (verdict == Verdict::OutOfSequence) {
+            Status_ = StatusFailed;
+        } else if (verdict == Verdict::Accepted || verdict == Verdict::Replayed) {
             // A new block starts the retries again. A block that came again, because the
             // instrument did not hear its acknowledgement, does not: an instrument that never
             // hears one ends the download after the retries instead of sending it for ever.
-            if (frame.back() == QChar(ETB))
+            if (frame.back() == QChar(ETB)) {
+                NoteAcknowledgement(verdict == Verdict::Accepted);
                 DataSend(AckFrame(), verdict == Verdict::Accepted);
-            else
+            } else {
                 Status_ = StatusDone;
+            }
         } else if (RetryCount_ >= Retry_) {
             Status_ = StatusFailed;
         } else if (verdict == Verdict::Busy) {
@@ -136,12 +143,32 @@ void uclHvif::FramingLoop(bool infrared) {
             ReplyTimer_ = TimeoutTicks_;
         } else {
             ++RetryCount_;
-            if (Status_ == StatusAwaitReply || Status_ == StatusAwaitAck)
+            if (Status_ == StatusAwaitReply || Status_ == StatusAwaitAck) {
                 DataSend(LastFrame_, false);
-            else
+            } else {
                 DataSend(NakFrame(infrared || LastFrame_.isEmpty() ? QChar(ETB) : LastFrame_.back()), false);
+                NoteRefusal();
+            }
         }
     }
+}
+
+void uclHvif::CountBlockDownloadFrame(bool sent) {
+    if (Blocks_)
+        ++(sent ? Blocks_->Sent : Blocks_->Received);
+}
+
+void uclHvif::NoteRefusal() {
+    if (Blocks_)
+        Blocks_->RefusedSinceAck = true;
+}
+
+void uclHvif::NoteAcknowledgement(bool newBlock) {
+    if (!Blocks_)
+        return;
+    Blocks_->RefusedSinceAck = false;
+    if (newBlock)
+        Blocks_->LateAnswers = std::max(0, Blocks_->Sent - Blocks_->Received);
 }
 
 void uclHvif::ZelIrDA1_Notify() {
@@ -213,10 +240,12 @@ void uclHvif::tmrTimer_Timer() {
             ++RetryCount_;
             if (Status_ == StatusAwaitBlocks) {
                 // Nothing acknowledged yet: ask again; otherwise ask for the missing block.
-                if (LastFrame_.endsWith(QChar(EOT)))
+                if (LastFrame_.endsWith(QChar(EOT))) {
                     DataSend(LastFrame_, false);
-                else
+                } else {
                     DataSend(NakFrame(ETB), false);
+                    NoteRefusal();
+                }
             } else if (Status_ == StatusAwaitReply || Status_ == StatusAwaitAck) {
                 DataSend(LastFrame_, false);
             }

@@ -40,7 +40,7 @@ uclHvif::Verdict uclHvif::ParseReply(const QString &frame) {
             AddLog(QStringLiteral("<<< Stale reply %1 dropped: %2 >>>")
                        .arg(ShowControlChars(head), awaited.isEmpty() ? QStringLiteral("no request awaits an answer")
                                                                       : QStringLiteral("awaiting ") + awaited));
-            return Verdict::Stale;
+            return Verdict::Dropped;
         }
         if (reply.Answer == QChar(NAK)) {
             AddLog(QStringLiteral("<<< NAK received >>>"));
@@ -66,16 +66,16 @@ uclHvif::Verdict uclHvif::ParseReply(const QString &frame) {
         const auto handler = ReplyHandlers_.constFind(reply.Head);
         if (handler == ReplyHandlers_.constEnd())
             return Verdict::Refused;
-        if (IsReplayedBlock(reply)) {
-            // Already kept: accepted again, handed on only once.
-            AddLog(QStringLiteral("<<< Block received again: not kept twice >>>"));
-            return Verdict::Replayed;
-        }
-        const bool block = Status_ == StatusAwaitBlocks;
+        if (const std::optional<Verdict> placed = SequenceBlock(reply))
+            return *placed;
         if (!(*handler)(reply))
             return Verdict::Refused;
-        if (block)
-            LastBlock_ = std::move(reply);
+        if (Blocks_ && Status_ == StatusAwaitBlocks) {
+            if (const std::optional<BlockEnvelope> envelope = EnvelopeOf(reply)) {
+                Blocks_->Count = envelope->Count;
+                Blocks_->Kept = envelope->Number;
+            }
+        }
         return Verdict::Accepted;
     } catch (const std::exception &) {
         AddLog(QStringLiteral("<<< Response error >>>"));
@@ -89,12 +89,62 @@ QString uclHvif::AwaitedHead() const {
     return LastFrame_.mid(5, 4);
 }
 
-bool uclHvif::IsReplayedBlock(const Reply &reply) const {
-    if (!LastBlock_ || LastBlock_->Head != reply.Head)
-        return false;
-    const QString number = reply.Field(1);
-    const QString lastNumber = LastBlock_->Field(1);
-    if (replyfields::IsNumeric(number) && replyfields::IsNumeric(lastNumber))
-        return replyfields::Number(number) == replyfields::Number(lastNumber);
-    return reply.Fields == LastBlock_->Fields;
+std::optional<uclHvif::BlockEnvelope> uclHvif::EnvelopeOf(const Reply &reply) {
+    const auto number = [](const QString &field) -> std::optional<int> {
+        if (field.isEmpty() || field.size() > 9)
+            return std::nullopt;
+        for (QChar c : field)
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+        return field.toInt();
+    };
+    const std::optional<int> count = number(reply.Field(0));
+    const std::optional<int> block = number(reply.Field(1));
+    if (!count || !block)
+        return std::nullopt;
+    return BlockEnvelope{*count, *block};
+}
+
+std::optional<uclHvif::Verdict> uclHvif::SequenceBlock(const Reply &reply) {
+    if (!Blocks_)
+        return std::nullopt;  // no block download: the handler judges the reply
+    BlockSequence &blocks = *Blocks_;
+    const bool waiting = Status_ == StatusAwaitBlocks;
+    if (reply.Head != blocks.Head)
+        return std::nullopt;  // no block of the download (a reply of another request while it runs is stale)
+    const std::optional<BlockEnvelope> envelope = EnvelopeOf(reply);
+    if (!envelope) {
+        // The short acknowledgement a calibration history without entries may answer with is
+        // judged by its handler; any other block without its number cannot be placed.
+        if (waiting && blocks.Kept == 0 && reply.Answer == QChar(ACK) && reply.FieldCount() == 0)
+            return std::nullopt;
+        AddLog(QStringLiteral("<<< Block without a block number >>>"));
+        return waiting ? Verdict::Refused : Verdict::Dropped;
+    }
+    const QString which = QStringLiteral("block %1 of %2, %3 kept").arg(envelope->Number).arg(envelope->Count).arg(blocks.Kept);
+    if (envelope->Number <= blocks.Kept) {
+        if (waiting && blocks.LateAnswers > 0) {
+            --blocks.LateAnswers;
+            AddLog(QStringLiteral("<<< Block received again: dropped, a late answer (%1) >>>").arg(which));
+            return Verdict::Dropped;
+        }
+        if (waiting && envelope->Number == blocks.Kept && blocks.RefusedSinceAck) {
+            AddLog(QStringLiteral("<<< Block received again: not kept twice (%1) >>>").arg(which));
+            return Verdict::Replayed;
+        }
+        AddLog(QStringLiteral("<<< Block received again: dropped (%1) >>>").arg(which));
+        return Verdict::Dropped;
+    }
+    if (!waiting) {
+        AddLog(QStringLiteral("<<< Block received after its download ended: dropped (%1) >>>").arg(which));
+        return Verdict::Dropped;
+    }
+    const bool last = reply.Terminator == QChar(EOT);
+    if (envelope->Number != blocks.Kept + 1 || (blocks.Kept > 0 && envelope->Count != blocks.Count) ||
+        envelope->Number > envelope->Count || last != (envelope->Number == envelope->Count)) {
+        AddLog(QStringLiteral("<<< Block out of sequence: download failed (%1%2) >>>")
+                   .arg(which, last ? QStringLiteral(", ends the answer") : QString()));
+        return Verdict::OutOfSequence;
+    }
+    return std::nullopt;
 }

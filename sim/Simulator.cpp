@@ -48,6 +48,7 @@ QByteArray headOf(const QByteArray &frame) {
 
 Simulator::Simulator(QObject *parent) : QObject(parent), outTimer_(this) {
     outTimer_.setSingleShot(true);
+    outTimer_.setTimerType(Qt::PreciseTimer);
     connect(&outTimer_, &QTimer::timeout, this, &Simulator::pump);
 }
 
@@ -220,18 +221,25 @@ void Simulator::dispatch(const HostFrame &request, const Reply &reply) {
 
 void Simulator::handleAcknowledgement(bool accepted) {
     if (blocks_.isEmpty())
-        return;
+        return;  // no block answer running: nothing to send again, nothing to go on with
     if (!accepted) {
         sendBlock(acked_);
         return;
     }
+    // The acknowledgement of the last block ends the answer: nothing lies beyond it, and a
+    // refusal after it has no block left to bring again.
+    if (acked_ + 1 >= blocks_.size()) {
+        blocks_.clear();
+        return;
+    }
     ++acked_;
-    if (acked_ < sent_ || acked_ >= blocks_.size())
-        return;  // the next block already went out merged with the last one, or all are done
-    sendBlock(acked_);
+    if (acked_ >= sent_)
+        sendBlock(acked_);  // unless it already went out merged with the one before
 }
 
 void Simulator::sendBlock(qsizetype index) {
+    if (index < 0 || index >= blocks_.size())
+        return;
     const auto frameOf = [this](qsizetype i) {
         return buildFrame(blockHead_ + blocks_.at(i), i + 1 < blocks_.size() ? ETB : EOT);
     };
@@ -277,44 +285,49 @@ bool Simulator::answer(const QByteArray &frame, const QByteArray &next) {
         qsizetype cut = out.indexOf(CR);
         cut = cut >= 0 && cut + 1 < out.size() ? cut + 1 : out.size() / 2;
         enqueue(out.left(cut), delay);
-        enqueue(out.mid(cut), splitDelayMs_);
+        enqueue(out.mid(cut), delay + splitDelayMs_);
     } else {
         enqueue(out, delay);
     }
     return merged && !next.isEmpty();
 }
 
+// Each answer is due its own delay after it was made, so a late answer is overtaken by the
+// answers made after it that are not late; answers due at the same time keep their order.
 void Simulator::enqueue(const QByteArray &bytes, int delayMs) {
-    out_ << Chunk{bytes, delayMs};
+    if (!clock_.isValid())
+        clock_.start();
+    const Chunk chunk{bytes, clock_.elapsed() + delayMs};
+    // A chunk partly written stays first: its rest must follow on the line.
+    qsizetype at = writing_ ? 1 : 0;
+    while (at < out_.size() && out_.at(at).dueMs <= chunk.dueMs)
+        ++at;
+    out_.insert(at, chunk);
     pump();
 }
 
 void Simulator::pump() {
     while (!out_.isEmpty()) {
-        Chunk &head = out_.first();
-        if (head.delayMs > 0 && !waitingDelay_) {
-            if (!outTimer_.isActive()) {
-                waitingDelay_ = true;
-                outTimer_.start(head.delayMs);
-            }
+        Chunk &first = out_.first();
+        const qint64 wait = first.dueMs - clock_.elapsed();
+        if (wait > 0 && !writing_) {
+            outTimer_.start(static_cast<int>(wait));
             return;
         }
-        if (outTimer_.isActive())
-            return;
-        waitingDelay_ = false;
-        head.delayMs = 0;
-        while (!head.bytes.isEmpty()) {
-            const ssize_t n = ::write(master_, head.bytes.constData(), head.bytes.size());
+        while (!first.bytes.isEmpty()) {
+            const ssize_t n = ::write(master_, first.bytes.constData(), first.bytes.size());
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                    writing_ = true;
                     writeNotifier_->setEnabled(true);
                     return;
                 }
-                head.bytes.clear();  // nobody can read the line: drop the answer
+                first.bytes.clear();  // nobody can read the line: drop the answer
                 break;
             }
-            head.bytes.remove(0, n);
+            first.bytes.remove(0, n);
         }
+        writing_ = false;
         out_.removeFirst();
     }
 }

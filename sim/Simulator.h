@@ -2,6 +2,7 @@
 #include "sim/SimProtocol.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -43,7 +44,8 @@ enum class Fault {
     Merged,       // two frames in one write: the next block with it, or the answer twice
     Junk,         // junk bytes before the STX
     Slow,         // the answer written only after the slow delay (setSlowDelay; it may be
-                  // longer than the host's time-out, so the host's resend comes first)
+                  // longer than the host's time-out, so the host's resend comes first); the
+                  // answers made meanwhile that are not slow go out before it
     LostAck,      // the host's acknowledgement of a block is lost on the line: the block is not
                   // taken as accepted, so the host's later refusal brings the same block again
     Refuse,       // the request is refused with a NAK short answer and not carried out: nothing
@@ -98,7 +100,7 @@ signals:
 private:
     struct Chunk {
         QByteArray bytes;
-        int delayMs = 0;
+        qint64 dueMs = 0;  // on clock_
     };
 
     void onReadable();
@@ -140,9 +142,10 @@ private:
     qsizetype acked_ = 0;
     qsizetype sent_ = 0;
 
-    QList<Chunk> out_;
+    QList<Chunk> out_;  // in the order they go on the line: by due time
+    QElapsedTimer clock_;
     QTimer outTimer_;
-    bool waitingDelay_ = false;
+    bool writing_ = false;  // the first chunk is partly written
 
     mutable QMutex recordMutex_;
     QList<QByteArray> record_;

@@ -46,6 +46,43 @@ inline std::string DatabaseText() {
     return text.join(u'\n').toStdString();
 }
 
+// The instrument answers the download asked for by `request` late at block `block` (from 1):
+// from the answer to the request (block 1) or to the acknowledgement of the block before on,
+// the next `times` answers of the download's head come late. The link's time-out (1 s, plus up
+// to a tick) asks again before a late answer comes, so every late answer is followed by a second
+// one. One late answer comes 1.5 s late. From two on, the first comes 1.8 s late and the others
+// 1.2 s: the second answer to the block then comes after the link kept the first and before its
+// next time-out, while the answer to the link's acknowledgement (the third) is still on its way;
+// each event is at least 0.45 s from the next.
+inline void AnswerLate(sim::Simulator &sim, const QByteArray &request, qsizetype block, int times) {
+    const QByteArray head = request.left(4);
+    sim.setSlowDelay(times == 1 ? 1500 : 1800);
+    struct Progress {
+        bool requested = false;
+        qsizetype acknowledged = 0;
+        int sinceLate = 0;  // frames of the download since the late answers began
+    };
+    auto progress = std::make_shared<Progress>();
+    const auto onFrame = [&sim, request, head, block, times, progress](const QByteArray &raw) {
+        const sim::HostFrame frame = sim::HostFrame::parse(raw);
+        Progress &p = *progress;
+        if (p.sinceLate > 0) {
+            if (frame.head() == head && ++p.sinceLate == 2)
+                sim.setSlowDelay(1200);  // the link asked again: the next late answers
+            return;
+        }
+        if (frame.text == request)
+            p.requested = true;
+        else if (!(p.requested && frame.isAck() && frame.text.chopped(1) == request && ++p.acknowledged == block - 1))
+            return;
+        if (block == 1 || p.acknowledged == block - 1) {
+            sim.setFault(sim::Fault::Slow, times, head);
+            p.sinceLate = 1;
+        }
+    };
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &sim, onFrame);
+}
+
 class DownloadTest : public linktest::LinkTest {
 protected:
     // A single download command, as the main window runs it, against the instrument described.

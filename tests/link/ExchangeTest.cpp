@@ -17,7 +17,7 @@ protected:
         LinkTest::SetUp();
         openOnSimulator();
         sim.setCommand("DR,R", [](const sim::HostFrame &) {
-            return sim::Reply::blockAnswer({"L1\rL2\rL3", "L4\rL5", "L6"});
+            return sim::Reply::blockAnswer({"0003,0001,03\rL1\rL2\rL3", "0003,0002,02\rL4\rL5", "0003,0003,01\rL6"});
         });
         sim.setCommand("XC,E", [](const sim::HostFrame &) { return sim::Reply::shortAnswer(sim::ACK); });
     }
@@ -245,8 +245,8 @@ TEST_F(Exchange, WhatWaitsOnThePortBeforeARequestIsNoAnswerToIt) {
     acceptReplies({"DR,R"});
     link->setPortOpen(false);
     openOnPeer();  // a raw far end: the test says what comes, and when
-    peer.write(frame("DR,R,L9", uclHvif::EOT));
-    peer.onReceive([this](const QByteArray &) { peer.write(frame("DR,R,L1", uclHvif::EOT)); });
+    peer.write(frame("DR,R,0001,0001,01\rL9", uclHvif::EOT));
+    peer.onReceive([this](const QByteArray &) { peer.write(frame("DR,R,0001,0001,01\rL1", uclHvif::EOT)); });
     ASSERT_TRUE(download());
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].Fields.last(), QStringLiteral("L1"));

@@ -120,12 +120,13 @@ TEST_F(LogDownloads, ADamagedBlockIsResentAndKeptOnce) {
 }
 
 // A block whose acknowledgement was lost comes again after the time-out's refusal: it is
-// acknowledged and kept once, recognised by its block number or, without one, by its lines.
+// acknowledged and kept once, recognised by its block number. A block without a number cannot be
+// placed: it is refused, and the download fails with nothing kept.
 TEST_F(LogDownloads, ABlockSentAgainAfterALostAcknowledgementIsKeptOnce) {
     link->setTimeout(1);
     const QList<QByteArray> lines = troubleEvent(1, at(2006, 12, 31, 23, 59, 59), 5, 0) +
                                     troubleEvent(2, at(2007, 1, 1), 1, 4) + troubleEvent(3, at(2007, 1, 2), 2, 6);
-    for (const bool numbered : {true, false}) {
+    for (const bool numbered : {false, true}) {
         SCOPED_TRACE(numbered);
         QList<QByteArray> blocks = sim::Instrument::logBlocks(lines, 5);
         if (!numbered)
@@ -136,6 +137,14 @@ TEST_F(LogDownloads, ABlockSentAgainAfterALostAcknowledgementIsKeptOnce) {
         QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));
         sim.setFault(sim::Fault::LostAck, 1, "TV,R");
 
+        if (!numbered) {
+            fastTicks();
+            EXPECT_FALSE(link->GetTroubleEvent(&troubles));
+            EXPECT_EQ(troubles.Count(), 0);
+            EXPECT_EQ(serialLog().count(QStringLiteral("<<< Block without a block number >>>")), 4);
+            timer()->setInterval(100);
+            continue;
+        }
         ASSERT_TRUE(link->GetTroubleEvent(&troubles));
         ASSERT_EQ(troubles.Count(), 3);
         for (const auto &record : troubles)
@@ -321,8 +330,10 @@ TEST_F(LogDownloads, CancelEndsTheDownloadAndTheNextOneClearsIt) {
 }
 
 // The seven channels are asked for in order; a channel whose block is refused fails the
-// download but not the other channels, whose entries stay.
-TEST_F(LogDownloads, HistoryAsksForEveryChannelAndKeepsTheGoodOnes) {
+// download but does not stop the other channels. Nothing of the history is kept then: it is
+// stored one row per date with every channel's values, and a date stored without a channel
+// would never be stored again.
+TEST_F(LogDownloads, HistoryAsksForEveryChannelAndKeepsNothingWhenOneFails) {
     sim.setCommand("IH,R", [](const sim::HostFrame &request) {
         const int channel = request.fields().value(0).toInt();
         QByteArray line = sim::historyLine(1, at(2006, 4, channel, 10, 30), " 0.0", "100.0");
@@ -338,11 +349,7 @@ TEST_F(LogDownloads, HistoryAsksForEveryChannelAndKeepsTheGoodOnes) {
             requests << text;
     EXPECT_EQ(requests, QStringList({"IH,R,1,", "IH,R,2,", "IH,R,3,", "IH,R,4,", "IH,R,5,", "IH,R,6,", "IH,R,7,"}));
     EXPECT_EQ(hostTexts().filter(QChar(uclHvif::NAK)).size(), 3);
-    ASSERT_EQ(history.Count(), 1);
-    const clsHistory &record = *history.Item(1);
-    ASSERT_EQ(record.DCount(), 6);
-    EXPECT_EQ(record.After(0, 0), 100.0f);
-    EXPECT_EQ(record.After(1, 0), -101.0f);
+    EXPECT_EQ(history.Count(), 0);
     EXPECT_TRUE(history.FailLine().isEmpty());
 }
 
@@ -382,15 +389,23 @@ TEST_F(LogDownloads, TheLatestCalibrationReadClearsALeftOverCancel) {
 // A history answer whose eleventh character is ACK is a block only when it ends the exchange.
 TEST_F(LogDownloads, AnAcknowledgementInAHistoryBlockCountsOnlyAtTheEnd) {
     const QByteArray line = sim::historyLine(1, at(2006, 4, 10, 10, 30), " 0.0", "100.0");
-    sim.setCommand("IH,R", [line](const sim::HostFrame &request) {
-        QList<QByteArray> blocks = sim::Instrument::logBlocks({line}, 1);
-        blocks.front().prepend(sim::ACK);
-        if (request.fields().value(0) == "2")
-            blocks << blocks.front();  // the first block now ends with ETB
-        return sim::Reply::blockAnswer(blocks);
-    });
-    EXPECT_FALSE(link->GetHistory(&history));
-    EXPECT_EQ(hostTexts().filter(QChar(uclHvif::NAK)).size(), 3);  // only channel 2 was refused
+    const auto serve = [this, line](bool twoBlocksOnChannel2) {
+        sim.setCommand("IH,R", [line, twoBlocksOnChannel2](const sim::HostFrame &request) {
+            const bool two = twoBlocksOnChannel2 && request.fields().value(0) == "2";
+            QList<QByteArray> blocks = sim::Instrument::logBlocks(two ? QList<QByteArray>{line, line} : QList<QByteArray>{line}, 1);
+            for (QByteArray &block : blocks)
+                block.prepend(sim::ACK);  // on channel 2 the first block ends with ETB
+            return sim::Reply::blockAnswer(blocks);
+        });
+    };
+    serve(false);
+    EXPECT_TRUE(link->GetHistory(&history));
     ASSERT_EQ(history.Count(), 1);
     EXPECT_EQ(history.Item(1)->DCount(), 1);
+
+    serve(true);
+    sim.clearRecord();
+    EXPECT_FALSE(link->GetHistory(&history));
+    EXPECT_EQ(hostTexts().filter(QChar(uclHvif::NAK)).size(), 3);  // only channel 2 was refused
+    EXPECT_EQ(history.Count(), 0);
 }

@@ -218,6 +218,74 @@ TEST_F(SimulatorFixture, LostAcknowledgementBringsTheSameBlockAgain) {
     EXPECT_EQ(sim.hostTexts().count(QByteArray("DR,R,") + ACK), 2);  // the lost one is still recorded
 }
 
+// Whatever the host sends, the instrument never reads outside its log: an acknowledgement of
+// the last block ends the answer, and neither further acknowledgements nor refusals bring
+// anything. An acknowledgement too many in the middle moves it on by one block, as any other.
+TEST_F(SimulatorFixture, AcknowledgementsPastTheLastBlockEndTheAnswer) {
+    const QByteArray second = buildFrame("DR,R,0003,0002,01\rL2\rL2b", ETB);
+    const QByteArray third = buildFrame("DR,R,0003,0003,01\rL3", EOT);
+    client->send(req("DR,R,"));
+    EXPECT_EQ(client->readFrame(), buildFrame("DR,R,0003,0001,01\rL1", ETB));
+    client->send(ackFrame("DR,R,"));
+    EXPECT_EQ(client->readFrame(), second);
+    client->send(ackFrame("DR,R,"));
+    EXPECT_EQ(client->readFrame(), third);
+    for (int i = 0; i < 5; ++i) {
+        client->send(ackFrame("DR,R,"));
+        client->send(ackFrame("DR,R,", NAK));
+    }
+    EXPECT_EQ(client->readFor(150), QByteArray());
+
+    // Two acknowledgements of the first block: the second takes the place of the second
+    // block's, so the third block follows; its acknowledgement ends the answer.
+    client->send(req("DR,R,"));
+    client->readFrame();
+    client->send(ackFrame("DR,R,") + ackFrame("DR,R,"));
+    EXPECT_EQ(client->readFor(150), second + third);
+    client->send(ackFrame("DR,R,"));
+    client->send(ackFrame("DR,R,", NAK));
+    EXPECT_EQ(client->readFor(100), QByteArray());
+
+    // A log of one block, acknowledged and refused many times in a row.
+    client->send(req("IH,R,3,"));
+    EXPECT_EQ(client->readFrame(), buildFrame("IH,R,A3", ETB));
+    for (int i = 0; i < 4; ++i)
+        client->send(ackFrame("IH,R,3,"));
+    EXPECT_EQ(client->readFrame(), buildFrame("IH,R,B3", EOT));
+    for (int i = 0; i < 4; ++i)
+        client->send(ackFrame("IH,R,3,", NAK));
+    EXPECT_EQ(client->readFor(100), QByteArray());
+    // The instrument still answers.
+    client->send(req("VP,R,"));
+    EXPECT_EQ(client->readFrame(), req("VP,R,0123"));
+}
+
+// Each slow answer is late on its own: the resend of a block that is not slow, and the next
+// block, overtake the late first answer, which still comes after its delay.
+TEST_F(SimulatorFixture, ALateAnswerIsOvertakenByLaterAnswers) {
+    const QByteArray first = buildFrame("DR,R,0003,0001,01\rL1", ETB);
+    const QByteArray second = buildFrame("DR,R,0003,0002,01\rL2\rL2b", ETB);
+    sim.setSlowDelay(1000);
+    sim.setFault(Fault::Slow, 1, "DR,R");
+    client->send(req("DR,R,"));
+    EXPECT_EQ(client->readFor(50), QByteArray());
+    client->send(ackFrame("DR,R,", NAK));
+    EXPECT_EQ(client->readFrame(), first);
+    client->send(ackFrame("DR,R,"));
+    EXPECT_EQ(client->readFrame(), second);
+    EXPECT_EQ(client->readFrame(), first);  // the late one
+
+    // Two slow answers in a row are each late by the delay from their own making.
+    sim.setSlowDelay(800);
+    sim.setFault(Fault::Slow, 2, "VP,R");
+    client->send(req("VP,R,"));
+    client->send(req("VP,R,"));
+    client->send(req("XC,E,"));
+    EXPECT_EQ(client->readFrame(), buildFrame(QByteArray("XC,E,") + ACK));
+    EXPECT_EQ(client->readFrame(), req("VP,R,0123"));
+    EXPECT_EQ(client->readFrame(), req("VP,R,0123"));
+}
+
 TEST_F(SimulatorFixture, HostMayCloseAndReopenItsEnd) {
     client->close();
     client->open();

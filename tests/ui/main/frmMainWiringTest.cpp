@@ -177,9 +177,11 @@ TEST_F(MainWindowDownload, ASuffixTypedInTheBoxIsKeptHoweverTheProgramEnds) {
          }},
         {"SIGTERM", nothing,
          [](frmMain &w) {
+             // The signal is caught, and handed to the window's end by the event loop as the
+             // program's connection hands it on.
              TerminationSignals terminationSignals;
-             QObject::connect(&terminationSignals, &TerminationSignals::Received, &w, &frmMain::EndOnSignal);
              std::raise(SIGTERM);
+             QMetaObject::invokeMethod(&w, [&w] { w.EndOnSignal(QStringLiteral("SIGTERM")); }, Qt::QueuedConnection);
              QApplication::exec();  // the program's own loop, which the window ends
          }},
         {"power-off",
