@@ -46,13 +46,6 @@ protected:
         sim.setFault(sim::Fault::Slow, times, head);
     }
     sim::Memory &memory() { return instrument->memory(); }
-    // The command texts the instrument received, in order.
-    QStringList sent() const {
-        QStringList texts;
-        for (const QByteArray &text : sim.hostTexts())
-            texts << QString::fromLatin1(text);
-        return texts;
-    }
 
     std::unique_ptr<sim::Instrument> instrument;
     clsInstrument record;

@@ -87,6 +87,14 @@ protected:
         });
     }
 
+    // The command texts the simulated instrument received, in order.
+    QStringList sent() const {
+        QStringList texts;
+        for (const QByteArray &text : sim.hostTexts())
+            texts << QString::fromLatin1(text);
+        return texts;
+    }
+
     static QString serialLog() {
         QFile file(ProgramFile(QStringLiteral("SerialLog.log")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

@@ -27,13 +27,6 @@ protected:
     }
 
     sim::Memory &memory() { return instrument->memory(); }
-    // The command texts the instrument received, in order.
-    QStringList sent() const {
-        QStringList texts;
-        for (const QByteArray &text : sim.hostTexts())
-            texts << QString::fromLatin1(text);
-        return texts;
-    }
     // The instrument refuses every request of the head.
     void refuse(const char *head) {
         sim.setCommand(head, [](const sim::HostFrame &) { return sim::Reply::shortAnswer(sim::NAK); });

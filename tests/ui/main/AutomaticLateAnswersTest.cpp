@@ -23,15 +23,6 @@ QString FourBlockInstrument() {
     return description;
 }
 
-// The stored logs; the calibration history carries the time it was stored, which is masked.
-std::string StoredLogs() {
-    QString text = QString::fromStdString(e2e::DatabaseText());
-    text.replace(QRegularExpression(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                                    QStringLiteral(" \\d\\d:\\d\\d:\\d\\d")),
-                 QStringLiteral("(stored)"));
-    return text.toStdString();
-}
-
 }  // namespace
 
 class AutomaticLateAnswers : public TransfersTest {

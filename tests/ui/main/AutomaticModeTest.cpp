@@ -427,15 +427,6 @@ QString SeveralBlockInstrument() {
     return description;
 }
 
-// The stored logs; the calibration history carries the time it was stored, which is masked.
-std::string StoredLogs() {
-    QString text = QString::fromStdString(e2e::DatabaseText());
-    text.replace(QRegularExpression(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                                    QStringLiteral(" \\d\\d:\\d\\d:\\d\\d")),
-                 QStringLiteral("(stored)"));
-    return text.toStdString();
-}
-
 // A fault of the instrument simulator on the answers to one request of an automatic run.
 struct RunFault {
     const char *name;

@@ -5,11 +5,14 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedInstrument.h"
 #include "support/TestSupport.h"
+#include "ui/common/frmPassword.h"
 #include "ui/main/MainLayout.h"
 #include "ui/main/frmMain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +64,21 @@ protected:
         auto *found = window->findChild<Widget *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
+    }
+
+    // The delete password changed to "neu" through the password prompt, as a user types it: the
+    // stored one ("Tasgo" when none was set), then the new one twice. The prompt writes the
+    // settings file at once.
+    void ChangeDeletePasswordThroughThePrompt() {
+        frmPassword prompt;
+        prompt.show();
+        auto *entry = prompt.findChild<QLineEdit *>("txtPass");
+        auto *change = prompt.findChild<QPushButton *>("cmdPass(1)");
+        dialogs.answer(MsgResult::OK);
+        for (const char *typed : {"", "Tasgo", "Neu", "Neu"}) {
+            entry->setText(QString::fromLatin1(typed));
+            change->click();
+        }
     }
 
     int visiblePage() const {

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -218,5 +219,15 @@ protected:
     int treeDirtyMarks = 0;
     int pauseTicks = 0;  // the ticks of a power-off pause with a signal raised in it
 };
+
+// The stored logs as DatabaseText gives them; the calibration history carries the time it was
+// stored, which is masked.
+inline std::string StoredLogs() {
+    QString text = QString::fromStdString(e2e::DatabaseText());
+    text.replace(QRegularExpression(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                                    QStringLiteral(" \\d\\d:\\d\\d:\\d\\d")),
+                 QStringLiteral("(stored)"));
+    return text.toStdString();
+}
 
 }  // namespace transfers

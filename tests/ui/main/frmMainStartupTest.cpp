@@ -400,15 +400,7 @@ protected:
             break;
         }
         case SettingsWrite::NewPassword: {
-            frmPassword prompt;
-            prompt.show();
-            auto *entry = prompt.findChild<QLineEdit *>("txtPass");
-            auto *change = prompt.findChild<QPushButton *>("cmdPass(1)");
-            dialogs.answer(MsgResult::OK);
-            for (const char *typed : {"", "Tasgo", "Neu", "Neu"}) {
-                entry->setText(QString::fromLatin1(typed));
-                change->click();
-            }
+            ChangeDeletePasswordThroughThePrompt();
             EXPECT_TRUE(CheckDeletePassword("neu"));
             break;
         }

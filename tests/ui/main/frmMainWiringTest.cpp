@@ -291,15 +291,7 @@ TEST_F(MainWindowTest, APasswordChangeWritesTheWindowsOwnValuesToo) {
     w.resize(1000, 700);
     setButtonBackColor(*control<QPushButton>("cmdOptionDisp(2)"), RgbValue(1, 2, 3));
 
-    frmPassword prompt;
-    prompt.show();
-    auto *entry = prompt.findChild<QLineEdit *>("txtPass");
-    auto *change = prompt.findChild<QPushButton *>("cmdPass(1)");
-    dialogs.answer(MsgResult::OK);
-    for (const char *typed : {"", "Tasgo", "Neu", "Neu"}) {
-        entry->setText(QString::fromLatin1(typed));
-        change->click();
-    }
+    ChangeDeletePasswordThroughThePrompt();
     ASSERT_TRUE(CheckDeletePassword("neu"));
 
     ResetProgramSettings();
