@@ -54,6 +54,20 @@ const QString kStoredTasgo = [] {
 
 class SettingsFile : public testing::Test {
 protected:
+    // Writes the settings, then reads them into fresh ones: what was written comes back.
+    struct Written {
+        ProgramSettings settings;
+        FakeGasTable table;
+    };
+    Written WriteAndReadBack() {
+        WriteSettingsFile();
+        Written written{Settings(), fresh.table};
+        Settings() = ProgramSettings();
+        fresh.table = FakeGasTable();
+        Settings().DefaultGasTable = &fresh.table;
+        ReadSettingsFile();
+        return written;
+    }
     // A value for every key, none of them a start value or a fallback.
     void FillEverySetting() {
         ProgramSettings &s = Settings();
@@ -127,13 +141,7 @@ TEST_F(SettingsFile, WritesBannerCommentsAndEveryItemInOrder) {
 
 TEST_F(SettingsFile, EveryKeySurvivesAWriteAndARead) {
     FillEverySetting();
-    WriteSettingsFile();
-    const ProgramSettings written = Settings();
-    const FakeGasTable writtenTable = fresh.table;
-    Settings() = ProgramSettings();
-    fresh.table = FakeGasTable();
-    Settings().DefaultGasTable = &fresh.table;
-    ReadSettingsFile();
+    const auto [written, writtenTable] = WriteAndReadBack();
 
     const ProgramSettings &s = Settings();
     EXPECT_EQ(s.ExecuteCount, written.ExecuteCount + 1);
@@ -220,13 +228,7 @@ TEST_F(SettingsFile, TextsWithApostrophesReadBackAsWritten) {
         s.ConversionTable = {{text, 0.5f}, {"HC", 0.02f}};
         s.GasChangeTable[0][0].Name = text;
         s.GasChangeTable[0][0].Unit = text;
-        WriteSettingsFile();
-        const ProgramSettings written = Settings();
-        const FakeGasTable writtenTable = fresh.table;
-        Settings() = ProgramSettings();
-        fresh.table = FakeGasTable();
-        Settings().DefaultGasTable = &fresh.table;
-        ReadSettingsFile();
+        const auto [written, writtenTable] = WriteAndReadBack();
 
         EXPECT_EQ(s.RecordSuffix, text);
         EXPECT_EQ(s.CommSettings, text);
