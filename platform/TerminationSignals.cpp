@@ -91,10 +91,15 @@ Execve libraryExecvpe = nullptr;
            libraryFunction(libraryExecve, "execve") && libraryFunction(libraryExecvpe, "execvpe");
 }();
 
+// The exec path runs in children that share the parent's memory until they exec (QProcess starts
+// its children so): the address sanitizer's marks on the frames of this path would land in the
+// parent's stack records, so these frames are left unmarked.
+#define EXEC_PATH __attribute__((no_sanitize("address")))
+
 // Runs an exec with the mask the program was started with; an exec that fails gives the thread
 // its mask back.
 template <typename Exec>
-int withTheStartersMask(Exec exec) {
+EXEC_PATH int withTheStartersMask(Exec exec) {
     if (!starterMaskKept)
         return exec();
     sigset_t before;
@@ -113,16 +118,16 @@ int withTheStartersMask(Exec exec) {
 // mask of the thread that forked again before it execs (libdbus does so when it starts
 // dbus-launch), so the exec functions, which libraries find here before the C library's (the
 // program exports them), give it once more.
-extern "C" int execv(const char *path, char *const argv[]) noexcept {
+extern "C" EXEC_PATH int execv(const char *path, char *const argv[]) noexcept {
     return withTheStartersMask([&] { return libraryFunction(libraryExecv, "execv")(path, argv); });
 }
-extern "C" int execvp(const char *file, char *const argv[]) noexcept {
+extern "C" EXEC_PATH int execvp(const char *file, char *const argv[]) noexcept {
     return withTheStartersMask([&] { return libraryFunction(libraryExecvp, "execvp")(file, argv); });
 }
-extern "C" int execve(const char *path, char *const argv[], char *const envp[]) noexcept {
+extern "C" EXEC_PATH int execve(const char *path, char *const argv[], char *const envp[]) noexcept {
     return withTheStartersMask([&] { return libraryFunction(libraryExecve, "execve")(path, argv, envp); });
 }
-extern "C" int execvpe(const char *file, char *const argv[], char *const envp[]) noexcept {
+extern "C" EXEC_PATH int execvpe(const char *file, char *const argv[], char *const envp[]) noexcept {
     return withTheStartersMask([&] { return libraryFunction(libraryExecvpe, "execvpe")(file, argv, envp); });
 }
 

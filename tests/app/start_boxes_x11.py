@@ -19,7 +19,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import TIMEOUT, MapWatch, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
+from xvfb_session import TIMEOUT, MapWatch, default_termination_signals, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
 
 # The title of the start's boxes; the main window's title begins with it.
 BOX_TITLE = "TREVANTIS - Data Logger Management Program"
@@ -107,6 +107,7 @@ def second_start_case(program, display_name, screen):
 def main():
     program = sys.argv[1]
     require_xvfb()
+    default_termination_signals()
     server, display_name = start_xvfb()
     try:
         screen = Screen(display_name)

@@ -38,7 +38,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import TIMEOUT, MapWatch, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
+from xvfb_session import TIMEOUT, MapWatch, default_termination_signals, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
 
 SPLASH_TITLE = "Trevantis"
 # The line the program writes on its error output, with this logging rule, when the splash's wait
@@ -397,6 +397,7 @@ CASES = ([("splash", signal.SIGTERM), ("splash", signal.SIGHUP),
 def main():
     program, simulator = sys.argv[1], sys.argv[2]
     require_xvfb()
+    default_termination_signals()
     server, display_name = start_xvfb()
     try:
         screen = Screen(display_name)

@@ -8,6 +8,7 @@ does the same when Xvfb is."""
 import os
 import select
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -24,6 +25,15 @@ except ImportError:
 
 SKIPPED = 77
 TIMEOUT = 20  # seconds for anything to appear or end
+
+
+def default_termination_signals():
+    """Gives SIGTERM, SIGINT and SIGHUP their default action in this script, so the programs it
+    starts begin with them so too: a script run in the background, or under nohup, ignores some of
+    them, and a program started with a signal ignored keeps it ignored."""
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        if signal.getsignal(number) == signal.SIG_IGN:
+            signal.signal(number, signal.SIG_DFL)
 
 
 def require_xvfb():
