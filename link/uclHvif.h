@@ -332,7 +332,7 @@ private:
     // dropped. When no such answer is due, a copy of the block last kept that follows a refusal
     // sent after the acknowledgement answers that refusal: the instrument never heard the
     // acknowledgement, and the copy is acknowledged again without being kept twice. Any other
-    // copy, and any reply of another request, is dropped.
+    // copy is dropped.
     std::optional<Verdict> SequenceBlock(const Reply &reply);
     // The block count and the block number of a block's envelope (fields 0 and 1).
     struct BlockEnvelope {
@@ -429,9 +429,9 @@ private:
     // The blocks of the last block download: the head they carry, the count the first block
     // announced, the number of the last block kept, the frames sent and received since its
     // request, the answers still due to frames sent before the last acknowledgement, and whether
-    // a refusal went out since that acknowledgement. Kept after the download ended, so that its
-    // late blocks are known; every request starts a new one, or none when it is no block
-    // download.
+    // a refusal went out since that acknowledgement. Kept after the download ended, so that the
+    // next download of the same head waits for its late answers; every request starts a new one,
+    // or none when it is no block download.
     struct BlockSequence {
         QString Head;
         int Count = 0;

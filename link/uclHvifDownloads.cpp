@@ -16,9 +16,6 @@
 
 #include <QTimer>
 
-// One exchange of a download: while it waits, every progress text the target leaves in its
-// mailbox is raised as the progress event and the mailbox emptied, a text left by the last
-// answer included. A failed exchange leaves the link ready.
 // Answers still due to the last block download of the same head (late answers to its request
 // and refusals) would come into the next one and could pass for its first block: they are waited
 // for, up to one reply time-out, and dropped as they come.
@@ -32,6 +29,9 @@ void uclHvif::AwaitLateBlocks(const QString &request) {
     disconnect(counting);
 }
 
+// One exchange of a download: while it waits, every progress text the target leaves in its
+// mailbox is raised as the progress event and the mailbox emptied, a text left by the last
+// answer included. A failed exchange leaves the link ready.
 template <typename Mailbox>
 bool uclHvif::AwaitDownload(Operation &operation, Mailbox &target, int32_t awaited, const QString &request,
                             void (uclHvif::*progress)(const QString &)) {
