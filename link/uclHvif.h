@@ -387,7 +387,10 @@ private:
     template <typename Collection>
     bool DownloadBlocks(Collection *target, Collection *&slot, const QString &name, const QString &request,
                         void (uclHvif::*progress)(const QString &));
-    void AwaitLateBlocks(const QString &request);
+    // Before a block download whose head is that of the last one while answers to the last one
+    // are still due: a request of another head that changes nothing in the instrument, and the
+    // wait for its own answer. False when it never came.
+    bool SettleLine(Operation &operation, const QString &request);
     void FillLogBlockHandlers();
     bool LogBlock(const Reply &reply);
 
@@ -428,16 +431,18 @@ private:
     QHash<QString, ReplyHandler> ReplyHandlers_;
     // The blocks of the last block download: the head they carry, the count the first block
     // announced, the number of the last block kept, the frames sent and received since its
-    // request, the answers still due to frames sent before the last acknowledgement, and whether
-    // a refusal went out since that acknowledgement. Kept after the download ended, so that the
-    // next download of the same head waits for its late answers; every request starts a new one,
-    // or none when it is no block download.
+    // request, the frames sent up to the last acknowledgement (the request before the first),
+    // the answers still due to frames sent before the last acknowledgement of a new block, and
+    // whether a refusal went out since the last acknowledgement. Kept after the download ended,
+    // so that the next download of the same head settles the line first while answers are still
+    // due; every request starts a new one, or none when it is no block download.
     struct BlockSequence {
         QString Head;
         int Count = 0;
         int Kept = 0;
         int Sent = 0;
         int Received = 0;
+        int SentAtAck = 1;
         int LateAnswers = 0;
         bool RefusedSinceAck = false;
     };
@@ -447,6 +452,8 @@ private:
     bool SerialLogFailed_ = false;
     // A send waits out the link delay: the reply time-out does not count meanwhile.
     bool ReplyTimeoutHeld_ = false;
+    // The request that settles the line waits for its answer: any answer of its head ends it.
+    bool SettlingLine_ = false;
 
     bool CalibrationFailLogged_ = false;
     QString ZeroResult_;

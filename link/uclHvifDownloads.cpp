@@ -14,19 +14,23 @@
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
 
-#include <QTimer>
+#include <QScopedValueRollback>
 
-// Answers still due to the last block download of the same head (late answers to its request
-// and refusals) would come into the next one and could pass for its first block: they are waited
-// for, up to one reply time-out, and dropped as they come.
-void uclHvif::AwaitLateBlocks(const QString &request) {
-    if (!Blocks_ || Blocks_->Head != request.left(4) || !tmrTimer->isActive())
-        return;
-    int ticks = 0;
-    const QMetaObject::Connection counting = connect(tmrTimer, &QTimer::timeout, this, [&ticks] { ++ticks; });
-    while (Blocks_ && Blocks_->Sent > Blocks_->Received && ticks <= TimeoutTicks_ && !Cancel_)
-        Yield();
-    disconnect(counting);
+// Answers still due to the last block download of the same head (late answers to its request,
+// its resends and refusals) would come into the next one and could pass for its blocks: the
+// answers name no channel of the calibration history, and the envelopes of two logs can agree.
+// The line keeps order, so the answer to a request of another head proves that nothing sent
+// before it is still on its way. The link probe's request serves, as it changes nothing in the
+// instrument; every answer before its own is dropped as stale.
+bool uclHvif::SettleLine(Operation &operation, const QString &request) {
+    if (!Blocks_ || Blocks_->Head != request.left(4) || Blocks_->Sent <= Blocks_->Received)
+        return true;
+    const QScopedValueRollback settling(SettlingLine_, true);
+    if (operation.exchange(StatusAwaitReply, QStringLiteral("RC,R,")))
+        return true;
+    if (!Cancel_)
+        AppendSerialLog(QStringLiteral("<<< The instrument did not answer the line check: %1 not sent >>>").arg(request));
+    return false;
 }
 
 // One exchange of a download: while it waits, every progress text the target leaves in its
@@ -42,9 +46,8 @@ bool uclHvif::AwaitDownload(Operation &operation, Mailbox &target, int32_t await
         target.setMessageString(QString());
         emit(this->*progress)(text);
     };
-    if (awaited == StatusAwaitBlocks)
-        AwaitLateBlocks(request);
-    const bool done = operation.exchange(awaited, request, forward);
+    const bool done = (awaited != StatusAwaitBlocks || SettleLine(operation, request)) &&
+                      operation.exchange(awaited, request, forward);
     forward();
     if (done && OperationOk_)
         return true;

@@ -130,7 +130,8 @@ void uclHvif::FramingLoop(bool infrared) {
             // A new block starts the retries again. A block that came again, because the
             // instrument did not hear its acknowledgement, does not: an instrument that never
             // hears one ends the download after the retries instead of sending it for ever.
-            if (frame.back() == QChar(ETB)) {
+            // Only a block kept ends the answer, never a copy.
+            if (verdict == Verdict::Replayed || frame.back() == QChar(ETB)) {
                 NoteAcknowledgement(verdict == Verdict::Accepted);
                 DataSend(AckFrame(), verdict == Verdict::Accepted);
             } else {
@@ -163,12 +164,19 @@ void uclHvif::NoteRefusal() {
         Blocks_->RefusedSinceAck = true;
 }
 
+// A new block answers the last acknowledgement sent (or the request, before the first one) or a
+// frame after it: the instrument sends it only once it heard that acknowledgement. The line keeps
+// order, so what was sent before then has had its answer or lost it, and only the frames sent
+// after that acknowledgement can still be answered, each once. A frame whose answer was lost so
+// stops counting as owed at the next block.
 void uclHvif::NoteAcknowledgement(bool newBlock) {
     if (!Blocks_)
         return;
-    Blocks_->RefusedSinceAck = false;
+    BlockSequence &blocks = *Blocks_;
+    blocks.RefusedSinceAck = false;
     if (newBlock)
-        Blocks_->LateAnswers = std::max(0, Blocks_->Sent - Blocks_->Received);
+        blocks.LateAnswers = std::max(0, std::min(blocks.Sent - blocks.Received, blocks.Sent - blocks.SentAtAck));
+    blocks.SentAtAck = blocks.Sent + 1;  // the acknowledgement about to go out
 }
 
 void uclHvif::ZelIrDA1_Notify() {

@@ -5,6 +5,7 @@
 #include "core/ProgramValues.h"
 #include "link/ReplyFields.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 void uclHvif::setReplyHandler(const QStringList &heads, ReplyHandler handler) {
@@ -34,14 +35,28 @@ uclHvif::Verdict uclHvif::ParseReply(const QString &frame) {
             AddLog(QStringLiteral("<<< Format error >>>"));
             return Verdict::Refused;
         }
+        // The station field and the head are read from their places in the frame, once, for
+        // both the request the reply must answer and the handler it goes to: a frame with
+        // anything else there cannot be placed, whatever its checksum says.
+        const auto printable = [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 127; };
+        if (frame.front() != QChar(STX) || !std::all_of(frame.cbegin() + 1, frame.cbegin() + 10, printable) ||
+            frame.at(9) != u',') {
+            AddLog(QStringLiteral("<<< Format error >>>"));
+            return Verdict::Refused;
+        }
+        reply.Head = frame.mid(5, 4);
         // A reply to another request is no answer to this one, whatever it says (a refusal or a
         // busy answer included): it is dropped and the wait goes on.
-        if (const QString head = frame.mid(5, 4), awaited = AwaitedHead(); awaited.isEmpty() || head != awaited) {
+        if (const QString awaited = AwaitedHead(); awaited.isEmpty() || reply.Head != awaited) {
             AddLog(QStringLiteral("<<< Stale reply %1 dropped: %2 >>>")
-                       .arg(ShowControlChars(head), awaited.isEmpty() ? QStringLiteral("no request awaits an answer")
-                                                                      : QStringLiteral("awaiting ") + awaited));
+                       .arg(reply.Head, awaited.isEmpty() ? QStringLiteral("no request awaits an answer")
+                                                          : QStringLiteral("awaiting ") + awaited));
             return Verdict::Dropped;
         }
+        // Any answer to the request that settles the line proves that nothing sent before it is
+        // still on its way.
+        if (SettlingLine_)
+            return Verdict::Accepted;
         if (reply.Answer == QChar(NAK)) {
             AddLog(QStringLiteral("<<< NAK received >>>"));
             return Verdict::Refused;
@@ -56,12 +71,9 @@ uclHvif::Verdict uclHvif::ParseReply(const QString &frame) {
         QString text = frame;
         text.replace(QChar(CR), u',');
         reply.Frame = text;
-        text = StripControlChars(text);
-        if (text.size() < 11)
-            throw std::runtime_error("reply too short");
-        text = text.mid(4, text.size() - 6);
-        reply.Head = text.left(4);
-        reply.Fields = text.mid(5).split(u',', Qt::SkipEmptyParts);
+        // The body runs from after the head's "," to the ETX; the answer character and any other
+        // control character in it are no part of its fields.
+        reply.Fields = StripControlChars(text.mid(10, n - 13)).split(u',', Qt::SkipEmptyParts);
 
         const auto handler = ReplyHandlers_.constFind(reply.Head);
         if (handler == ReplyHandlers_.constEnd())
@@ -115,8 +127,10 @@ std::optional<uclHvif::Verdict> uclHvif::SequenceBlock(const Reply &reply) {
     const std::optional<BlockEnvelope> envelope = EnvelopeOf(reply);
     if (!envelope) {
         // The short acknowledgement a calibration history without entries may answer with is
-        // judged by its handler; any other block without its number cannot be placed.
-        if (waiting && blocks.Kept == 0 && reply.Answer == QChar(ACK) && reply.FieldCount() == 0)
+        // judged by its handler; any other block without its number cannot be placed, and no
+        // other log is ever answered so: the instrument sends an empty log as a block without lines.
+        if (waiting && blocks.Kept == 0 && blocks.Head == QStringLiteral("IH,R") && reply.Answer == QChar(ACK) &&
+            reply.FieldCount() == 0)
             return std::nullopt;
         AddLog(QStringLiteral("<<< Block without a block number >>>"));
         return waiting ? Verdict::Refused : Verdict::Dropped;
@@ -125,10 +139,29 @@ std::optional<uclHvif::Verdict> uclHvif::SequenceBlock(const Reply &reply) {
     if (envelope->Number <= blocks.Kept) {
         if (waiting && blocks.LateAnswers > 0) {
             --blocks.LateAnswers;
+            // A copy of the block last kept that follows a refusal may be a late answer or the
+            // answer to that refusal (the instrument never heard the acknowledgement): the
+            // acknowledgement carries no block number, so neither is safe to answer. Refused, it
+            // comes again at once, the block after it if the instrument had moved on, and a
+            // copy that answers the refusal is known once no late answer is still due. Asking
+            // again costs no retry, as the late answers it spends are few.
+            if (envelope->Number == blocks.Kept && blocks.RefusedSinceAck) {
+                RetryCount_ = std::max<int16_t>(0, RetryCount_ - 1);
+                AddLog(QStringLiteral("<<< Block received again: a late answer or an answer to the refusal, asked "
+                                      "again (%1) >>>")
+                           .arg(which));
+                return Verdict::Refused;
+            }
             AddLog(QStringLiteral("<<< Block received again: dropped, a late answer (%1) >>>").arg(which));
             return Verdict::Dropped;
         }
         if (waiting && envelope->Number == blocks.Kept && blocks.RefusedSinceAck) {
+            // The copy of a block that is not the last must say what the block said: a copy whose
+            // count changed or that ends the answer is damaged, and is asked for again.
+            if (envelope->Count != blocks.Count || reply.Terminator != QChar(ETB)) {
+                AddLog(QStringLiteral("<<< Block received again with another count or end: refused (%1) >>>").arg(which));
+                return Verdict::Refused;
+            }
             AddLog(QStringLiteral("<<< Block received again: not kept twice (%1) >>>").arg(which));
             return Verdict::Replayed;
         }

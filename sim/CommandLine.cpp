@@ -10,13 +10,14 @@ constexpr std::pair<const char *, Fault> kFaultNames[] = {
     {"bad-checksum", Fault::BadChecksum}, {"nak", Fault::Nak},       {"busy", Fault::Busy},
     {"silence", Fault::Silence},          {"lone-cr", Fault::LoneCr}, {"split", Fault::Split},
     {"merged", Fault::Merged},            {"junk", Fault::Junk},     {"slow", Fault::Slow},
-    {"lost-ack", Fault::LostAck},         {"refuse", Fault::Refuse},
+    {"lost-ack", Fault::LostAck},         {"refuse", Fault::Refuse},  {"swapped-end", Fault::SwappedEnd},
+    {"lost-frame", Fault::LostFrame},
 };
 
 bool parseFault(const QString &text, FaultOption *option, QString *error) {
     const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() > 3) {
-        *error = QStringLiteral("fault \"%1\": at most NAME:TIMES:HEAD").arg(text);
+    if (parts.size() > 4) {
+        *error = QStringLiteral("fault \"%1\": at most NAME:TIMES:HEAD:AFTER").arg(text);
         return false;
     }
     bool known = false;
@@ -40,6 +41,14 @@ bool parseFault(const QString &text, FaultOption *option, QString *error) {
         }
     }
     option->head = parts.size() > 2 ? parts[2].toLatin1() : QByteArray();
+    if (parts.size() > 3) {
+        bool ok = false;
+        option->after = parts[3].toInt(&ok);
+        if (!ok || option->after < 0) {
+            *error = QStringLiteral("fault \"%1\": AFTER must be a whole number from 0").arg(text);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -52,7 +61,7 @@ bool parseCommandLine(const QStringList &arguments, CommandLine *commandLine, QS
         const bool hasValue = i + 1 < arguments.size();
         if (argument == QLatin1String("--fault")) {
             if (!hasValue) {
-                *error = QStringLiteral("--fault needs NAME[:TIMES[:HEAD]]");
+                *error = QStringLiteral("--fault needs NAME[:TIMES[:HEAD[:AFTER]]]");
                 return false;
             }
             FaultOption option;
@@ -93,14 +102,14 @@ void applyFaults(const CommandLine &commandLine, Simulator &simulator) {
     if (commandLine.slowDelayMs >= 0)
         simulator.setSlowDelay(commandLine.slowDelayMs);
     for (const FaultOption &option : commandLine.faults)
-        simulator.setFault(option.fault, option.times, option.head);
+        simulator.setFault(option.fault, option.times, option.head, option.after);
 }
 
 QString usageText() {
     QStringList names;
     for (const auto &[name, fault] : kFaultNames)
         names << QLatin1String(name);
-    return QStringLiteral("usage: tq35x-sim [--fault NAME[:TIMES[:HEAD]]]... [--power-on-delay MS] [--slow-delay MS] [FILE]\n"
+    return QStringLiteral("usage: tq35x-sim [--fault NAME[:TIMES[:HEAD[:AFTER]]]]... [--power-on-delay MS] [--slow-delay MS] [FILE]\n"
                           "faults: %1\n")
         .arg(names.join(QStringLiteral(", ")));
 }

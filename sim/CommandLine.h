@@ -8,11 +8,12 @@
 
 namespace sim {
 
-// One fault asked for on tq35x-sim's command line: "--fault NAME[:TIMES[:HEAD]]".
+// One fault asked for on tq35x-sim's command line: "--fault NAME[:TIMES[:HEAD[:AFTER]]]".
 struct FaultOption {
     Fault fault = Fault::Silence;
     int times = -1;    // every answer unless a count is given
     QByteArray head;   // every command unless one is given ("DR,R")
+    int after = 0;     // the answers it passes untouched before it applies
 };
 
 // What tq35x-sim's command line asks for.

@@ -3,6 +3,8 @@
 #include <QMutexLocker>
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -105,11 +107,11 @@ void Simulator::removeCommand(const QByteArray &head) {
     commands_.remove(head);
 }
 
-void Simulator::setFault(Fault fault, int times, const QByteArray &head) {
+void Simulator::setFault(Fault fault, int times, const QByteArray &head, int after) {
     if (times == 0)
         faults_.remove(fault);
     else
-        faults_.insert(fault, {times, head});
+        faults_.insert(fault, {times, head, after});
 }
 
 void Simulator::clearFaults() {
@@ -170,7 +172,7 @@ void Simulator::onReadable() {
 }
 
 void Simulator::handleFrame(const HostFrame &frame) {
-    if (!poweredOn_ || !frame.wellFormed)
+    if (!poweredOn_ || !frame.wellFormed || takeFault(Fault::LostFrame, frame.head()))
         return;
     if (!frame.checksumOk) {
         // A garbled request is refused under its own head when it has one.
@@ -252,6 +254,10 @@ bool Simulator::takeFault(Fault fault, const QByteArray &head) {
     auto it = faults_.find(fault);
     if (it == faults_.end() || (!it->head.isEmpty() && it->head != head))
         return false;
+    if (it->after > 0) {
+        --it->after;
+        return false;
+    }
     if (it->times > 0 && --it->times == 0)
         faults_.erase(it);
     return true;
@@ -275,6 +281,8 @@ bool Simulator::answer(const QByteArray &frame, const QByteArray &next) {
         const quint8 wrong = static_cast<quint8>(out.mid(at, 2).toUInt(nullptr, 16) + 1);
         out.replace(at, 2, QByteArray::number(wrong, 16).toUpper().rightJustified(2, '0'));
     }
+    if (takeFault(Fault::SwappedEnd, head))
+        out.back() = out.back() == EOT ? ETB : EOT;
     const bool merged = takeFault(Fault::Merged, head);
     if (merged)
         out += next.isEmpty() ? out : next;
@@ -292,17 +300,13 @@ bool Simulator::answer(const QByteArray &frame, const QByteArray &next) {
     return merged && !next.isEmpty();
 }
 
-// Each answer is due its own delay after it was made, so a late answer is overtaken by the
-// answers made after it that are not late; answers due at the same time keep their order.
+// Each answer is due its own delay after it was made, but the line keeps order: an answer made
+// after a late one waits behind it, as the instrument answers its requests one after another.
 void Simulator::enqueue(const QByteArray &bytes, int delayMs) {
     if (!clock_.isValid())
         clock_.start();
-    const Chunk chunk{bytes, clock_.elapsed() + delayMs};
-    // A chunk partly written stays first: its rest must follow on the line.
-    qsizetype at = writing_ ? 1 : 0;
-    while (at < out_.size() && out_.at(at).dueMs <= chunk.dueMs)
-        ++at;
-    out_.insert(at, chunk);
+    const qint64 due = clock_.elapsed() + delayMs;
+    out_.append({bytes, out_.isEmpty() ? due : std::max(due, out_.last().dueMs)});
     pump();
 }
 

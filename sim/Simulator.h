@@ -50,6 +50,9 @@ enum class Fault {
                   // taken as accepted, so the host's later refusal brings the same block again
     Refuse,       // the request is refused with a NAK short answer and not carried out: nothing
                   // stored, nothing erased, no power off
+    SwappedEnd,   // the frame's terminator swapped, EOT for ETB and ETB for EOT: the byte after the
+                  // checksum, which no check covers
+    LostFrame,    // a frame of the host's is lost on the line: the instrument hears nothing of it
 };
 
 // The instrument's end of a pseudo-terminal pair. The host opens slavePath() exactly as a
@@ -74,8 +77,9 @@ public:
     void removeCommand(const QByteArray &head);
 
     // times < 0: every answer from now on; times 0 removes the fault. With `head` ("XZ,R")
-    // the fault applies only to the answers to that command.
-    void setFault(Fault fault, int times = 1, const QByteArray &head = {});
+    // the fault applies only to the answers to that command; the first `after` answers it would
+    // apply to pass untouched.
+    void setFault(Fault fault, int times = 1, const QByteArray &head = {}, int after = 0);
     void clearFaults();
     void setSlowDelay(int ms) { slowDelayMs_ = ms; }
     void setSplitDelay(int ms) { splitDelayMs_ = ms; }
@@ -128,6 +132,7 @@ private:
     struct FaultSetting {
         int times = 0;
         QByteArray head;
+        int after = 0;
     };
     QMap<Fault, FaultSetting> faults_;
     int slowDelayMs_ = 300;

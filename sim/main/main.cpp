@@ -1,4 +1,4 @@
-// tq35x-sim [--fault NAME[:TIMES[:HEAD]]]... [--power-on-delay MS] [--slow-delay MS] [FILE]: serves one simulated
+// tq35x-sim [--fault NAME[:TIMES[:HEAD[:AFTER]]]]... [--power-on-delay MS] [--slow-delay MS] [FILE]: serves one simulated
 // instrument on a pseudo-terminal until killed. The first line on stdout is the path of the
 // terminal to open as the serial port; FILE describes the instrument's memory and the options
 // make it misbehave (see sim/README.md).

@@ -8,6 +8,7 @@
 #include "core/OleDate.h"
 #include "instrument/DefaultInstrument.h"
 #include "instrument/clsInstrument.h"
+#include "logs/clsHistorys.h"
 #include "sim/Instrument.h"
 #include "support/SimulatedInstrument.h"
 
@@ -44,6 +45,16 @@ inline std::string DatabaseText() {
         }
     }
     return text.join(u'\n').toStdString();
+}
+
+// The stored rows, without the times of writing a history, which differ between two downloads.
+inline std::string StoredRows() {
+    {
+        Database db = Database::open(LogDatabasePath());
+        db.exec(QStringLiteral("Update cHistory Set WriteDates=''"));
+        db.exec(QStringLiteral("Update Log_Head Set Dates='' Where Types=3"));
+    }
+    return DatabaseText();
 }
 
 // The instrument answers the download asked for by `request` late at block `block` (from 1):
@@ -98,6 +109,19 @@ protected:
     void TearDown() override {
         OperationState = 0;
         LinkTest::TearDown();
+    }
+
+    // The calibration history of the seven channels downloaded and, when it came whole, stored as
+    // the download sequences store it.
+    bool downloadHistory() {
+        clsHistorys history;
+        history.setInstruments(connected);
+        const bool done = link->GetHistory(&history);
+        for (clsHistory &record : history) {
+            record.setInstrument(connected);
+            record.HistoryUpdate();
+        }
+        return done;
     }
 
     // Every record of a downloaded collection, given the connected instrument and stored.

@@ -6,7 +6,6 @@
 
 #include "logs/clsAlarmEvents.h"
 #include "logs/clsAlarms.h"
-#include "logs/clsHistorys.h"
 #include "logs/clsIntervals.h"
 #include "logs/clsPowerEvents.h"
 #include "logs/clsTroubleEvents.h"
@@ -67,16 +66,6 @@ QString description() {
                     .arg(entry % 60, 2, 10, QChar(u'0'))
                     .arg(entry % 7);
     return text;
-}
-
-// The stored rows, without the times of writing a history, which differ between two downloads.
-std::string StoredRows() {
-    {
-        Database db = Database::open(LogDatabasePath());
-        db.exec(QStringLiteral("Update cHistory Set WriteDates=''"));
-        db.exec(QStringLiteral("Update Log_Head Set Dates='' Where Types=3"));
-    }
-    return DatabaseText();
 }
 
 struct LogKind {
@@ -146,13 +135,7 @@ protected:
             return fetch<clsTroubleEvents>(&uclHvif::GetTroubleEvent);
         if (head == "DO,R")
             return fetch<clsPowerEvents>(&uclHvif::GetPowerEvent);
-        clsHistorys history;
-        history.setInstruments(connected);
-        EXPECT_TRUE(link->GetHistory(&history));
-        for (clsHistory &record : history) {
-            record.setInstrument(connected);
-            record.HistoryUpdate();
-        }
+        EXPECT_TRUE(downloadHistory());
         return StoredRows();
     }
     template <typename Collection>

@@ -5,6 +5,8 @@
 // acknowledged.
 #include "LinkFixture.h"
 
+#include <numeric>
+
 using namespace linktest;
 using testsupport::PtyPeer;
 
@@ -15,6 +17,16 @@ QByteArray block(int number, int count, char terminator) {
     const QByteArray text = QByteArray("DR,R,") + QByteArray::number(count).rightJustified(4, '0') + ',' +
                             QByteArray::number(number).rightJustified(4, '0') + ",01\rL" + QByteArray::number(number);
     return frame(text.constData(), terminator);
+}
+// A frame with the station field given in place of "0001".
+QByteArray station(const char *field, const char *text, char terminator) {
+    QByteArray framed = frame(text, terminator);
+    const QByteArray given(field);
+    const int difference = std::accumulate(given.begin(), given.end(), 0) - (4 * '0' + 1);
+    framed.replace(1, 4, given);
+    const int checksum = framed.mid(framed.size() - 3, 2).toInt(nullptr, 16);
+    framed.replace(framed.size() - 3, 2, QByteArray::number((checksum - difference) & 0xFF, 16).toUpper().rightJustified(2, '0'));
+    return framed;
 }
 constexpr char ETB = uclHvif::ETB;
 constexpr char EOT = uclHvif::EOT;
@@ -97,11 +109,29 @@ const SequenceCase kCases[] = {
     {"a copy answering a refusal after the acknowledgement is acknowledged",
      {block(1, 2, ETB), {}, block(1, 2, ETB), block(2, 2, EOT)}, true, {"L1", "L2"}, framesOf("RANA"),
      "<<< Block received again: not kept twice (block 1 of 2, 1 kept) >>>"},
-    // The request went out twice before block 1 came: one answer to it is still due, and the
-    // first copy after the acknowledgement is taken for it; the next copy answers a refusal.
-    {"a copy is first taken for a late answer still due",
+    // The request went out twice before block 1 came: one answer to it may still be due, and the
+    // first copy after the refusal may be that one: it is refused at once; the next copy answers
+    // a refusal.
+    {"a copy that may be a late answer still due is asked for again",
      {{}, block(1, 2, ETB), {}, block(1, 2, ETB), block(1, 2, ETB), block(2, 2, EOT)}, true, {"L1", "L2"},
-     framesOf("RRANNA"), "<<< Block received again: dropped, a late answer (block 1 of 2, 1 kept) >>>"},
+     framesOf("RRANNA"),
+     "<<< Block received again: a late answer or an answer to the refusal, asked again (block 1 of 2, 1 kept) >>>"},
+    // A copy that comes before any refusal since the acknowledgement can only be a late answer.
+    {"a late answer before any refusal is dropped",
+     {{}, block(1, 2, ETB), block(1, 2, ETB) + block(2, 2, EOT)}, true, {"L1", "L2"}, framesOf("RRA"),
+     "<<< Block received again: dropped, a late answer (block 1 of 2, 1 kept) >>>"},
+    // The copy that answers the refusal ends the answer, though its envelope says two blocks: its
+    // end is damaged, it is refused and comes again.
+    {"a copy that ends the answer before the last block is refused",
+     {block(1, 2, ETB), {}, block(1, 2, EOT), block(1, 2, ETB), block(2, 2, EOT)}, true, {"L1", "L2"},
+     framesOf("RANNA"), "<<< Block received again with another count or end: refused (block 1 of 2, 1 kept) >>>"},
+    // The station field holds a control character: the frame cannot be read, whatever its checksum.
+    {"a frame with a control character in its station field is refused",
+     {block(1, 2, ETB), station("\x01\x01\x01\x01", "DR,RDR,R,0002,0002,01\rLX", EOT), block(2, 2, EOT)}, true,
+     {"L1", "L2"}, framesOf("RAN"), "<<< Format error >>>"},
+    // A bare acknowledgement with no envelope is an empty answer only to the calibration history.
+    {"a bare acknowledgement is no empty trend", {frame("DR,R,\x06", EOT), block(1, 1, EOT)}, true, {"L1"},
+     {kIntervalRequest, frame("DR,R,\x15", EOT)}, "<<< Block without a block number >>>"},
 };
 
 }  // namespace
@@ -119,7 +149,7 @@ TEST_F(BlockSequence, OnlyTheNextBlockIsTakenAndTheDownloadEndsOnlyWithTheLast) 
         EXPECT_EQ(link->Status(), c.done ? uclHvif::StatusDone : uclHvif::StatusFailed);
         QStringList kept;
         for (const uclHvif::Reply &reply : replies)
-            kept << reply.Fields.last();
+            kept << reply.Fields.value(reply.FieldCount() - 1);
         EXPECT_EQ(kept, c.kept);
         PtyPeer::waitFor([] { return false; }, 50);  // nothing more goes out
         EXPECT_EQ(sentFrames(), c.sent);

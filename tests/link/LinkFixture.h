@@ -21,6 +21,8 @@ struct LinkTestAccess {
     static bool probing(const uclHvif &link) { return link.LinkState_ == uclHvif::LinkProbing; }
     static void lineError(uclHvif &link, int16_t event) { link.LineError(event); }
     static void modemLineChange(uclHvif &link) { link.ModemLineChange(); }
+    // A reply time-out shorter than the whole second setTimeout takes, in 100 ms ticks.
+    static void setTimeoutTicks(uclHvif &link, int16_t ticks) { link.TimeoutTicks_ = ticks; }
 };
 
 namespace linktest {

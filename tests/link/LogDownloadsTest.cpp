@@ -158,7 +158,8 @@ TEST_F(LogDownloads, ABlockSentAgainAfterALostAcknowledgementIsKeptOnce) {
     // The last block twice in one write: the download is done with the first, and the second,
     // which answers no request, is dropped.
     QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
-        if (sim::HostFrame::parse(raw).isAck() && sim.hostTexts().size() == 3)
+        const sim::HostFrame frame = sim::HostFrame::parse(raw);
+        if (frame.isAck() && sim.hostTexts().count(frame.text) == 2)
             sim.setFault(sim::Fault::Merged);
     });
     sim.clearRecord();

@@ -12,14 +12,15 @@ TEST(SimCommandLine, ReadsFaultsDelayAndFile) {
     CommandLine options;
     QString error;
     ASSERT_TRUE(parseCommandLine({"--fault", "silence", "--fault", "nak:2:XZ,R", "--fault", "busy::DR,R", "--fault",
-                                  "lost-ack::DJ,R", "--fault", "refuse:4:RO,W", "--power-on-delay", "500",
+                                  "lost-ack::DJ,R", "--fault", "refuse:4:RO,W", "--fault", "swapped-end:1:DR,R:1",
+                                  "--power-on-delay", "500",
                                   "--slow-delay", "1500", "memory.txt"},
                                  &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.descriptionFile, QStringLiteral("memory.txt"));
     EXPECT_EQ(options.powerOnDelayMs, 500);
     EXPECT_EQ(options.slowDelayMs, 1500);
-    ASSERT_EQ(options.faults.size(), 5);
+    ASSERT_EQ(options.faults.size(), 6);
     EXPECT_EQ(options.faults[0].fault, Fault::Silence);
     EXPECT_EQ(options.faults[0].times, -1);
     EXPECT_TRUE(options.faults[0].head.isEmpty());
@@ -32,6 +33,9 @@ TEST(SimCommandLine, ReadsFaultsDelayAndFile) {
     EXPECT_EQ(options.faults[3].head, QByteArray("DJ,R"));
     EXPECT_EQ(options.faults[4].fault, Fault::Refuse);
     EXPECT_EQ(options.faults[4].times, 4);
+    EXPECT_EQ(options.faults[4].after, 0);
+    EXPECT_EQ(options.faults[5].fault, Fault::SwappedEnd);
+    EXPECT_EQ(options.faults[5].after, 1);
 
     ASSERT_TRUE(parseCommandLine({}, &options, &error));
     EXPECT_TRUE(options.descriptionFile.isEmpty());
@@ -43,7 +47,7 @@ TEST(SimCommandLine, ReadsFaultsDelayAndFile) {
 TEST(SimCommandLine, RefusesWrongArguments) {
     const QStringList wrong[] = {
         {"--fault"},          {"--fault", "deaf"},         {"--fault", "nak:0"},  {"--fault", "nak:x"},
-        {"--fault", "nak:1:XZ,R:9"}, {"--power-on-delay"}, {"--power-on-delay", "soon"}, {"--quiet"},
+        {"--fault", "nak:1:XZ,R:9:9"}, {"--fault", "nak:1:XZ,R:x"}, {"--power-on-delay"}, {"--power-on-delay", "soon"}, {"--quiet"},
         {"--slow-delay"},     {"--slow-delay", "-5"},
         {"a.txt", "b.txt"},
     };

@@ -132,6 +132,7 @@ TEST_F(SimulatorFixture, FaultModes) {
         {Fault::Merged, good + good},
         {Fault::Slow, good},
         {Fault::Split, good},
+        {Fault::SwappedEnd, good.chopped(1) + ETB},
     };
     for (const Case &c : cases) {
         sim.setFault(c.fault);
@@ -260,29 +261,28 @@ TEST_F(SimulatorFixture, AcknowledgementsPastTheLastBlockEndTheAnswer) {
     EXPECT_EQ(client->readFrame(), req("VP,R,0123"));
 }
 
-// Each slow answer is late on its own: the resend of a block that is not slow, and the next
-// block, overtake the late first answer, which still comes after its delay.
-TEST_F(SimulatorFixture, ALateAnswerIsOvertakenByLaterAnswers) {
-    const QByteArray first = buildFrame("DR,R,0003,0001,01\rL1", ETB);
-    const QByteArray second = buildFrame("DR,R,0003,0002,01\rL2\rL2b", ETB);
-    sim.setSlowDelay(1000);
-    sim.setFault(Fault::Slow, 1, "DR,R");
-    client->send(req("DR,R,"));
-    EXPECT_EQ(client->readFor(50), QByteArray());
-    client->send(ackFrame("DR,R,", NAK));
-    EXPECT_EQ(client->readFrame(), first);
-    client->send(ackFrame("DR,R,"));
-    EXPECT_EQ(client->readFrame(), second);
-    EXPECT_EQ(client->readFrame(), first);  // the late one
-
-    // Two slow answers in a row are each late by the delay from their own making.
-    sim.setSlowDelay(800);
-    sim.setFault(Fault::Slow, 2, "VP,R");
-    client->send(req("VP,R,"));
+// The line keeps order: the answers made after a late one wait behind it.
+TEST_F(SimulatorFixture, ALateAnswerHoldsBackTheAnswersAfterIt) {
+    sim.setSlowDelay(300);
+    sim.setFault(Fault::Slow, 1, "VP,R");
     client->send(req("VP,R,"));
     client->send(req("XC,E,"));
-    EXPECT_EQ(client->readFrame(), buildFrame(QByteArray("XC,E,") + ACK));
     EXPECT_EQ(client->readFrame(), req("VP,R,0123"));
+    EXPECT_EQ(client->readFrame(), buildFrame(QByteArray("XC,E,") + ACK));
+}
+
+// A fault can pass its first answers untouched; a lost frame of the host's is never answered.
+TEST_F(SimulatorFixture, AFaultAfterItsFirstAnswersAndALostHostFrame) {
+    sim.setFault(Fault::SwappedEnd, 1, "VP,R", 1);
+    client->send(req("VP,R,"));
+    EXPECT_EQ(client->readFrame(), req("VP,R,0123"));
+    client->send(req("VP,R,"));
+    EXPECT_EQ(client->readFrame(), req("VP,R,0123").chopped(1) + ETB);
+
+    sim.setFault(Fault::LostFrame, 1, "VP,R");
+    client->send(req("VP,R,"));
+    EXPECT_EQ(client->readFor(120), QByteArray());
+    client->send(req("VP,R,"));
     EXPECT_EQ(client->readFrame(), req("VP,R,0123"));
 }
 
