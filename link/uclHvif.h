@@ -324,15 +324,17 @@ private:
         return status == StatusAwaitBlocks || status == StatusAwaitReply || status == StatusAwaitAck;
     }
     // Where a reply stands in the running block download. Only the block after the last one
-    // kept is handed on (no value); it must carry the block count of the first block and end
-    // the answer exactly when it is the last block. The instrument answers every frame it
-    // hears once, so a copy of the block last kept (or an older block) is first taken for one
-    // of the late answers still due to frames sent before our acknowledgement: the instrument
-    // has moved on since, and acknowledging the copy would make it skip a block, so it is
-    // dropped. When no such answer is due, a copy of the block last kept that follows a refusal
-    // sent after the acknowledgement answers that refusal: the instrument never heard the
-    // acknowledgement, and the copy is acknowledged again without being kept twice. Any other
-    // copy is dropped.
+    // kept is handed on (no value); it must carry the block count of the first block, and a gap
+    // or another count fails the download. Its terminator, which the checksum does not cover,
+    // must end the answer exactly when it is the last block, or the block is refused as damaged.
+    // The instrument answers every frame it hears once, so a copy of the block last kept (or an
+    // older block) may be one of the late answers still due to frames sent before our
+    // acknowledgement: the instrument has moved on since, and acknowledging the copy would make
+    // it skip a block. Such a copy is dropped, or refused when it follows a refusal sent after the
+    // acknowledgement (it may be that refusal's answer). When no such answer is due, a copy of
+    // the block last kept that follows a refusal sent after the acknowledgement answers that
+    // refusal: the instrument never heard the acknowledgement, and the copy is acknowledged again
+    // without being kept twice, never taken for the end of the answer. Any other copy is dropped.
     std::optional<Verdict> SequenceBlock(const Reply &reply);
     // The block count and the block number of a block's envelope (fields 0 and 1).
     struct BlockEnvelope {

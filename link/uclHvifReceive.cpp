@@ -130,8 +130,10 @@ void uclHvif::FramingLoop(bool infrared) {
             // A new block starts the retries again. A block that came again, because the
             // instrument did not hear its acknowledgement, does not: an instrument that never
             // hears one ends the download after the retries instead of sending it for ever.
-            // Only a block kept ends the answer, never a copy.
-            if (verdict == Verdict::Replayed || frame.back() == QChar(ETB)) {
+            // Only a block kept ends the answer, never a copy. A single reply is the whole answer
+            // whatever its terminator, which no checksum covers: acknowledged, it would leave the
+            // exchange waiting for a block that never comes.
+            if (verdict == Verdict::Replayed || (Status_ == StatusAwaitBlocks && frame.back() == QChar(ETB))) {
                 NoteAcknowledgement(verdict == Verdict::Accepted);
                 DataSend(AckFrame(), verdict == Verdict::Accepted);
             } else {

@@ -173,11 +173,18 @@ std::optional<uclHvif::Verdict> uclHvif::SequenceBlock(const Reply &reply) {
         return Verdict::Dropped;
     }
     const bool last = reply.Terminator == QChar(EOT);
+    const QString ends = last ? QStringLiteral(", ends the answer") : QString();
     if (envelope->Number != blocks.Kept + 1 || (blocks.Kept > 0 && envelope->Count != blocks.Count) ||
-        envelope->Number > envelope->Count || last != (envelope->Number == envelope->Count)) {
-        AddLog(QStringLiteral("<<< Block out of sequence: download failed (%1%2) >>>")
-                   .arg(which, last ? QStringLiteral(", ends the answer") : QString()));
+        envelope->Number > envelope->Count) {
+        AddLog(QStringLiteral("<<< Block out of sequence: download failed (%1%2) >>>").arg(which, ends));
         return Verdict::OutOfSequence;
+    }
+    // The terminator follows the checksum, which does not cover it: one that does not say what
+    // the envelope says (the last block ends the answer, no other does) was damaged on the line,
+    // and the block is asked for again.
+    if (last != (envelope->Number == envelope->Count)) {
+        AddLog(QStringLiteral("<<< Block whose end does not match its envelope: refused (%1%2) >>>").arg(which, ends));
+        return Verdict::Refused;
     }
     return std::nullopt;
 }

@@ -332,6 +332,22 @@ TEST_F(AutomaticStart, EveryAcknowledgementLostEndsInAFailureAfterTheRetries) {
     EXPECT_EQ(sent(log, QStringLiteral("XC,")), 0);
 }
 
+// The program's first acknowledgement is lost, and the copy of block 1 that answers its refusal
+// ends with EOT (the terminator follows the checksum, which does not cover it): the copy ends
+// nothing, every sample is stored, and only then is the logger cleared.
+TEST_F(AutomaticStart, ACopyThatEndsTheAnswerEndsNothingAndEverySampleIsStored) {
+    startSimulator({QStringLiteral("--fault"), QStringLiteral("lost-ack:1:DR,R"), QStringLiteral("--fault"),
+                    QStringLiteral("swapped-end:1:DR,R:1")},
+                   SeveralBlockInstrument());
+    writeSettings(true, 1, 3);
+
+    const QStringList log = runUntilReported({QStringLiteral("-R")});
+    endProgram();
+    EXPECT_EQ(query(QStringLiteral("Select Count(*) From Interval_Data")).front().front().toInt(), 400);
+    EXPECT_EQ(sent(log, QStringLiteral("XC,E,")), 1);
+    EXPECT_EQ(MatchingPrefixes(log, {5510, 5511}), SerialPrefixes({5510}));
+}
+
 // SIGTERM (a logout, a shutdown) while a log arrives: the transfer is cancelled and nothing half
 // of it is stored, nothing is cleared or switched off, the port is closed, the settings file is
 // written beside the user's own backup of it, and the single-instance lock is released.

@@ -143,3 +143,37 @@ TEST_F(LossyLine, ACopyEndingTheAnswerDoesNotEndTheDownload) {
     EXPECT_EQ(downloadIntoNewDatabase(), clean);
     EXPECT_TRUE(serialLog().contains(QLatin1String("received again"))) << serialLog().toStdString();
 }
+
+// Every fault a serial line brings, mixed at random over the host's frames, at most two in a row:
+// lost frames both ways, a damaged checksum, a swapped terminator, an answer later than the
+// time-out, an answer twice, junk before a frame and a frame in two pieces.
+TEST_F(LossyLine, EveryKindOfFaultMixed) {
+    const std::string clean = downloadIntoNewDatabase(true);
+    sim.setSlowDelay(600);  // one and a half reply time-outs
+    const sim::Fault answerFaults[] = {sim::Fault::BadChecksum, sim::Fault::SwappedEnd, sim::Fault::Slow,
+                                       sim::Fault::Merged,      sim::Fault::Junk,       sim::Fault::Split};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        int inRow = 0;
+        lose = [&](const sim::HostFrame &) {
+            for (sim::Fault fault : answerFaults)
+                sim.setFault(fault, 0);
+            const int roll = std::uniform_int_distribution<int>(0, 99)(random);
+            if (inRow == 2 || roll >= 18) {
+                inRow = 0;
+                return Loss::None;
+            }
+            ++inRow;
+            if (roll < 3)
+                return Loss::Frame;
+            if (roll < 6)
+                return Loss::Answer;
+            sim.setFault(answerFaults[(roll - 6) / 2], 1);
+            return Loss::None;
+        };
+        EXPECT_EQ(downloadIntoNewDatabase(true), clean);
+        lose = nullptr;
+        sim.clearFaults();
+    }
+}

@@ -192,6 +192,17 @@ TEST_F(Exchange, JunkBeforeStxIsDropped) {
     EXPECT_EQ(serialLog().count(" R : ~[EOT]#\r\n"), 3);
 }
 
+// The terminator follows the checksum: a single answer that ends with ETB, as if more followed,
+// still ends its exchange, with nothing acknowledged.
+TEST_F(Exchange, ASingleAnswerEndsItsExchangeWhateverItsTerminator) {
+    acceptReplies({"XC,E"});
+    sim.setFault(sim::Fault::SwappedEnd, 1, "XC,E");
+    ASSERT_TRUE(command());
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].Terminator, QChar(uclHvif::ETB));
+    EXPECT_EQ(sim.hostFrames().size(), 1);
+}
+
 // Cancel with data arriving: the exchange is abandoned at the reception; nothing is logged as
 // received and nothing is sent.
 TEST_F(Exchange, CancelWhenDataArrives) {
