@@ -75,6 +75,7 @@ TEST_P(HistoryChannels, EachChannelKeepsItsOwnEntries) {
     const HistoryCase &c = GetParam();
     const std::string clean = downloadIntoNewDatabase();
     ASSERT_NE(clean.find("cHistory:"), std::string::npos);
+    EXPECT_FALSE(sent().contains(QStringLiteral("RC,R,")));  // nothing owed: no line check
 
     const QByteArray request = "IH,R," + QByteArray::number(c.channel) + ',';
     sim.setSlowDelay(c.lateMs);
