@@ -183,6 +183,42 @@ TEST_F(AutomaticStartWindowTest, AClearWithUnansweredPollsFailsTheRunWithItsResu
     expectWindowUsable();
 }
 
+// Nobody watches the station, and its instruments refuse their latest calibrations, so the
+// database holds none. After the run of the start, the next instrument is put in: the reset after
+// its power-off waits on no box. The instrument after it, put in while the window resets, gets a
+// run of its own once that run has ended. The Calibration History page says what it lacks when
+// the user next shows it.
+TEST_F(AutomaticStartWindowTest, ARunWaitsOnNoBoxAndAConnectDuringItsResetIsTakenAfterIt) {
+    sim.setFault(sim::Fault::Refuse, -1, "SO,R");
+    loadWithRun();
+    window->show();
+    ASSERT_EQ(requestHeads().count("RO,W,"), 1);
+    // The second power-off has ended and the reset begins: the third instrument comes to life.
+    bool thirdPutIn = false;
+    QObject::connect(&window->link(), &uclHvif::OperationRunningChanged, [this, &thirdPutIn](bool running) {
+        if (running || thirdPutIn || requestHeads().count("RO,W,") != 2)
+            return;
+        thirdPutIn = true;
+        sim.setPoweredOn(true);
+        emit window->link().OnConnect();
+    });
+
+    sim.setPoweredOn(true);
+    emit window->link().OnConnect();
+
+    EXPECT_TRUE(thirdPutIn);
+    EXPECT_EQ(dialogs.sequence(), QStringList{}) << "a box waited in an automatic run";
+    EXPECT_EQ(requestHeads().count("DR,R,"), 3) << "an instrument was not downloaded";
+    EXPECT_EQ(requestHeads().count("RO,W,"), 3);
+    EXPECT_FALSE(sim.poweredOn());
+    expectWindowUsable();
+
+    dialogs.answer(MsgResult::OK);
+    window->cmdInst_Click(3);
+    EXPECT_EQ(visiblePage(), 4);
+    EXPECT_EQ(dialogs.sequence(), QStringList{QStringLiteral("Calibration data not found.")});
+}
+
 TEST_F(AutomaticStartWindowTest, WithAutomaticDownloadOffTheStartOffersTheCommandsThatThenWork) {
     WriteProgramFile(QStringLiteral("TQ-35X.ini"), "Auto Load Mode\tFalse\tFalse\tFalse\r\n");
 
