@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <exception>
 #include <utility>
 
@@ -96,6 +97,10 @@ void AutomaticMode::RunAutomaticMode() {
     running_ = true;
     runError_ = false;
     const auto noteError = [this](const QString &what) { NoteError(what); };
+    // The reset after the power-off empties the pane; what the run's failures say the instrument
+    // still holds (logs not stored, an erase whose result is unknown) stays above its final line.
+    pane_.setKeepFailureLines(true);
+    const auto endKeeping = qScopeGuard([this] { pane_.setKeepFailureLines(false); });
 
     for (QCheckBox *box : controls_.chkAutoLoad)
         box->setEnabled(false);
