@@ -2,6 +2,8 @@
 
 #include <QTextCursor>
 
+#include <utility>
+
 TransferLog::TransferLog(QWidget *parent) : QTextEdit(parent) {
     setObjectName(QStringLiteral("rtbLog"));
     setReadOnly(true);  // a record of the transfers: selectable and copyable, not editable
@@ -17,4 +19,18 @@ void TransferLog::AppendLogLine(const QString &text, int32_t color) {
     end.insertText(text + QStringLiteral("\r\n"), format);
     setTextCursor(end);
     ensureCursorVisible();
+    if (keepFailures_ && color == LogColor::Failure)
+        keptFailures_ << text;
+}
+
+void TransferLog::setKeepFailureLines(bool keep) {
+    keepFailures_ = keep;
+    keptFailures_.clear();
+}
+
+void TransferLog::Empty() {
+    const QStringList kept = std::exchange(keptFailures_, {});
+    clear();
+    for (const QString &text : kept)
+        AppendLogLine(text, LogColor::Failure);
 }

@@ -17,7 +17,7 @@ inline constexpr int32_t AnalogValues = RgbValue(0, 128, 64);  // the instrument
 
 // The transfer log pane `rtbLog` of the Download page: every line of a transfer is appended at
 // the end in its own colour. The user may click into it and select text; that never moves where
-// lines go, and nothing ever removes text except `clear()` (the reset of the window's defaults).
+// lines go, and nothing ever removes text except `Empty()` (the reset of the window's defaults).
 class TransferLog : public QTextEdit {
 public:
     explicit TransferLog(QWidget *parent = nullptr);
@@ -25,4 +25,15 @@ public:
     // Appends the text and CR LF at the end in the given colour and leaves the caret after it with
     // nothing selected. A text that ends in CR LF itself leaves an empty line after it.
     void AppendLogLine(const QString &text, int32_t color);
+
+    // While kept, the failure lines appended are written again after every `Empty()`: an automatic
+    // run keeps what its failures say the instrument still holds past the reset that follows its
+    // power-off. Ending the keeping forgets them.
+    void setKeepFailureLines(bool keep);
+    // Empties the pane, but for the failure lines kept.
+    void Empty();
+
+private:
+    bool keepFailures_ = false;
+    QStringList keptFailures_;
 };

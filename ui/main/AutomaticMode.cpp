@@ -7,7 +7,6 @@
 #include "core/TextForms.h"
 #include "core/VbError.h"
 #include "link/uclHvif.h"
-#include "platform/Dialogs.h"
 #include "platform/TerminationSignals.h"
 #include "ui/common/TransferLog.h"
 #include "ui/main/StartLog.h"
@@ -18,7 +17,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -31,7 +32,6 @@ enum Text : int {
     RunFailed = 5411,
     RunCompleteSerial = 5510,
     RunFailedSerial = 5511,
-    Caption = 5001,
 };
 
 constexpr int kAutomaticModeState = 6;
@@ -65,28 +65,42 @@ AutomaticMode::AutomaticMode(uclHvif &link, Transfers &transfers, TransferLog &p
       markTreeDirty_(std::move(markTreeDirty)) {}
 
 void AutomaticMode::OnConnect() {
-    // A connect reported while a run waits (the settings write and the link's waits yield) would
-    // start a second run inside the first.
-    if (running_ || Abandoned())
+    if (Abandoned())
         return;
-    link_.Connected();
-    if (Settings().AutoLoadEnabled) {
-        RunAutomaticMode();
-    } else {
-        for (int index : {0, 1, 8})
-            controls_.cmdDown[index]->setEnabled(true);
-        if (ServiceMode) {
-            for (int index : {9, 10})
-                controls_.cmdDown[index]->setEnabled(true);
-        }
+    // A connect reported while a run waits (the settings write, the reset and the link's waits
+    // yield) would start a second run inside the first: it is taken when the run ends. The link
+    // counts itself linked from that connect on and reports no further one, so a connect dropped
+    // here would leave the next instrument waiting for good.
+    if (running_) {
+        if (!std::exchange(connectWaiting_, true))
+            link_.AddLog(QStringLiteral("<<< Connect during the automatic run: it is taken when the run ends >>>"));
+        return;
     }
-    controls_.cmdOptionUpdate->setEnabled(true);
+    do {
+        connectWaiting_ = false;
+        link_.Connected();
+        if (Settings().AutoLoadEnabled) {
+            RunAutomaticMode();
+        } else {
+            for (int index : {0, 1, 8})
+                controls_.cmdDown[index]->setEnabled(true);
+            if (ServiceMode) {
+                for (int index : {9, 10})
+                    controls_.cmdDown[index]->setEnabled(true);
+            }
+        }
+        controls_.cmdOptionUpdate->setEnabled(true);
+    } while (connectWaiting_ && !Abandoned());
 }
 
 void AutomaticMode::RunAutomaticMode() {
     running_ = true;
-    runError_.clear();
+    runError_ = false;
     const auto noteError = [this](const QString &what) { NoteError(what); };
+    // The reset after the power-off empties the pane; what the run's failures say the instrument
+    // still holds (logs not stored, an erase whose result is unknown) stays above its final line.
+    pane_.setKeepFailureLines(true);
+    const auto endKeeping = qScopeGuard([this] { pane_.setKeepFailureLines(false); });
 
     for (QCheckBox *box : controls_.chkAutoLoad)
         box->setEnabled(false);
@@ -124,15 +138,12 @@ void AutomaticMode::RunAutomaticMode() {
 
     // After an error the run always gives the window back; otherwise only when nothing run
     // meanwhile took OperationState over.
-    if (OperationState == kAutomaticModeState || !runError_.isEmpty()) {
+    if (OperationState == kAutomaticModeState || runError_) {
         transfers_.EnableAutoLoadBoxes();
         upload_.Unload();
         OperationState = 0;
     }
     running_ = false;
-    // A program that is ending shows nothing more; the error is in the serial log.
-    if (!runError_.isEmpty() && !Abandoned())
-        MsgBox(runError_, MsgButtons::OK, MsgIcon::Critical, LoadMessage(Caption));
 }
 
 bool AutomaticMode::DownloadChain() {
@@ -182,6 +193,5 @@ bool AutomaticMode::Abandoned() const { return abandoned_ || TerminationSignals:
 void AutomaticMode::NoteError(const QString &what) {
     pane_.AppendLogLine(what, LogColor::Failure);
     link_.AddLog(QStringLiteral("<<< Automatic mode stopped by an error: %1 >>>").arg(what));
-    if (runError_.isEmpty())
-        runError_ = what;
+    runError_ = true;
 }

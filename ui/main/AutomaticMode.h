@@ -22,8 +22,10 @@ struct AutomaticModeControls {
 // The main window's answer to a connected instrument. With automatic download on, a run takes
 // every kind of log out of the instrument, erases its logger when automatic data removal is
 // ticked, switches it off and returns the window to the state it first showed; otherwise the
-// download commands are offered. Runs never nest: a connect reported while a run is active is
-// ignored.
+// download commands are offered. Runs never nest: a connect reported while a run or its reset is
+// in progress (the next instrument put in as the last one is switched off) is taken once the run
+// has ended. A run shows no box that waits: a station nobody watches goes on to the next
+// instrument.
 class AutomaticMode : public QObject {
 public:
     // `tickCount` is the window's count of 100 ms timer ticks, which the waits of a run watch;
@@ -57,7 +59,7 @@ private:
     void FinalReport(bool outcome);
     // About two seconds on the window's timer, yielding to the message queue.
     void WaitTwoSeconds();
-    // An error inside a run: written to the serial log and kept for the box shown at the run's end.
+    // An error inside a run: said in the pane in red and in the serial log.
     void NoteError(const QString &what);
 
     uclHvif &link_;
@@ -68,6 +70,7 @@ private:
     int32_t &tickCount_;
     std::function<void()> markTreeDirty_;
     bool running_ = false;
+    bool connectWaiting_ = false;  // a connect came while a run was in progress
     bool abandoned_ = false;
-    QString runError_;  // the first error of the running run
+    bool runError_ = false;  // the running run met an error
 };

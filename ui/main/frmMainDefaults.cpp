@@ -76,7 +76,7 @@ void frmMain::ResetDefaults() {
         for (int i = 1; i < 4; ++i)
             setLamp(i, LampState::Off);
     });
-    rtbLog->clear();
+    rtbLog->Empty();
     for (QPushButton *command : cmdDown)
         command->setEnabled(false);
     cmdOption[0]->setEnabled(false);

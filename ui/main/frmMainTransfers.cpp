@@ -31,7 +31,14 @@ void frmMain::ConnectTransfers() {
             .showDownloadStatus = [this] { ShowDownloadStatus(); },
             .markTreeDirty = [] { TreeDirty = true; },
             .saveDisplaySettings = [this] { SaveDisplaySettings(); },
-            .resetDefaults = [this] { ResetDefaults(); },
+            .resetDefaults =
+                [this] {
+                    // The first show is pending from the reset on, not only from its end: the
+                    // Calibration History page, whose option the reset selects, loads when it is
+                    // next shown, and no box of it waits inside a power-off nobody watches.
+                    state_.ResetPagesPending = true;
+                    ResetDefaults();
+                },
             .readSettingsFile =
                 [this] {
                     ReadSettingsFile();

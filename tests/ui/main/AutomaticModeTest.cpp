@@ -17,7 +17,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <utility>
 
 using namespace transfers;
 
@@ -82,15 +84,15 @@ protected:
         return order;
     }
 
-    // The window as every run leaves it.
-    void expectWindowGivenBack() {
+    // The window as every run leaves it, after the number of runs given.
+    void expectWindowGivenBack(int runs = 1) {
         EXPECT_EQ(OperationState, 0);
         EXPECT_FALSE(upload->IsLoaded());
         EXPECT_TRUE(controls.chkAutoLoad[0]->isEnabled());
         EXPECT_EQ(controls.chkAutoLoad[1]->isEnabled(), controls.chkAutoLoad[0]->isChecked());
         EXPECT_TRUE(cmdOptionUpdate->isEnabled());
         EXPECT_FALSE(automode->Running());
-        EXPECT_EQ(runTreeDirtyMarks, 1);
+        EXPECT_EQ(runTreeDirtyMarks, runs);
         for (int i = 0; i < 11; ++i)
             EXPECT_FALSE(button(i)->isEnabled()) << i;  // transfers run only through the automatic mode
     }
@@ -251,6 +253,8 @@ TEST_F(AutomaticModeTest, CancelDuringTheWaitBeforeTheClearKeepsTheLogger) {
     expectWindowGivenBack();
 }
 
+// Nobody may be watching: the error waits on no box, it is said in the pane in red and in the
+// serial log.
 TEST_F(AutomaticModeTest, AnErrorInsideARunIsAFailedStepAndGivesTheWindowBack) {
     attach(true, true);
     // The database becomes unreadable while the interval trend arrives: storing it fails.
@@ -258,13 +262,15 @@ TEST_F(AutomaticModeTest, AnErrorInsideARunIsAFailedStepAndGivesTheWindowBack) {
         QFile::remove(LogDatabasePath());
         QDir().mkpath(LogDatabasePath());
     });
-    dialogs.answer(MsgResult::OK);
 
     automode->OnConnect();
 
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages().front().icon, MsgIcon::Critical);
-    EXPECT_TRUE(dialogs.messages().front().text.contains(QStringLiteral("database")));
+    EXPECT_EQ(dialogs.sequence(), QStringList{}) << "a box waited after the run";
+    const std::vector<PaneLine> lines = paneLines();
+    const auto error = std::ranges::find_if(lines, [](const PaneLine &line) {
+        return line.color == kRed && line.text.contains(QStringLiteral("database"));
+    });
+    EXPECT_NE(error, lines.end()) << "the error is not in the pane";
     for (const char *head : {"DJ,R,", "XC,E,"})
         EXPECT_FALSE(requestHeads().contains(head)) << head;
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
@@ -274,20 +280,30 @@ TEST_F(AutomaticModeTest, AnErrorInsideARunIsAFailedStepAndGivesTheWindowBack) {
     expectWindowGivenBack();
 }
 
-TEST_F(AutomaticModeTest, AConnectDuringARunIsIgnored) {
+// Connects reported while a run is in progress, directly and by the link, are not lost: one more
+// run takes them once the first has ended, and the instrument put in meanwhile is downloaded.
+TEST_F(AutomaticModeTest, ConnectsDuringARunAreTakenOnceItHasEnded) {
     attach(true, false);
-    onRequest("DR,R,", [this] {
+    bool connectedAgain = false;
+    onRequest("DR,R,", [this, &connectedAgain] {
+        if (std::exchange(connectedAgain, true))
+            return;
         automode->OnConnect();
         emit link->OnConnect();
     });
     QObject::connect(link.get(), &uclHvif::OnConnect, automode.get(), [this] { automode->OnConnect(); });
+    // The next instrument is on once the first has been switched off.
+    QObject::connect(link.get(), &uclHvif::OperationRunningChanged, &window, [this](bool running) {
+        if (!running && requestHeads().count("RO,W,") == 1)
+            sim.setPoweredOn(true);
+    });
 
     automode->OnConnect();
 
-    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5501, 5510, 5511}), SerialPrefixes({5501, 5510}));
-    EXPECT_EQ(requestHeads().count("DR,R,"), 1);
-    EXPECT_EQ(requestHeads().count("RO,W,"), 1);
-    expectWindowGivenBack();
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5501, 5510, 5511}), SerialPrefixes({5501, 5510, 5501, 5510}));
+    EXPECT_EQ(requestHeads().count("DR,R,"), 2);
+    EXPECT_EQ(requestHeads().count("RO,W,"), 2);
+    expectWindowGivenBack(2);
 }
 
 namespace {

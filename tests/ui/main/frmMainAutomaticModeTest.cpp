@@ -3,6 +3,7 @@
 // the run went.
 #include "ArtefactsHelper.h"
 #include "MainWindowFixture.h"
+#include "PaneLines.h"
 
 #include "core/LogDatabase.h"
 #include "instrument/clsInstrument.h"
@@ -13,6 +14,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTextBlock>
+
+#include <ostream>
+#include <string_view>
 
 namespace {
 
@@ -58,6 +62,13 @@ protected:
         window = std::make_unique<frmMain>();
         window->link().setPowerOffPause(200);
         window->Load();
+    }
+
+    // The pane's lines with text, in order.
+    std::vector<PaneLine> paneTextLines() const {
+        std::vector<PaneLine> lines = PaneLines(window->transferLog());
+        std::erase_if(lines, [](const PaneLine &line) { return line.text.isEmpty(); });
+        return lines;
     }
 
     // The progress window's Cancel button while the window is shown.
@@ -161,27 +172,93 @@ TEST_F(AutomaticStartWindowTest, ARefusedPowerOffFailsTheRun) {
     expectWindowUsable();
 }
 
-// The erase began and its polls went unanswered: the run says the result is unknown and fails.
-// (The reset after the power-off empties the pane: what it said before is read at the power-off.)
-TEST_F(AutomaticStartWindowTest, AClearWithUnansweredPollsFailsTheRunWithItsResultUnknown) {
-    sim.setFault(sim::Fault::Silence, -1, "XC,C");
-    QString paneAtPowerOff;
-    QObject::connect(&sim, &sim::Simulator::frameReceived, [this, &paneAtPowerOff](const QByteArray &raw) {
-        if (raw.contains("RO,W,") && paneAtPowerOff.isEmpty()) {
+// Nobody watches the station, and its instruments refuse their latest calibrations, so the
+// database holds none. After the run of the start, the next instrument is put in: the reset after
+// its power-off waits on no box. The instrument after it, put in while the window resets, gets a
+// run of its own once that run has ended. The Calibration History page says what it lacks when
+// the user next shows it.
+TEST_F(AutomaticStartWindowTest, ARunWaitsOnNoBoxAndAConnectDuringItsResetIsTakenAfterIt) {
+    sim.setFault(sim::Fault::Refuse, -1, "SO,R");
+    loadWithRun();
+    window->show();
+    ASSERT_EQ(requestHeads().count("RO,W,"), 1);
+    // The second power-off has ended and the reset begins: the third instrument comes to life.
+    bool thirdPutIn = false;
+    QObject::connect(&window->link(), &uclHvif::OperationRunningChanged, [this, &thirdPutIn](bool running) {
+        if (running || thirdPutIn || requestHeads().count("RO,W,") != 2)
+            return;
+        thirdPutIn = true;
+        sim.setPoweredOn(true);
+        emit window->link().OnConnect();
+    });
+
+    sim.setPoweredOn(true);
+    emit window->link().OnConnect();
+
+    EXPECT_TRUE(thirdPutIn);
+    EXPECT_EQ(dialogs.sequence(), QStringList{}) << "a box waited in an automatic run";
+    EXPECT_EQ(requestHeads().count("DR,R,"), 3) << "an instrument was not downloaded";
+    EXPECT_EQ(requestHeads().count("RO,W,"), 3);
+    EXPECT_FALSE(sim.poweredOn());
+    expectWindowUsable();
+
+    dialogs.answer(MsgResult::OK);
+    window->cmdInst_Click(3);
+    EXPECT_EQ(visiblePage(), 4);
+    EXPECT_EQ(dialogs.sequence(), QStringList{QStringLiteral("Calibration data not found.")});
+}
+
+namespace {
+
+// A run that ends having failed in one way, and the line that says what the instrument holds.
+struct HeldLogsCase {
+    const char *name;
+    sim::Fault fault;
+    const char *head;
+    const char *line;
+};
+
+void PrintTo(const HeldLogsCase &c, std::ostream *os) { *os << c.name; }
+
+class RunFailureLines : public AutomaticStartWindowTest, public testing::WithParamInterface<HeldLogsCase> {};
+
+}  // namespace
+
+// The reset after the power-off empties the pane, but for the lines that say what the
+// instrument still holds: they stand above the run's final line. The power-off itself is answered.
+TEST_P(RunFailureLines, OutliveTheResetAboveTheFinalLine) {
+    const HeldLogsCase &c = GetParam();
+    sim.setFault(c.fault, -1, c.head);
+    QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
+        if (raw.contains("RO,W,"))
             sim.clearFaults();
-            paneAtPowerOff = window->transferLog().toPlainText();
-        }
     });
 
     loadWithRun();
 
-    EXPECT_EQ(requestHeads().count("XC,E,"), 1);
-    EXPECT_TRUE(paneAtPowerOff.contains(QStringLiteral(
-        "The instrument began erasing its logs, but the result is unknown: download again to see what it holds.")));
-    EXPECT_FALSE(paneAtPowerOff.contains(LoadMessage(5435).trimmed()));
-    EXPECT_EQ(lastPaneLine(), std::make_pair(LoadMessage(5411).chopped(2), QColor(255, 0, 0)));
+    EXPECT_FALSE(sim.poweredOn());
+    EXPECT_FALSE(window->ConnectedInstrument().CommFlags()) << "the window was not reset";
+    const QColor red(255, 0, 0);
+    EXPECT_EQ(paneTextLines(),
+              (std::vector<PaneLine>{{QString::fromLatin1(c.line), red}, {LoadMessage(5411).chopped(2), red}}));
+    if (std::string_view(c.name) == "ClearPollsUnanswered") {
+        window->show();
+        SaveArtefact(window.get(), QStringLiteral("automatic-mode-clear-result-unknown"));
+    }
     expectWindowUsable();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AutomaticStartWindowTest, RunFailureLines,
+    testing::Values(
+        HeldLogsCase{"ClearPollsUnanswered", sim::Fault::Silence, "XC,C",
+                     "The instrument began erasing its logs, but the result is unknown: download again to see "
+                     "what it holds."},
+        HeldLogsCase{"ClearRefused", sim::Fault::Refuse, "XC,E", "TREVANTIS Logger Data Removal Failed."},
+        HeldLogsCase{"IntervalTrendRefused", sim::Fault::Refuse, "DR,R", "TREVANTIS Interval Trend Download Failed."},
+        HeldLogsCase{"LatestCalibrationRefused", sim::Fault::Refuse, "SO,R",
+                     "The calibration history was not read completely."}),
+    [](const testing::TestParamInfo<HeldLogsCase> &info) { return std::string(info.param.name); });
 
 TEST_F(AutomaticStartWindowTest, WithAutomaticDownloadOffTheStartOffersTheCommandsThatThenWork) {
     WriteProgramFile(QStringLiteral("TQ-35X.ini"), "Auto Load Mode\tFalse\tFalse\tFalse\r\n");
