@@ -324,8 +324,8 @@ LockHolder HolderNamedBy(const QString &lockFile) {
 }
 
 // Whether the lock file may be taken over: it names no live instance, or it names no one and was
-// last written longer ago than a start takes to write it (either way, as QLockFile takes a lock
-// it cannot read only by its age).
+// last written longer ago than a start takes to write it. QLockFile too takes a lock it cannot
+// read only by its age.
 bool MayTakeOver(const QString &lockFile) {
     switch (HolderNamedBy(lockFile)) {
     case LockHolder::Live: return false;
