@@ -19,7 +19,8 @@ int main(int argc, char **argv) {
     // The splash refuses a second instance, reads the switches and, after its ticks, asks for the
     // main window: it is loaded here (start-up runs before the window is shown) and the splash
     // shows it. Once a termination signal has come the start goes no further: no main window is
-    // built, and one built meanwhile is not shown but ends the program when the signal arrives.
+    // built, and one built meanwhile is not shown but ends the program as Exit does, whose end
+    // alone ends the event loop.
     std::unique_ptr<frmMain> mainWindow;
     frmOpen splash([&mainWindow]() -> QWidget * {
         if (TerminationSignals::Caught())
@@ -28,12 +29,15 @@ int main(int argc, char **argv) {
         mainWindow = std::make_unique<frmMain>();
         mainWindow->Load();
         qCInfo(lcStart, "the main window is to be shown");
-        return TerminationSignals::Caught() ? nullptr : mainWindow.get();
+        if (!TerminationSignals::Caught())
+            return mainWindow.get();
+        frmMain::KeepEventLoopForTheEnd();
+        return nullptr;
     });
 
-    // A logout, a shutdown or Ctrl+C ends the program as its Exit button does, without asking;
-    // before the main window is there, nothing is open but the splash, whose wait this ends, or
-    // a box of the start, which ends with it.
+    // A logout, a shutdown or Ctrl+C ends the program as its Exit button does, without asking,
+    // from the moment the main window is built (it writes nothing it has not read); before, nothing
+    // is open but the splash, whose wait this ends, or a box of the start, which ends with it.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::Received, [&mainWindow](const QString &name) {
         if (mainWindow) {

@@ -3,8 +3,9 @@
 
 A second start while the first runs shows "already started" and ends when that box is closed,
 the first one going on to its main window; a start after the first was killed takes over its
-lock, and so does a start that finds the lock file empty, as a power cut leaves it. The splash
-is captured in English and in Japanese into the artefact folder.
+lock, and so does a start that finds the lock file empty, as a power cut leaves it, from before
+the machine came up again. The splash is captured in English and in Japanese into the artefact
+folder.
 
 Usage: single_instance_x11.py PROGRAM ARTEFACT_FOLDER
 Exit 77 (skipped) when Xvfb or python3-xlib is missing.
@@ -66,8 +67,12 @@ def main():
         after_crash.kill()
         after_crash.wait(TIMEOUT)
 
-        # A power cut soon after a start leaves the lock file empty: the next start takes it over.
-        open(os.path.join(home, "TQ-35X.lock"), "wb").close()
+        # A power cut soon after a start leaves the lock file empty, from before the machine came
+        # up again: the next start takes it over.
+        lock = os.path.join(home, "TQ-35X.lock")
+        open(lock, "wb").close()
+        before_the_cut = time.time() - 60
+        os.utime(lock, (before_the_cut, before_the_cut))
         after_power_cut = start(home)
         wait_for("a splash after the power cut", lambda: screen.window_titled(after_power_cut.pid, SPLASH_TITLE))
         after_power_cut.kill()

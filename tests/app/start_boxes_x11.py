@@ -2,11 +2,13 @@
 """The real program on a virtual X server of its own, ended by a termination signal while a box of
 its start waits for its answer.
 
-The box "The file ... is not a database this program can read", shown before the settings file is
-read: the program ends by itself with status 0, the box closes and no window is mapped after the
-signal; the settings file is left byte for byte, no serial log is begun and the single-instance
-lock is released. The box of a second start ("It has already started."): that start ends (status 1,
-a refused start) and the first one runs on.
+At every box the program ends by itself with status 0, the box closes, no window is mapped after
+the signal and the single-instance lock is released. The box "The file ... is not a database this
+program can read" comes before the settings file is read: the file is left byte for byte and no
+serial log is begun. The box "The stored delete password could not be read ..." comes after: the
+program ends as its Exit does, so the file is written back with the values it read, and the serial
+log notes the signal and ends with the port closed. The box of a second start ("It has already
+started."): that start ends (status 1, a refused start) and the first one runs on.
 
 Usage: start_boxes_x11.py <path of tq35x>
 Exit 77 (skipped) when Xvfb or python3-xlib is missing."""
@@ -19,14 +21,17 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import TIMEOUT, MapWatch, default_termination_signals, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
+from xvfb_session import TIMEOUT, MapWatch, default_termination_signals, Screen, program_environment, require_xvfb, serial_log, start_xvfb, wait_for  # noqa: E402
 
 # The title of the start's boxes; the main window's title begins with it.
 BOX_TITLE = "TREVANTIS - Data Logger Management Program"
 MAIN_TITLE = BOX_TITLE + " [P.No."
 # A user's values, each other than its start value.
-SETTINGS = (b"IrCOMM Num\t4\r\nCOMM Settings\t19200,E,8,1\r\nCalUnitOnWait\t77\r\nTrend Search\t-33\t33\r\n"
-            b"Gas Inst\t1\t'NH3'\tTRUE\tTrue\t1\t'ppm'\t25\t50\t1\t100\t50\t50\t255\r\nTQ-35X\tOldForm\r\n")
+USER_VALUES = (b"IrCOMM Num\t4\r\nCOMM Settings\t19200,E,8,1\r\nCalUnitOnWait\t77\r\nTrend Search\t-33\t33\r\n"
+               b"Gas Inst\t1\t'NH3'\tTRUE\tTrue\t1\t'ppm'\t25\t50\t1\t100\t50\t50\t255\r\n")
+SETTINGS = USER_VALUES + b"TQ-35X\tOldForm\r\n"
+# The same values with a stored delete password the program cannot read: a box says so.
+SETTINGS_WITH_DAMAGED_PASSWORD = USER_VALUES + b"TQ-35X\t$PBKDF2-SHA256$100000$damaged\r\n"
 
 
 def start(program, display_name, home):
@@ -35,17 +40,21 @@ def start(program, display_name, home):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def database_box_case(program, display_name, screen, watch, signal_number):
-    """Returns what went wrong."""
+def start_box_case(program, display_name, screen, watch, box, signal_number):
+    """Sends the signal while the start's box named ("database" or "password") waits; returns what
+    went wrong."""
     folder = tempfile.TemporaryDirectory()
     home = folder.name
+    settings_read = box == "password"
+    written = SETTINGS_WITH_DAMAGED_PASSWORD if settings_read else SETTINGS
     with open(os.path.join(home, "TQ-35X.ini"), "wb") as settings:
-        settings.write(SETTINGS)
-    with open(os.path.join(home, "TQ-35X.mdb"), "wb") as database:
-        database.write(b"Standard Jet DB")
+        settings.write(written)
+    if box == "database":
+        with open(os.path.join(home, "TQ-35X.mdb"), "wb") as database:
+            database.write(b"Standard Jet DB")
     process = start(program, display_name, home)
     try:
-        wait_for("the database box", lambda: screen.window_titled(process.pid, BOX_TITLE))
+        wait_for("the %s box" % box, lambda: screen.window_titled(process.pid, BOX_TITLE))
         watch.maps()  # what was mapped before the signal
         os.kill(process.pid, signal_number)
         try:
@@ -62,9 +71,23 @@ def database_box_case(program, display_name, screen, watch, signal_number):
         if mapped:
             faults.append("windows mapped after the signal: %s" % mapped)
         with open(os.path.join(home, "TQ-35X.ini"), "rb") as settings:
-            if settings.read() != SETTINGS:
-                faults.append("the settings file was changed though never read")
-        left = sorted(set(os.listdir(home)) - {"TQ-35X.ini", "TQ-35X.mdb"})
+            settings = settings.read()
+        log = serial_log(home)
+        if settings_read:
+            # Written back whole: the run counted, every value read kept.
+            lost = [line for line in [b"Execute Count\t1"] + USER_VALUES.split(b"\r\n")[:-1]
+                    if line + b"\r\n" not in settings]
+            if lost:
+                faults.append("the settings file was not written back with %s" % lost)
+            name = signal.Signals(signal_number).name
+            if "<<< %s received: the program ends >>>" % name not in " ".join(log):
+                faults.append("no note of %s in the serial log" % name)
+            if not log or not log[-1].endswith("<<< Port closed; the program ends >>>"):
+                faults.append("the port was not closed last: %s" % log[-3:])
+        elif settings != written:
+            faults.append("the settings file was changed though never read")
+        # No lock left; a serial log only from a start that read the settings file.
+        left = sorted(set(os.listdir(home)) - {"TQ-35X.ini", "TQ-35X.mdb"} - ({"SerialLog.log"} if settings_read else set()))
         if left:
             faults.append("files made or left: %s" % left)
         return faults
@@ -113,9 +136,13 @@ def main():
         screen = Screen(display_name)
         watch = MapWatch(display_name)
         failed = False
-        for name, faults in [("database box SIGTERM", database_box_case(program, display_name, screen, watch, signal.SIGTERM)),
-                             ("database box SIGHUP", database_box_case(program, display_name, screen, watch, signal.SIGHUP)),
-                             ("second start SIGTERM", second_start_case(program, display_name, screen))]:
+        cases = [("%s box %s" % (box, signal.Signals(number).name),
+                  lambda box=box, number=number: start_box_case(program, display_name, screen, watch, box, number))
+                 for box, number in [("database", signal.SIGTERM), ("database", signal.SIGHUP),
+                                     ("password", signal.SIGTERM), ("password", signal.SIGINT)]]
+        cases.append(("second start SIGTERM", lambda: second_start_case(program, display_name, screen)))
+        for name, case in cases:
+            faults = case()
             print("%-20s %s" % (name, "; ".join(faults) or "ok"))
             failed = failed or bool(faults)
         return 1 if failed else 0

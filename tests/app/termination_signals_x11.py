@@ -38,7 +38,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import TIMEOUT, MapWatch, default_termination_signals, Screen, program_environment, require_xvfb, start_xvfb, wait_for  # noqa: E402
+from xvfb_session import TIMEOUT, MapWatch, default_termination_signals, Screen, program_environment, require_xvfb, serial_log, start_xvfb, wait_for  # noqa: E402
 
 SPLASH_TITLE = "Trevantis"
 # The line the program writes on its error output, with this logging rule, when the splash's wait
@@ -200,14 +200,6 @@ def may_still_map(error_output, mapped_before):
                 titles.remove(announced)
                 break
     return titles
-
-
-def serial_log(home):
-    try:
-        with open(os.path.join(home, "SerialLog.log"), encoding="utf-8", errors="replace", newline="") as log:
-            return [line for line in log.read().split("\r\n") if line]
-    except FileNotFoundError:
-        return []
 
 
 class Start:

@@ -1,7 +1,7 @@
 """The real program on a virtual X server of the test's own (Xvfb): the server, the program's
-environment on it, and what a user or window manager does there: find a process's windows by
-title, watch every window mapped with the title it had then, close one through its close box,
-press Enter, take a picture of a window.
+environment on it and the lines of its serial log, and what a user or window manager does there:
+find a process's windows by title, watch every window mapped with the title it had then, close one
+through its close box, press Enter, take a picture of a window.
 
 Importing this ends the script with 77 (skipped) when python3-xlib is missing; require_xvfb()
 does the same when Xvfb is."""
@@ -69,6 +69,15 @@ def program_environment(display_name, home, language="C.UTF-8", **more):
     environment.update(DISPLAY=display_name, QT_QPA_PLATFORM="xcb", TQ35X_HOME=home,
                        LANG=language, LC_ALL=language, **more)
     return environment
+
+
+def serial_log(home):
+    """The lines of the serial log in the program folder given; none while there is no log."""
+    try:
+        with open(os.path.join(home, "SerialLog.log"), encoding="utf-8", errors="replace", newline="") as log:
+            return [line for line in log.read().split("\r\n") if line]
+    except FileNotFoundError:
+        return []
 
 
 def wait_for(what, condition, seconds=TIMEOUT):

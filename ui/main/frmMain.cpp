@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,9 +229,15 @@ void frmMain::Warn(const QString &text) {
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, LoadMessage(5001));
 }
 
+void frmMain::KeepEventLoopForTheEnd() {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+}
+
 void frmMain::EndOnSignal(const QString &signalName) {
     if (endWhenIdle_)
         return;
+    KeepEventLoopForTheEnd();
     // A box or dialog that waits for its answer ends: a logout waits on no window.
     EndWaitingDialogs();
     uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));

@@ -103,6 +103,11 @@ public:
     // cancelled first and ends whole; then the settings are written (when the start has read
     // them), the port is closed and the event loop ends.
     void EndOnSignal(const QString &signalName);
+    // From a termination signal on, only that end ends the event loop: no window closing meanwhile
+    // ends it first (a box the end closes, the progress window of a run it abandons, the last box
+    // of a start whose window is then not shown), and neither does the quit that the last window
+    // closed just before the signal has asked for, which showing this window would have withdrawn.
+    static void KeepEventLoopForTheEnd();
     void SaveDisplaySettings();
     // The built-in start values of the settings and of the window.
     void ResetDefaults();

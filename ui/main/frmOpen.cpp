@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <csignal>
 #include <limits>
 #include <memory>
@@ -293,43 +295,70 @@ bool RunsProgram(qint64 pid, const QString &program) {
     return command.readAll().trimmed() == QFile::encodeName(program).left(15);
 }
 
-// Whether the lock file names a live process of the program on this machine, in this boot of
-// it: lines of process number, program, host and, from newer writers, machine and boot.
-bool NamesLiveInstance(const QString &lockFile) {
+// How long a lock file that names no one is taken for one being made. A start makes its lock
+// file, locks it and then writes it, one system call after the other: until then the file is
+// empty and, for a moment, not even locked. That takes far less than this; a file this old that
+// still names no one was left by a start that never finished it (a power cut).
+constexpr qint64 kLockBeingMadeMilliseconds = 5000;
+
+// Who a lock file names: a live process of the program on this machine, in this boot of it; no
+// live one (a program that died, another machine, an earlier boot, a file gone meanwhile); or no
+// one that can be read. Its lines: process number, program, host and, from newer writers,
+// machine and boot.
+enum class LockHolder { Live, Gone, Unknown };
+
+LockHolder HolderNamedBy(const QString &lockFile) {
     QFile file(lockFile);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return file.exists() ? LockHolder::Unknown : LockHolder::Gone;
     const QList<QByteArray> lines = file.read(4096).split('\n');
     bool number = false;
     const qint64 pid = lines.value(0).toLongLong(&number);
-    if (!number || lines.size() < 3 || QString::fromUtf8(lines[2]) != QSysInfo::machineHostName())
-        return false;
+    if (!number || lines.size() < 3)
+        return LockHolder::Unknown;
+    if (QString::fromUtf8(lines[2]) != QSysInfo::machineHostName())
+        return LockHolder::Gone;
     if (!lines.value(4).isEmpty() && lines[4] != QSysInfo::bootUniqueId())
-        return false;
-    return RunsProgram(pid, QString::fromUtf8(lines[1]));
+        return LockHolder::Gone;
+    return RunsProgram(pid, QString::fromUtf8(lines[1])) ? LockHolder::Live : LockHolder::Gone;
+}
+
+// Whether the lock file may be taken over: it names no live instance, or it names no one and was
+// last written longer ago than a start takes to write it. QLockFile too takes a lock it cannot
+// read only by its age.
+bool MayTakeOver(const QString &lockFile) {
+    switch (HolderNamedBy(lockFile)) {
+    case LockHolder::Live: return false;
+    case LockHolder::Gone: return true;
+    case LockHolder::Unknown: break;
+    }
+    const QDateTime written = QFileInfo(lockFile).lastModified();  // invalid once the file is gone
+    return !written.isValid() || std::abs(written.msecsTo(QDateTime::currentDateTime())) > kLockBeingMadeMilliseconds;
 }
 
 }  // namespace
 
-// A live instance of the program on this machine keeps its lock, however long it has run; any
-// other lock is taken over: empty or garbled (a power cut soon after a start), of a program that
-// died, of an earlier boot, of another machine. A lock in a folder shared between machines whose
-// instance lives there keeps it too where the file system carries file locks between them.
+// A live instance of the program on this machine keeps its lock, however long it has run, and so
+// does a lock that names no one and was made just now, which a start is still writing. Any other
+// lock is taken over: of a program that died, of an earlier boot, of another machine, and an
+// empty or garbled one left long enough ago (a power cut soon after a start). A lock in a folder
+// shared between machines whose instance lives there keeps it too where the file system carries
+// file locks between them.
 //
 // QLockFile itself takes over only a readable lock that names a dead process here. The others are
 // taken over the way it does that: under its own removal lock ("<lock>.rmlock"), so that of starts
 // at once only one removes, and only after a second look under it; the removal first takes the
-// file's own lock, which a holder keeps from the moment it makes the file, so a lock still being
-// written is never removed; and the new lock file is made only where none is.
+// file's own lock, which a holder keeps once it has locked the file; and the new lock file is made
+// only where none is.
 bool TakeInstanceLock(QLockFile &lock) {
     lock.setStaleLockTime(0);
     if (lock.tryLock(0))
         return true;
-    if (lock.error() != QLockFile::LockFailedError || NamesLiveInstance(lock.fileName()))
+    if (lock.error() != QLockFile::LockFailedError || !MayTakeOver(lock.fileName()))
         return false;
     {
         QLockFile removal(lock.fileName() + QStringLiteral(".rmlock"));
-        if (removal.tryLock(0) && !NamesLiveInstance(lock.fileName()))
+        if (removal.tryLock(0) && MayTakeOver(lock.fileName()))
             lock.removeStaleLockFile();
     }
     return lock.tryLock(0);

@@ -47,10 +47,11 @@ struct SplashLayout {
 SplashLayout LayOutSplash(const SplashSizes &sizes);
 
 // Takes the single-instance lock file unless a live instance of the program holds it: one on this
-// machine, or one whose file lock the file system shows held. A lock file that names no such
-// instance, or cannot be read, is taken over; of starts at once exactly one takes it. Returns
-// whether it was taken; when not, the lock's error() tells a lock held from a folder where no
-// lock can be written.
+// machine, one whose file lock the file system shows held, or a start that has just made the file
+// and not yet written it. A lock file that names no live instance is taken over, and so is one
+// that cannot be read once it is a few seconds old; of starts at once exactly one takes it.
+// Returns whether it was taken; when not, the lock's error() tells a lock held from a folder
+// where no lock can be written.
 bool TakeInstanceLock(QLockFile &lock);
 
 // The splash the program starts with: it refuses a second instance, reads the switches, shows
