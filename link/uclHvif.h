@@ -309,9 +309,10 @@ private:
     // What a received frame is to the framing: refused, accepted, a copy of the block last kept
     // to be acknowledged again without being kept twice, a busy answer to a block download
     // (it holds no block yet), a frame dropped with nothing sent to the instrument (no answer to
-    // the request that waits, see AwaitedHead, or a block already kept: the wait goes on), or a
+    // the request that waits, see AwaitedHead, or a block already kept: the wait goes on), a copy
+    // of the block last kept that may be a late answer, refused without counting a retry, or a
     // block out of sequence, which fails the download.
-    enum class Verdict { Refused, Accepted, Replayed, Busy, Dropped, OutOfSequence };
+    enum class Verdict { Refused, Accepted, Replayed, Busy, Dropped, AskedAgain, OutOfSequence };
     Verdict ParseReply(const QString &frame);
     // Only a reply to the request that waits for its answer ends an exchange. That request is
     // the last frame sent while Status awaits an answer, and its answer carries its head

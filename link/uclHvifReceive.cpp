@@ -126,6 +126,9 @@ void uclHvif::FramingLoop(bool infrared) {
             continue;  // no answer to what waits: nothing is sent, no retry counted, the wait goes on
         if (verdict == Verdict::OutOfSequence) {
             Status_ = StatusFailed;
+        } else if (verdict == Verdict::AskedAgain) {
+            DataSend(NakFrame(ETB), false);  // no retry counted
+            NoteRefusal();
         } else if (verdict == Verdict::Accepted || verdict == Verdict::Replayed) {
             // A new block starts the retries again. A block that came again, because the
             // instrument did not hear its acknowledgement, does not: an instrument that never

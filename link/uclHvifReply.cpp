@@ -146,11 +146,10 @@ std::optional<uclHvif::Verdict> uclHvif::SequenceBlock(const Reply &reply) {
             // copy that answers the refusal is known once no late answer is still due. Asking
             // again costs no retry, as the late answers it spends are few.
             if (envelope->Number == blocks.Kept && blocks.RefusedSinceAck) {
-                RetryCount_ = std::max<int16_t>(0, RetryCount_ - 1);
                 AddLog(QStringLiteral("<<< Block received again: a late answer or an answer to the refusal, asked "
                                       "again (%1) >>>")
                            .arg(which));
-                return Verdict::Refused;
+                return Verdict::AskedAgain;
             }
             AddLog(QStringLiteral("<<< Block received again: dropped, a late answer (%1) >>>").arg(which));
             return Verdict::Dropped;
