@@ -14,9 +14,15 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString kDefaultSettings = QStringLiteral("19200,E,8,1");
+// How long every modem line must stay down before the instrument counts as taken out: longer than
+// a cradle's contacts bounce as it is put in, shorter than taking one instrument out and putting
+// the next in.
+constexpr int kLinesDownSettleMs = 500;
 
 }  // namespace
 
@@ -25,7 +31,8 @@ uclHvif::uclHvif(QWidget *parent, std::unique_ptr<IrdaBackend> irda)
       mscComm(new ::CommPort(this)),
       ZelIrDA1(new IrdaPort(std::move(irda), this)),
       tmrTimer(new QTimer(this)),
-      tmrDenst(new QTimer(this)) {
+      tmrDenst(new QTimer(this)),
+      tmrLinesDown(new QTimer(this)) {
     setFixedSize(32, 32);
     mscComm->setObjectName(QStringLiteral("mscComm"));
     ZelIrDA1->setObjectName(QStringLiteral("ZelIrDA1"));
@@ -35,6 +42,9 @@ uclHvif::uclHvif(QWidget *parent, std::unique_ptr<IrdaBackend> irda)
     connect(ZelIrDA1, &IrdaPort::Notify, this, &uclHvif::ZelIrDA1_Notify);
     connect(tmrTimer, &QTimer::timeout, this, &uclHvif::tmrTimer_Timer);
     connect(tmrDenst, &QTimer::timeout, this, &uclHvif::tmrDenst_Timer);
+    tmrLinesDown->setSingleShot(true);
+    tmrLinesDown->setInterval(kLinesDownSettleMs);
+    connect(tmrLinesDown, &QTimer::timeout, this, &uclHvif::LinesStayedDown);
 
     mscComm->setRTSEnable(false);
     mscComm->setDTREnable(false);
@@ -70,7 +80,12 @@ void uclHvif::setTimeout(int16_t seconds) { TimeoutTicks_ = ToInteger(seconds * 
 int16_t uclHvif::CommPort() const { return mscComm->CommPortNumber(); }
 void uclHvif::setCommPort(int16_t port) { mscComm->setCommPortNumber(port); }
 bool uclHvif::PortOpen() const { return mscComm->PortOpen(); }
-void uclHvif::setPortOpen(bool open) { mscComm->setPortOpen(open); }
+void uclHvif::setPortOpen(bool open) {
+    mscComm->setPortOpen(open);
+    // The lines at the opening are where the cradle stands: only a change from them is news.
+    LinesSeen_ = ModemLines();
+    tmrLinesDown->stop();
+}
 bool uclHvif::DTREnable() const { return mscComm->DTREnable(); }
 void uclHvif::setDTREnable(bool on) { mscComm->setDTREnable(on); }
 bool uclHvif::RTSEnable() const { return mscComm->RTSEnable(); }
@@ -111,13 +126,48 @@ void uclHvif::setTimerEnabled(bool on) {
 
 void uclHvif::Yield() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
-// Modem-line change: the instrument's cable came to life.
+int uclHvif::ModemLines() const {
+    return (mscComm->CTSHolding() ? 1 : 0) | (mscComm->DSRHolding() ? 2 : 0) | (mscComm->CDHolding() ? 4 : 0);
+}
+
+// Modem-line change. A line coming up is an instrument put in: while the link is not up, it
+// connects. A line going down is none; every line down is the instrument taken out, once they
+// stay down longer than a bounce (a line that comes up meanwhile was the bounce, and the link
+// stays up through it).
 void uclHvif::ModemLineChange() {
-    if (LinkState_ == LinkUp)
+    const int lines = ModemLines();
+    const bool rose = (lines & ~LinesSeen_) != 0;
+    LinesSeen_ = lines;
+    if (lines == 0)
+        tmrLinesDown->start();
+    else
+        tmrLinesDown->stop();
+    if (!rose || LinkState_ == LinkUp)
         return;
     LinkState_ = LinkUp;
-    emit OnConnect();
-    AppendSerialLog(LoadMessage(5514));
+    RaiseConnect();
+}
+
+// The host's answer to a connect is a whole automatic run. Run inside the port's notification, it
+// would hold up the modem-line poll (a timer is not entered again while its handler runs), so
+// that no line change during the run would be seen. Connects that come before it is raised are
+// one.
+void uclHvif::RaiseConnect() {
+    if (std::exchange(ConnectPending_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        ConnectPending_ = false;
+        emit OnConnect();
+        AppendSerialLog(LoadMessage(5514));
+    });
+}
+
+void uclHvif::LinesStayedDown() {
+    if (!mscComm->PortOpen() || ModemLines() != 0)
+        return;
+    ++InstrumentsTakenOut_;
+    LinkState_ = LinkDown;
+    AppendSerialLog(QStringLiteral("<<< Every modem line is down: the instrument was taken out >>>"));
 }
 
 // The infrared control found a device: an instrument found while the link is down is probed.

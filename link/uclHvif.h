@@ -254,6 +254,10 @@ public:
     // An instrument that went silent may have switched off before answering: no refusal.
     bool PowerOffRefused() const { return PowerOffRefused_; }
     int32_t PowerOffPause() const { return PowerOffPause_; }
+    // How often every modem line went down and stayed down past a contact's bounce: the
+    // instrument was taken out of its cradle. A run that sees the count change has lost its
+    // instrument, and whatever it sends next reaches the next one put in.
+    int32_t InstrumentsTakenOut() const { return InstrumentsTakenOut_; }
     void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
 
     // Memory dumps of the EEPROM ("EP,R,") and the FRAM ("EF,R,") into a dump list file.
@@ -299,6 +303,15 @@ private:
     void ReceiveSerial();
     void LineError(int16_t event);
     void ModemLineChange();
+    // The modem lines as the port last saw them: CTS 1, DSR 2, CD 4.
+    int ModemLines() const;
+    // OnConnect, raised from the message loop once the port's notification has returned.
+    void RaiseConnect();
+    // Every line stayed down: the instrument was taken out, and the link is ready for the next.
+    void LinesStayedDown();
+    // After the power-off's pause, with lines up at the reopen: whether an instrument that is on
+    // answers the link probe's request.
+    bool InstrumentAnswersAtReopen(Operation &operation);
     void DeviceFound();
     void FramingLoop(bool infrared);
     QString NullToStr(const QByteArray &bytes);
@@ -407,6 +420,7 @@ private:
     IrdaPort *ZelIrDA1;
     QTimer *tmrTimer;
     QTimer *tmrDenst;
+    QTimer *tmrLinesDown;  // runs while every modem line is down, until they count as taken out
 
     int16_t Retry_ = 0;
     int16_t TimeoutTicks_ = 0;
@@ -430,6 +444,9 @@ private:
     bool OperationOk_ = false;
     int32_t Status_ = StatusIdle;
     int32_t LinkState_ = LinkUp;
+    int LinesSeen_ = 0;  // the modem lines at the last change or at the port's opening
+    bool ConnectPending_ = false;
+    int32_t InstrumentsTakenOut_ = 0;
 
     QHash<QString, ReplyHandler> ReplyHandlers_;
     // The blocks of the last block download: the head they carry, the count the first block

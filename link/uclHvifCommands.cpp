@@ -9,6 +9,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -177,11 +178,36 @@ bool uclHvif::BodyPowerOff() {
 
     LinkState_ = LinkDown;
     Status_ = StatusIdle;
+    bool reopened = false;
     try {
         setPortOpen(true);
+        reopened = true;
     } catch (const std::exception &e) {
         AddLog(QStringLiteral("<<< Port not opened: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
     }
+    // The lines the reopen finds up were not seen to rise: they are the instrument just switched
+    // off, in a cradle that keeps its lines, or the next one, put in during the pause. Only one
+    // that is on answers.
+    // Lines that rose during the probe have connected already.
+    if (reopened && ModemLines() != 0 && InstrumentAnswersAtReopen(operation) && LinkState_ != LinkUp) {
+        AddLog(QStringLiteral("<<< An instrument put in during the pause answers: it is connected >>>"));
+        LinkState_ = LinkUp;
+        RaiseConnect();
+    }
+    Status_ = StatusIdle;
     AddLog(LoadMessage(5507));
     return true;
+}
+
+// One link probe without a resend, so that a cradle holding the instrument just switched off
+// costs the end of a run one time-out. Any answer of its head will do: the instrument is on.
+bool uclHvif::InstrumentAnswersAtReopen(Operation &operation) {
+    const QScopedValueRollback settling(SettlingLine_, true);
+    const QScopedValueRollback noResend(Retry_, int16_t{0});
+    try {
+        return operation.exchange(StatusAwaitReply, QStringLiteral("RC,R,"));
+    } catch (const std::exception &e) {
+        AddLog(QStringLiteral("<<< RC,R, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+        return false;
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/CommPort.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <cerrno>
@@ -26,6 +27,10 @@ QString CommPort::DevicePath(int16_t port) {
     if (!configured.isEmpty())
         return configured;
     return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+QString CommPort::ModemLinePath(int16_t port) {
+    return qEnvironmentVariable(QStringLiteral("TQ35X_COM%1_LINES").arg(port).toLatin1().constData());
 }
 
 QString CommPort::SerialDevicesText(int16_t port) {
@@ -141,6 +146,7 @@ void CommPort::setPortOpen(bool open) {
     if (!open) {
         modemPoll_.stop();
         serial_.close();
+        lastLines_ = {};
         return;
     }
     const LineSettings s = parseSettings(settings_);
@@ -170,10 +176,10 @@ void CommPort::setPortOpen(bool open) {
     applySettings();
     applyModemLines();
     serial_.clear();
-    lastLines_ = serial_.pinoutSignals();
-    modemLinesKnown_ = serial_.error() == QSerialPort::NoError;
-    serial_.clearError();
-    if (modemLinesKnown_)
+    modemLineFile_ = ModemLinePath(port_);
+    const std::optional<QSerialPort::PinoutSignals> lines = readModemLines();
+    lastLines_ = lines.value_or(QSerialPort::PinoutSignals());
+    if (lines)
         modemPoll_.start();
 }
 
@@ -221,20 +227,45 @@ void CommPort::raise(int16_t event) {
     emit OnComm();
 }
 
-void CommPort::pollModemLines() {
+std::optional<QSerialPort::PinoutSignals> CommPort::readModemLines() {
+    if (!modemLineFile_.isEmpty()) {
+        QSerialPort::PinoutSignals lines;
+        QFile file(modemLineFile_);
+        if (!file.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QByteArray &word : file.read(256).toUpper().simplified().split(' ')) {
+            if (word == "CTS")
+                lines |= QSerialPort::ClearToSendSignal;
+            else if (word == "DSR")
+                lines |= QSerialPort::DataSetReadySignal;
+            else if (word == "CD")
+                lines |= QSerialPort::DataCarrierDetectSignal;
+        }
+        return lines;
+    }
     const QSerialPort::PinoutSignals lines = serial_.pinoutSignals();
     if (serial_.error() != QSerialPort::NoError) {
         serial_.clearError();
-        return;
+        return std::nullopt;
     }
-    const QSerialPort::PinoutSignals changed = lines ^ lastLines_;
-    lastLines_ = lines;
-    if (changed & QSerialPort::ClearToSendSignal)
-        raise(comEvCTS);
-    if (changed & QSerialPort::DataSetReadySignal)
-        raise(comEvDSR);
+    return lines;
+}
+
+// The lines that change together are one event: a cradle's contacts make carrier, DSR and CTS in
+// the same moment, and each notification of its own would be taken for another connect. It is
+// named after the first changed line of CD, DSR, CTS.
+void CommPort::pollModemLines() {
+    const std::optional<QSerialPort::PinoutSignals> lines = readModemLines();
+    if (!lines)
+        return;
+    const QSerialPort::PinoutSignals changed = *lines ^ lastLines_;
+    lastLines_ = *lines;
     if (changed & QSerialPort::DataCarrierDetectSignal)
         raise(comEvCD);
+    else if (changed & QSerialPort::DataSetReadySignal)
+        raise(comEvDSR);
+    else if (changed & QSerialPort::ClearToSendSignal)
+        raise(comEvCTS);
 }
 
 // Errors the driver reports while the port is open, as the line errors of the control. A

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 // A refusal of the serial port, with the control's error number and a text for the user.
@@ -24,8 +25,10 @@ private:
 //
 // Bytes go in and out unchanged, with no handshaking; every arrival raises a receive
 // notification, a send raises none. CTS, DSR and CD have no notification of their own on Linux,
-// so they are polled every 100 ms while the port is open; a device without modem lines (a
-// pseudo-terminal) gives no line information, which is not an error. Read and write failures
+// so they are polled every 100 ms while the port is open; the lines that change in one poll are
+// one notification, as a cradle's contacts move them together. A device without modem lines (a
+// pseudo-terminal) gives no line information, which is not an error; when $TQ35X_COM<N>_LINES
+// names a file, the lines are read from it instead of the device (see ModemLinePath). Read and write failures
 // are raised as the line errors 1006 (read) and 1010 (write), 1011 for a device that went away;
 // after a failed read the port is closed, since a hung-up device fails every read. Parity,
 // framing and break errors are not reported by the serial driver; the checksum catches them.
@@ -63,6 +66,11 @@ public:
     // The serial devices the system has (device, description, maker) or "none found", and how
     // one is used as port number N.
     static QString SerialDevicesText(int16_t port);
+    // The file that stands in for the modem lines of port number N: $TQ35X_COM<N>_LINES, or empty
+    // when the device's own lines are read. The file names the lines that are on ("CTS DSR CD",
+    // any of them, in any order); a missing file is every line off. A pseudo-terminal has no
+    // modem lines, so a simulated cradle moves them through this file.
+    static QString ModemLinePath(int16_t port);
 
     int16_t CommPortNumber() const { return port_; }
     void setCommPortNumber(int16_t port);
@@ -88,6 +96,12 @@ public:
     // Every byte waiting in the input buffer.
     QByteArray Input();
 
+    // The modem lines as the last poll (or the open) saw them; all off while the port is closed
+    // or when the device has no line information.
+    bool CTSHolding() const { return lastLines_.testFlag(QSerialPort::ClearToSendSignal); }
+    bool DSRHolding() const { return lastLines_.testFlag(QSerialPort::DataSetReadySignal); }
+    bool CDHolding() const { return lastLines_.testFlag(QSerialPort::DataCarrierDetectSignal); }
+
     // The number of the notification being raised.
     int16_t CommEvent() const { return event_; }
 
@@ -106,6 +120,8 @@ private:
     void applyModemLines();
     void raise(int16_t event);
     void pollModemLines();
+    // The modem lines now, or nothing when the device gives no line information.
+    std::optional<QSerialPort::PinoutSignals> readModemLines();
     void onError(QSerialPort::SerialPortError error);
     [[noreturn]] void throwNotOpen() const;
 
@@ -117,7 +133,7 @@ private:
     bool dtr_ = false;
     bool rts_ = false;
     int16_t event_ = 0;
-    bool modemLinesKnown_ = false;
+    QString modemLineFile_;  // the file standing in for the lines; empty: the device's own
     QSerialPort::PinoutSignals lastLines_;
     bool ignoredSettingNoted_ = false;
     QString openFailure_;  // why the last open failed; empty once the port opened

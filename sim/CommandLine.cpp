@@ -1,5 +1,8 @@
 #include "sim/CommandLine.h"
 
+#include "sim/Description.h"
+#include "sim/Instrument.h"
+
 #include <utility>
 
 namespace sim {
@@ -84,6 +87,12 @@ bool parseCommandLine(const QStringList &arguments, CommandLine *commandLine, QS
                 return false;
             }
             result.slowDelayMs = ms;
+        } else if (argument == QLatin1String("--lines")) {
+            if (!hasValue) {
+                *error = QStringLiteral("--lines needs the file the host reads the modem lines from");
+                return false;
+            }
+            result.modemLineFile = arguments[++i];
         } else if (argument.startsWith(QLatin1String("--"))) {
             *error = QStringLiteral("unknown option \"%1\"").arg(argument);
             return false;
@@ -105,11 +114,44 @@ void applyFaults(const CommandLine &commandLine, Simulator &simulator) {
         simulator.setFault(option.fault, option.times, option.head, option.after);
 }
 
+bool applyCradleCommand(const QString &command, Simulator &simulator, Instrument &instrument, QString *error) {
+    const QStringList words = command.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return true;
+    if (words[0] == QLatin1String("lines")) {
+        int lines = 0;
+        for (const QString &word : words.mid(1)) {
+            const QString name = word.toUpper();
+            if (name == QLatin1String("CTS"))
+                lines |= Simulator::CTS;
+            else if (name == QLatin1String("DSR"))
+                lines |= Simulator::DSR;
+            else if (name == QLatin1String("CD"))
+                lines |= Simulator::CD;
+            else {
+                *error = QStringLiteral("\"%1\" is no modem line (CTS, DSR, CD)").arg(word);
+                return false;
+            }
+        }
+        simulator.setModemLines(lines);
+        return true;
+    }
+    if (words[0] == QLatin1String("load") && words.size() == 2) {
+        Memory memory = Memory::standard();
+        if (!loadDescription(words[1], memory, error))
+            return false;
+        instrument.memory() = memory;
+        return true;
+    }
+    *error = QStringLiteral("unknown command \"%1\" (lines [CTS] [DSR] [CD], load FILE)").arg(command.simplified());
+    return false;
+}
+
 QString usageText() {
     QStringList names;
     for (const auto &[name, fault] : kFaultNames)
         names << QLatin1String(name);
-    return QStringLiteral("usage: tq35x-sim [--fault NAME[:TIMES[:HEAD[:AFTER]]]]... [--power-on-delay MS] [--slow-delay MS] [FILE]\n"
+    return QStringLiteral("usage: tq35x-sim [--fault NAME[:TIMES[:HEAD[:AFTER]]]]... [--power-on-delay MS] [--slow-delay MS] [--lines FILE] [FILE]\n"
                           "faults: %1\n")
         .arg(names.join(QStringLiteral(", ")));
 }

@@ -22,6 +22,7 @@ struct CommandLine {
     QList<FaultOption> faults;
     int powerOnDelayMs = 8000;    // a switched-off instrument comes on again after this
     int slowDelayMs = -1;         // the delay of the slow fault; negative: the simulator's own
+    QString modemLineFile;        // where the cradle's modem lines are written; empty: none
 };
 
 // Reads the arguments after the program's name. False with `error` saying what is wrong.
@@ -29,6 +30,16 @@ bool parseCommandLine(const QStringList &arguments, CommandLine *commandLine, QS
 
 // The faults of the command line set on the simulator, in their order, with the slow delay.
 void applyFaults(const CommandLine &commandLine, Simulator &simulator);
+
+class Instrument;
+
+// One command of tq35x-sim's standard input, which moves the simulated cradle:
+//   lines [CTS] [DSR] [CD]   the modem lines that are on (none: the instrument taken out); lines
+//                            rising from none put an instrument in, which is on
+//   load FILE                the instrument's memory from now on: the standard instrument changed
+//                            by the description FILE (the next instrument, before it is put in)
+// False with `error` saying what is wrong.
+bool applyCradleCommand(const QString &command, Simulator &simulator, Instrument &instrument, QString *error);
 
 // The usage text printed on a wrong command line.
 QString usageText();

@@ -1,9 +1,12 @@
 #include "sim/Simulator.h"
 
 #include <QMutexLocker>
+#include <QSaveFile>
+#include <QStringList>
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <utility>
 
 #include <cerrno>
 #include <cstdlib>
@@ -218,6 +221,23 @@ void Simulator::dispatch(const HostFrame &request, const Reply &reply) {
         if (powerOnDelayMs_ >= 0)
             QTimer::singleShot(powerOnDelayMs_, this, [this] { poweredOn_ = true; });
         emit poweredOff();
+    }
+}
+
+void Simulator::setModemLines(int lines) {
+    if (modemLines_ == 0 && lines != 0)
+        poweredOn_ = true;
+    modemLines_ = lines;
+    if (modemLineFile_.isEmpty())
+        return;
+    QStringList names;
+    for (const auto &[line, name] : {std::pair{CTS, "CTS"}, std::pair{DSR, "DSR"}, std::pair{CD, "CD"}})
+        if (lines & line)
+            names << QLatin1String(name);
+    QSaveFile file(modemLineFile_);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(names.join(u' ').toLatin1() + '\n');
+        file.commit();
     }
 }
 

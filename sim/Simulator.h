@@ -91,6 +91,16 @@ public:
     // After a power off, switch on again by itself after `ms` (negative: stay off).
     void setPowerOnDelay(int ms) { powerOnDelayMs_ = ms; }
 
+    // The cradle's modem lines, which a pseudo-terminal lacks: written to the file the host reads
+    // in their place ($TQ35X_COM<N>_LINES) as the names of the lines that are on ("CTS DSR CD"),
+    // each change replacing the file whole. Lines rising from none are an instrument put in,
+    // which is on.
+    enum ModemLine { CTS = 1, DSR = 2, CD = 4, AllLines = CTS | DSR | CD };
+    // Where the lines are written; nothing is written before it is set.
+    void setModemLineFile(const QString &path) { modemLineFile_ = path; }
+    void setModemLines(int lines);
+    int modemLines() const { return modemLines_; }
+
     // Every frame the host sent, in order, terminator included (safe from any thread).
     QList<QByteArray> hostFrames() const;
     // The command texts of those frames ("DR,R,", "DR,R,<ACK>" ...).
@@ -140,6 +150,8 @@ private:
     QByteArray junk_ = QByteArray("\x7F#?", 3);
     bool poweredOn_ = true;
     int powerOnDelayMs_ = -1;
+    QString modemLineFile_;
+    int modemLines_ = 0;
 
     // Running block answer.
     QByteArray blockHead_;

@@ -7,6 +7,7 @@
 #include "support/FileConditions.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -139,24 +140,59 @@ TEST_F(LinkControl, ADeviceHangingUpFailsTheExchange) {
     EXPECT_FALSE(link->PortOpen());
 }
 
-// A modem-line change brings a link that is down up: OnConnect first, then the serial-log line.
-TEST_F(LinkControl, ModemLineLinkUpRaisesOnConnectThenLogs) {
+// The cradle's modem lines. A line coming up brings a link that is down up: OnConnect comes from
+// the message loop once the port's notification has returned, then the serial-log line. A line
+// going down is no connect; every line down for longer than a bounce is the instrument taken
+// out, which leaves the link down for the next one.
+TEST_F(LinkControl, ModemLinesConnectAsTheyRiseAndTakeTheLinkDownWhenTheyStayDown) {
+    QTemporaryDir folder;
+    qputenv("TQ35X_COM1_LINES", folder.filePath(QStringLiteral("lines")).toLocal8Bit());
+    sim.setModemLineFile(folder.filePath(QStringLiteral("lines")));
+    sim.setModemLines(sim::Simulator::AllLines);
+    openOnSimulator();
+    qunsetenv("TQ35X_COM1_LINES");
     QStringList logAtConnect;
     int connects = 0;
     QObject::connect(link.get(), &uclHvif::OnConnect, [&] {
         ++connects;
         logAtConnect << serialLog();
     });
-    LinkTestAccess::modemLineChange(*link);
+    const auto settle = [] { PtyPeer::waitFor([] { return false; }, 300); };
+
+    // Up already: lines that fall and rise again while the link is up connect nothing.
+    sim.setModemLines(sim::Simulator::CTS);
+    settle();
+    sim.setModemLines(sim::Simulator::AllLines);
+    settle();
     EXPECT_EQ(connects, 0);
-    EXPECT_EQ(serialLog(), QString());
 
     LinkTestAccess::setLinkDown(*link);
-    LinkTestAccess::modemLineChange(*link);
-    ASSERT_EQ(connects, 1);
+    sim.setModemLines(sim::Simulator::CTS | sim::Simulator::DSR);  // a line going down
+    settle();
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(serialLog(), QString());
+    sim.setModemLines(sim::Simulator::AllLines);
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return connects == 1; }));
     EXPECT_FALSE(logAtConnect[0].contains("StartUp Connect Sequence Finished"));
     EXPECT_TRUE(serialLog().contains("---StartUp Connect Sequence Finished---"));
-    EXPECT_TRUE(link->Connected());
+
+    // Down and up within a bounce: the same instrument, still linked.
+    sim.setModemLines(0);
+    PtyPeer::waitFor([] { return false; }, 150);
+    sim.setModemLines(sim::Simulator::AllLines);
+    settle();
+    settle();
+    EXPECT_EQ(link->InstrumentsTakenOut(), 0);
+    EXPECT_EQ(connects, 1);
+
+    // Down for good: taken out, and the next one put in connects.
+    sim.setModemLines(0);
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return link->InstrumentsTakenOut() == 1; }));
+    EXPECT_TRUE(serialLog().contains("the instrument was taken out"));
+    sim.setModemLines(sim::Simulator::AllLines);
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return connects == 2; }));
+    settle();
+    EXPECT_EQ(connects, 2);
 }
 
 // An instrument found on the infrared link while the link is down is probed every 12 ticks;

@@ -1,7 +1,9 @@
 #include "platform/CommPort.h"
+#include "sim/Simulator.h"
 #include "support/PtyPeer.h"
 
 #include <QList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,4 +204,47 @@ TEST_F(PtyPort, AFullOutputBufferIsASendBufferErrorAndKeepsThePortOpen) {
     EXPECT_TRUE(port.PortOpen());
     EXPECT_TRUE(PtyPeer::waitFor([&] { return peer.received().size() == 4 * block.size(); }, 10000))
         << peer.received().size();
+}
+
+// A cradle's modem lines, which a pseudo-terminal lacks, through the file that stands in for
+// them: lines that change in the same poll are one notification, named after the first of CD,
+// DSR, CTS that changed, and the lines read as the file holds them.
+TEST_F(PtyPort, ModemLinesFromTheirFileAreOneNotificationAPoll) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("lines"));
+    qputenv("TQ35X_COM1_LINES", file.toLocal8Bit());
+    sim::Simulator cradle;
+    cradle.setModemLineFile(file);
+    const auto holding = [this] {
+        return QList<bool>{port.CTSHolding(), port.DSRHolding(), port.CDHolding()};
+    };
+
+    port.setPortOpen(true);
+    EXPECT_EQ(holding(), (QList<bool>{false, false, false})) << "a missing file is every line off";
+
+    struct Step {
+        int lines;
+        QList<int16_t> events;
+        QList<bool> holding;
+    };
+    const Step steps[] = {
+        {sim::Simulator::AllLines, {CommPort::comEvCD}, {true, true, true}},
+        {sim::Simulator::CTS | sim::Simulator::DSR, {CommPort::comEvCD}, {true, true, false}},
+        {sim::Simulator::CTS, {CommPort::comEvDSR}, {true, false, false}},
+        {0, {CommPort::comEvCTS}, {false, false, false}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.lines);
+        events.clear();
+        cradle.setModemLines(step.lines);
+        ASSERT_TRUE(PtyPeer::waitFor([&] { return !events.isEmpty(); }));
+        PtyPeer::waitFor([] { return false; }, 250);  // three more polls: no other notification
+        EXPECT_EQ(events, step.events);
+        EXPECT_EQ(holding(), step.holding);
+    }
+
+    cradle.setModemLines(sim::Simulator::AllLines);
+    port.setPortOpen(false);
+    EXPECT_EQ(holding(), (QList<bool>{false, false, false})) << "a closed port holds no line";
+    qunsetenv("TQ35X_COM1_LINES");
 }

@@ -1,9 +1,12 @@
 // tq35x-sim's command line: the options read, and the program itself started with a fault.
 #include "PtyClient.h"
 #include "sim/CommandLine.h"
+#include "sim/Instrument.h"
 #include "sim/SimProtocol.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace sim;
@@ -14,12 +17,13 @@ TEST(SimCommandLine, ReadsFaultsDelayAndFile) {
     ASSERT_TRUE(parseCommandLine({"--fault", "silence", "--fault", "nak:2:XZ,R", "--fault", "busy::DR,R", "--fault",
                                   "lost-ack::DJ,R", "--fault", "refuse:4:RO,W", "--fault", "swapped-end:1:DR,R:1",
                                   "--power-on-delay", "500",
-                                  "--slow-delay", "1500", "memory.txt"},
+                                  "--slow-delay", "1500", "--lines", "cradle", "memory.txt"},
                                  &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.descriptionFile, QStringLiteral("memory.txt"));
     EXPECT_EQ(options.powerOnDelayMs, 500);
     EXPECT_EQ(options.slowDelayMs, 1500);
+    EXPECT_EQ(options.modemLineFile, QStringLiteral("cradle"));
     ASSERT_EQ(options.faults.size(), 6);
     EXPECT_EQ(options.faults[0].fault, Fault::Silence);
     EXPECT_EQ(options.faults[0].times, -1);
@@ -48,7 +52,7 @@ TEST(SimCommandLine, RefusesWrongArguments) {
     const QStringList wrong[] = {
         {"--fault"},          {"--fault", "deaf"},         {"--fault", "nak:0"},  {"--fault", "nak:x"},
         {"--fault", "nak:1:XZ,R:9:9"}, {"--fault", "nak:1:XZ,R:x"}, {"--power-on-delay"}, {"--power-on-delay", "soon"}, {"--quiet"},
-        {"--slow-delay"},     {"--slow-delay", "-5"},
+        {"--slow-delay"},     {"--slow-delay", "-5"},      {"--lines"},
         {"a.txt", "b.txt"},
     };
     for (const QStringList &arguments : wrong) {
@@ -59,6 +63,46 @@ TEST(SimCommandLine, RefusesWrongArguments) {
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(options.descriptionFile, QStringLiteral("kept"));  // nothing taken from a wrong line
     }
+}
+
+// The commands of standard input that move the cradle: its lines, written where the host reads
+// them, an instrument switched on by lines rising from none, and the next instrument's memory.
+TEST(SimCommandLine, CradleCommandsMoveTheLinesAndLoadTheNextInstrument) {
+    QTemporaryDir folder;
+    const QString lines = folder.filePath(QStringLiteral("lines"));
+    const QString next = folder.filePath(QStringLiteral("next.txt"));
+    QFile description(next);
+    ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+    description.write("serial NEXT-ONE\n");
+    description.close();
+    Simulator simulator;
+    simulator.setModemLineFile(lines);
+    Instrument instrument(simulator);
+    const auto fileText = [&] {
+        QFile file(lines);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("(none)");
+    };
+    QString error;
+
+    simulator.setPoweredOn(false);
+    ASSERT_TRUE(applyCradleCommand(QStringLiteral("lines cts"), simulator, instrument, &error)) << error.toStdString();
+    EXPECT_EQ(fileText(), "CTS");
+    EXPECT_TRUE(simulator.poweredOn()) << "an instrument put in is on";
+    simulator.setPoweredOn(false);
+    ASSERT_TRUE(applyCradleCommand(QStringLiteral("lines CD CTS DSR"), simulator, instrument, &error));
+    EXPECT_EQ(fileText(), "CTS DSR CD");
+    EXPECT_FALSE(simulator.poweredOn()) << "a line more is no instrument put in";
+    ASSERT_TRUE(applyCradleCommand(QStringLiteral("lines"), simulator, instrument, &error));
+    EXPECT_EQ(fileText(), "");
+    ASSERT_TRUE(applyCradleCommand(QStringLiteral("load ") + next, simulator, instrument, &error)) << error.toStdString();
+    EXPECT_EQ(instrument.memory().serialNo.trimmed(), QByteArray("NEXT-ONE"));
+
+    for (const char *wrong : {"lines RTS", "load", "load /no/such/file", "swap"}) {
+        error.clear();
+        EXPECT_FALSE(applyCradleCommand(QString::fromLatin1(wrong), simulator, instrument, &error)) << wrong;
+        EXPECT_FALSE(error.isEmpty()) << wrong;
+    }
+    EXPECT_EQ(fileText(), "") << "a wrong command moves nothing";
 }
 
 namespace {

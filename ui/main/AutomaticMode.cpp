@@ -96,6 +96,8 @@ void AutomaticMode::OnConnect() {
 void AutomaticMode::RunAutomaticMode() {
     running_ = true;
     runError_ = false;
+    takenOutAtStart_ = link_.InstrumentsTakenOut();
+    goneNoted_ = false;
     const auto noteError = [this](const QString &what) { NoteError(what); };
     // The reset after the power-off empties the pane; what the run's failures say the instrument
     // still holds (logs not stored, an erase whose result is unknown) stays above its final line.
@@ -122,15 +124,16 @@ void AutomaticMode::RunAutomaticMode() {
     // the wait before it is honoured.
     if (outcome && controls_.chkAutoLoad[1]->isChecked()) {
         WaitTwoSeconds();
-        if (upload_.Canceled() || Abandoned())
+        if (upload_.Canceled() || Abandoned() || InstrumentGone())
             outcome = false;
         else
             outcome = Guarded([this] { return ClearLogger(); }, noteError);
     }
     if (upload_.Canceled())
         outcome = false;
-    // The instrument is switched off whatever happened before, unless the program is ending.
-    if (Abandoned() || !Guarded([this] { return PowerOff(); }, noteError))
+    // The instrument is switched off whatever happened before, unless the program is ending or
+    // the instrument is gone.
+    if (Abandoned() || InstrumentGone() || !Guarded([this] { return PowerOff(); }, noteError))
         outcome = false;
     FinalReport(outcome);
     if (markTreeDirty_)
@@ -149,7 +152,7 @@ void AutomaticMode::RunAutomaticMode() {
 bool AutomaticMode::DownloadChain() {
     // A sequence begins only while the run is neither cancelled nor abandoned, and only after
     // every one before it succeeded.
-    const auto goOn = [this] { return !upload_.Canceled() && !Abandoned(); };
+    const auto goOn = [this] { return !upload_.Canceled() && !Abandoned() && !InstrumentGone(); };
     bool ok = goOn() && transfers_.DownloadInstrument();
     const bool historyRead = transfers_.HistoryRead();
     ok = ok && goOn() && transfers_.DownloadIntervalTrend();
@@ -170,7 +173,7 @@ bool AutomaticMode::ClearLogger() {
 
 bool AutomaticMode::PowerOff() {
     WaitTwoSeconds();
-    return !Abandoned() && transfers_.PowerOffAndReset();
+    return !Abandoned() && !InstrumentGone() && transfers_.PowerOffAndReset();
 }
 
 void AutomaticMode::FinalReport(bool outcome) {
@@ -189,6 +192,18 @@ void AutomaticMode::WaitTwoSeconds() {
 }
 
 bool AutomaticMode::Abandoned() const { return abandoned_ || TerminationSignals::Caught(); }
+
+bool AutomaticMode::InstrumentGone() {
+    if (link_.InstrumentsTakenOut() == takenOutAtStart_)
+        return false;
+    if (!std::exchange(goneNoted_, true)) {
+        const QString text =
+            QStringLiteral("The instrument was taken out during the automatic run: the run stopped there.");
+        pane_.AppendLogLine(text, LogColor::Failure);
+        link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
+    }
+    return true;
+}
 
 void AutomaticMode::NoteError(const QString &what) {
     pane_.AppendLogLine(what, LogColor::Failure);

@@ -61,6 +61,9 @@ private:
     void WaitTwoSeconds();
     // An error inside a run: said in the pane in red and in the serial log.
     void NoteError(const QString &what);
+    // The instrument of the running run was taken out: what the run would send next reaches the
+    // next one put in, which would be erased or switched off before it was downloaded. Said once.
+    bool InstrumentGone();
 
     uclHvif &link_;
     Transfers &transfers_;
@@ -73,4 +76,6 @@ private:
     bool connectWaiting_ = false;  // a connect came while a run was in progress
     bool abandoned_ = false;
     bool runError_ = false;  // the running run met an error
+    int32_t takenOutAtStart_ = 0;  // the link's count of instruments taken out when the run began
+    bool goneNoted_ = false;
 };

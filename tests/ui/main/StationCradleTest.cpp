@@ -1,0 +1,247 @@
+// A station nobody watches, its instruments put into a cradle that moves the port's modem lines:
+// the real window with automatic download and removal on, against a simulated instrument whose
+// cradle moves carrier, DSR and CTS as real contacts do. Three instruments are put in one after
+// the other; each must be downloaded exactly once, cleared only after its whole download and
+// switched off, with no run against an empty cradle and no box.
+#include "ArtefactsHelper.h"
+#include "MainWindowFixture.h"
+#include "PaneLines.h"
+
+#include "TransfersHost.h"
+
+#include "link/uclHvif.h"
+#include "sim/Description.h"
+#include "support/SerialLogLines.h"
+#include "ui/common/TransferLog.h"
+
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <map>
+#include <ostream>
+
+namespace {
+
+using testsupport::MatchingPrefixes;
+using testsupport::SerialLogLines;
+
+// Instrument k (1 to 3): its own identity and logs of its own dates.
+QString InstrumentText(int k) {
+    return QStringLiteral(R"(user USER0%1
+station ST-%1
+serial SN000%1
+clock 2024-01-01 12:00:00 stopped
+gas 0 CH4 100 1 %LEL
+interval-trend 1
+  start 2024-03-0%1 08:00:00
+  every 60
+  sample 0 20.%1 - -
+  sample 1 20.8 - -
+end
+alarm-trend 1
+  start 2024-03-1%1 10:00:00
+  every 10
+  sample 5 20.%1 - -
+end
+alarm-event 1
+  start 2024-04-0%1 07:30:00
+  event 2 1
+end
+)")
+        .arg(k);
+}
+
+// How the cradle's contacts make the lines as an instrument is put in.
+enum class Rise {
+    Together,  // carrier, DSR and CTS in the same moment
+    OneByOne,  // CTS, then DSR, then carrier, each in a poll of its own
+    Bouncing,  // up, down and up again within 200 ms
+};
+
+// When the next instrument is put in.
+enum class PutIn {
+    AfterRemoval,       // the last one taken out after its run, the next put in a little later
+    DuringPause,        // both during the pause of the power-off, while the port is closed
+    JustAfterReset,     // at once when the run has ended
+    EightSecondsLater,  // the last one, switched off, came on again in the cradle meanwhile
+};
+
+struct CradleCase {
+    const char *name;
+    Rise rise;
+    bool linesFallAtPowerOff;  // the instrument drops its lines as it switches off
+    PutIn putIn;
+    bool firstRefusesPowerOff = false;
+};
+
+void PrintTo(const CradleCase &c, std::ostream *os) { *os << c.name; }
+
+void Wait(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+bool WaitUntil(const std::function<bool()> &done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+}  // namespace
+
+class StationCradle : public MainWindowOnSimulatorTest, public testing::WithParamInterface<CradleCase> {
+protected:
+    void SetUp() override {
+        MainWindowOnSimulatorTest::SetUp();
+        const QString linesFile = programFile(QStringLiteral("cradle-lines"));
+        qputenv("TQ35X_COM1_LINES", linesFile.toLocal8Bit());
+        sim.setModemLineFile(linesFile);
+        WriteProgramFile(QStringLiteral("TQ-35X.ini"), "Timeout\t1\r\nRetry\t1\r\nAuto Load Mode\tFalse\tTrue\tTrue\r\n");
+        ASSERT_TRUE(describeInstrument(InstrumentText(1).toLatin1().constData()));
+        sim.setModemLines(sim::Simulator::AllLines);
+        QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
+            // Requests only: an acknowledgement or a refusal has its answer character where a
+            // request has the "," after its form letter.
+            if (raw.size() > 10 && raw.at(9) == ',')
+                requests[inCradle] << QString::fromLatin1(raw.mid(5, 5));
+        });
+    }
+    void TearDown() override {
+        MainWindowOnSimulatorTest::TearDown();
+        qunsetenv("TQ35X_COM1_LINES");
+    }
+
+    void loadWithRun() {
+        window = std::make_unique<frmMain>();
+        window->link().setPowerOffPause(1000);
+        window->Load();
+    }
+
+    void takeOut() {
+        sim.setModemLines(0);
+        inCradle = 0;
+    }
+
+    // Instrument k into the cradle, its lines made as the case's contacts make them.
+    void putIn(int k) {
+        sim::Memory memory = sim::Memory::standard();
+        QString error;
+        ASSERT_TRUE(sim::readDescription(InstrumentText(k), memory, &error)) << error.toStdString();
+        instrument->memory() = memory;
+        sim.clearFaults();
+        inCradle = k;
+        using sim::Simulator;
+        switch (GetParam().rise) {
+        case Rise::Together: sim.setModemLines(Simulator::AllLines); break;
+        case Rise::OneByOne:
+            sim.setModemLines(Simulator::CTS);
+            QTimer::singleShot(150, &sim, [this] { sim.setModemLines(Simulator::CTS | Simulator::DSR); });
+            QTimer::singleShot(300, &sim, [this] { sim.setModemLines(Simulator::AllLines); });
+            break;
+        case Rise::Bouncing:
+            sim.setModemLines(Simulator::AllLines);
+            QTimer::singleShot(80, &sim, [this] { sim.setModemLines(0); });
+            QTimer::singleShot(160, &sim, [this] { sim.setModemLines(Simulator::AllLines); });
+            break;
+        }
+    }
+
+    static int LoggedLines(const QList<int> &numbers) {
+        return static_cast<int>(MatchingPrefixes(SerialLogLines(), numbers).size());
+    }
+    static int RunsStarted() { return LoggedLines({5501}); }
+    static int RunsEnded() { return LoggedLines({5510, 5511}); }
+
+    // The requests each instrument received (0: sent to an empty cradle).
+    std::map<int, QStringList> requests;
+    int inCradle = 1;
+};
+
+// Each run's instrument is downloaded once, cleared after its whole download and then switched
+// off; the stored rows are those of a clean station.
+TEST_P(StationCradle, EachInstrumentIsDownloadedExactlyOnce) {
+    const CradleCase &c = GetParam();
+    if (c.firstRefusesPowerOff)
+        sim.setFault(sim::Fault::Refuse, -1, "RO,W");
+    int next = 2;
+    QObject::connect(&sim, &sim::Simulator::poweredOff, [this, &c, &next] {
+        if (c.linesFallAtPowerOff)
+            sim.setModemLines(0);
+        if (c.putIn != PutIn::DuringPause || next > 3)
+            return;
+        const int k = next++;
+        QTimer::singleShot(200, &sim, [this] { takeOut(); });
+        QTimer::singleShot(500, &sim, [this, k] { putIn(k); });
+    });
+
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+
+    for (int k = 2; k <= 3; ++k) {
+        switch (c.putIn) {
+        case PutIn::DuringPause: break;
+        case PutIn::AfterRemoval:
+            takeOut();
+            Wait(800);
+            putIn(k);
+            break;
+        case PutIn::JustAfterReset:
+            takeOut();
+            Wait(100);
+            putIn(k);
+            break;
+        case PutIn::EightSecondsLater:
+            Wait(1000);
+            sim.setPoweredOn(true);  // as the simulator does after its power-on delay
+            Wait(7000);
+            takeOut();
+            Wait(800);
+            putIn(k);
+            break;
+        }
+        ASSERT_TRUE(WaitUntil([k] { return RunsEnded() >= k; }, 90000)) << "instrument " << k << " had no run";
+    }
+    Wait(1500);  // a run that should not start has had its time to
+
+    EXPECT_EQ(RunsStarted(), 3);
+    EXPECT_EQ(RunsEnded(), 3);
+    EXPECT_EQ(dialogs.sequence(), QStringList{}) << "a box waited in an automatic run";
+    EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
+    for (int k = 1; k <= 3; ++k) {
+        const QStringList &sent = requests[k];
+        SCOPED_TRACE(testing::Message() << "instrument " << k << ": " << sent.join(u' ').toStdString());
+        for (const char *download : {"VP,R,", "DR,R,", "DJ,R,", "VE,R,", "TV,R,", "XC,E,"})
+            EXPECT_EQ(sent.count(QLatin1String(download)), 1) << download;
+        EXPECT_GT(sent.indexOf(QStringLiteral("XC,E,")), sent.indexOf(QStringLiteral("TV,R,")));
+        EXPECT_GT(sent.indexOf(QStringLiteral("RO,W,")), sent.indexOf(QStringLiteral("XC,E,")));
+    }
+    EXPECT_FALSE(sim.poweredOn()) << "the last instrument was not switched off";
+    // The rows a clean station stores for the three, the times of writing masked.
+    QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
+    ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
+    EXPECT_EQ(transfers::StoredLogs(), clean.readAll().toStdString());
+    std::vector<PaneLine> pane = PaneLines(window->transferLog());
+    std::erase_if(pane, [](const PaneLine &line) { return line.text.isEmpty(); });
+    ASSERT_FALSE(pane.empty());
+    EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+    if (c.rise == Rise::Together && c.putIn == PutIn::AfterRemoval && !c.linesFallAtPowerOff && !c.firstRefusesPowerOff) {
+        window->show();
+        SaveArtefact(window.get(), QStringLiteral("station-cradle-third-instrument"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StationCradle,
+    testing::Values(CradleCase{"RisingTogether", Rise::Together, false, PutIn::AfterRemoval},
+                    CradleCase{"RisingOneByOne", Rise::OneByOne, false, PutIn::AfterRemoval},
+                    CradleCase{"Bouncing", Rise::Bouncing, false, PutIn::AfterRemoval},
+                    CradleCase{"FallingAtPowerOff", Rise::Together, true, PutIn::AfterRemoval},
+                    CradleCase{"FallingAtPowerOffBouncingJustAfterReset", Rise::Bouncing, true, PutIn::JustAfterReset},
+                    CradleCase{"PutInDuringPause", Rise::Together, false, PutIn::DuringPause},
+                    CradleCase{"OneByOneDuringPause", Rise::OneByOne, false, PutIn::DuringPause},
+                    CradleCase{"PutInJustAfterReset", Rise::Together, false, PutIn::JustAfterReset},
+                    CradleCase{"PutInEightSecondsLater", Rise::Together, false, PutIn::EightSecondsLater},
+                    CradleCase{"RefusedPowerOffThenRemoval", Rise::Together, false, PutIn::AfterRemoval, true}),
+    [](const testing::TestParamInfo<CradleCase> &info) { return std::string(info.param.name); });
