@@ -168,6 +168,10 @@ void uclHvif::LinesStayedDown() {
     ++InstrumentsTakenOut_;
     LinkState_ = LinkDown;
     AppendSerialLog(QStringLiteral("<<< Every modem line is down: the instrument was taken out >>>"));
+    // An exchange still waiting can only be answered by the next instrument put in, whose answer
+    // would be taken for this one's.
+    if (IsAwaiting(Status_))
+        Status_ = StatusFailed;
 }
 
 // The infrared control found a device: an instrument found while the link is down is probed.

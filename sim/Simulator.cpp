@@ -219,13 +219,18 @@ void Simulator::dispatch(const HostFrame &request, const Reply &reply) {
         poweredOn_ = false;
         blocks_.clear();
         if (powerOnDelayMs_ >= 0)
-            QTimer::singleShot(powerOnDelayMs_, this, [this] { poweredOn_ = true; });
+            QTimer::singleShot(powerOnDelayMs_, this, [this] {
+                if (modemLineFile_.isEmpty() || modemLines_ != 0)  // still in its cradle
+                    poweredOn_ = true;
+            });
         emit poweredOff();
     }
 }
 
 void Simulator::setModemLines(int lines) {
-    if (modemLines_ == 0 && lines != 0)
+    if (lines == 0)
+        poweredOn_ = false;  // no instrument in the cradle: nothing answers
+    else if (modemLines_ == 0)
         poweredOn_ = true;
     modemLines_ = lines;
     if (modemLineFile_.isEmpty())

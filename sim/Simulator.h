@@ -94,7 +94,7 @@ public:
     // The cradle's modem lines, which a pseudo-terminal lacks: written to the file the host reads
     // in their place ($TQ35X_COM<N>_LINES) as the names of the lines that are on ("CTS DSR CD"),
     // each change replacing the file whole. Lines rising from none are an instrument put in,
-    // which is on.
+    // which is on; no line is no instrument, and nothing answers.
     enum ModemLine { CTS = 1, DSR = 2, CD = 4, AllLines = CTS | DSR | CD };
     // Where the lines are written; nothing is written before it is set.
     void setModemLineFile(const QString &path) { modemLineFile_ = path; }

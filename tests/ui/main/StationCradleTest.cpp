@@ -91,7 +91,7 @@ bool WaitUntil(const std::function<bool()> &done, int ms) {
 
 }  // namespace
 
-class StationCradle : public MainWindowOnSimulatorTest, public testing::WithParamInterface<CradleCase> {
+class StationCradleTest : public MainWindowOnSimulatorTest {
 protected:
     void SetUp() override {
         MainWindowOnSimulatorTest::SetUp();
@@ -133,7 +133,7 @@ protected:
         sim.clearFaults();
         inCradle = k;
         using sim::Simulator;
-        switch (GetParam().rise) {
+        switch (rise) {
         case Rise::Together: sim.setModemLines(Simulator::AllLines); break;
         case Rise::OneByOne:
             sim.setModemLines(Simulator::CTS);
@@ -157,6 +157,15 @@ protected:
     // The requests each instrument received (0: sent to an empty cradle).
     std::map<int, QStringList> requests;
     int inCradle = 1;
+    Rise rise = Rise::Together;
+};
+
+class StationCradle : public StationCradleTest, public testing::WithParamInterface<CradleCase> {
+protected:
+    void SetUp() override {
+        StationCradleTest::SetUp();
+        rise = GetParam().rise;
+    }
 };
 
 // Each run's instrument is downloaded once, cleared after its whole download and then switched
@@ -245,3 +254,48 @@ INSTANTIATE_TEST_SUITE_P(
                     CradleCase{"PutInEightSecondsLater", Rise::Together, false, PutIn::EightSecondsLater},
                     CradleCase{"RefusedPowerOffThenRemoval", Rise::Together, false, PutIn::AfterRemoval, true}),
     [](const testing::TestParamInfo<CradleCase> &info) { return std::string(info.param.name); });
+
+// The instrument is taken out in the middle of its run and the next one put in: the run stops at
+// once, and the next one is neither cleared nor switched off before its own run has downloaded
+// it. The first one, put back, is downloaded whole.
+TEST_F(StationCradleTest, AnInstrumentTakenOutDuringItsRunLeavesTheNextOneToItsOwnRun) {
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    takeOut();
+    Wait(800);
+    bool swapped = false;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, [this, &swapped](const QByteArray &raw) {
+        if (swapped || inCradle != 2 || !raw.contains("DJ,R,"))
+            return;
+        swapped = true;
+        takeOut();
+        QTimer::singleShot(800, &sim, [this] { putIn(3); });
+    });
+    putIn(2);
+    ASSERT_TRUE(WaitUntil([] { return RunsEnded() >= 3; }, 90000));
+    takeOut();
+    Wait(800);
+    putIn(2);
+    ASSERT_TRUE(WaitUntil([] { return RunsEnded() >= 4; }, 90000));
+    Wait(1500);
+
+    EXPECT_EQ(RunsStarted(), 4);
+    EXPECT_EQ(dialogs.sequence(), QStringList{});
+    const QString takenOut =
+        QStringLiteral("<<< The instrument was taken out during the automatic run: the run stopped there. >>>");
+    EXPECT_EQ(SerialLogLines().count(takenOut), 1);
+    for (int k = 1; k <= 3; ++k) {
+        const QStringList &sent = requests[k];
+        SCOPED_TRACE(testing::Message() << "instrument " << k << ": " << sent.join(u' ').toStdString());
+        EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
+        EXPECT_EQ(sent.count(QStringLiteral("RO,W,")), 1);
+        EXPECT_GT(sent.indexOf(QStringLiteral("XC,E,")), sent.lastIndexOf(QStringLiteral("TV,R,")));
+    }
+    EXPECT_EQ(requests[2].count(QStringLiteral("DR,R,")), 2) << "the second instrument is downloaded whole again";
+    EXPECT_EQ(requests[3].count(QStringLiteral("DR,R,")), 1);
+    const std::vector<DatabaseRow> logs =
+        e2e::rows(QStringLiteral("Select SerialNo, Count(*) As N From Log_Head Group By SerialNo Order By SerialNo"));
+    ASSERT_EQ(logs.size(), 3u);
+    for (const DatabaseRow &row : logs)
+        EXPECT_EQ(row.value(QStringLiteral("N")).toInt(), 3) << row.value(QStringLiteral("SerialNo")).toString().toStdString();
+}
