@@ -9,6 +9,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QThread>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -129,6 +131,27 @@ protected:
         ADD_FAILURE() << "no line " << line.pattern().toStdString() << " in the serial log:\n"
                       << lines.join('\n').toStdString();
         return lines;
+    }
+
+    // Waits until `count` lines of the serial log match `line`; the serial log's lines.
+    QStringList waitForLogged(const QRegularExpression &line, qsizetype count, int timeoutMs = 60000) {
+        const QDeadlineTimer deadline(timeoutMs);
+        QStringList lines;
+        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+            lines = SerialLogLines();
+            if (lines.filter(line).size() >= count)
+                return lines;
+            program.waitForFinished(100);
+        }
+        ADD_FAILURE() << count << " lines " << line.pattern().toStdString() << " not in the serial log:\n"
+                      << lines.join('\n').toStdString();
+        return lines;
+    }
+
+    // Commands to tq35x-sim's standard input, written before this returns.
+    void moveCradle(const QByteArray &commands) {
+        simulator.write(commands);
+        ASSERT_TRUE(simulator.waitForBytesWritten(5000));
     }
 
     // Ends the program the way a session ends it, by SIGTERM.
@@ -381,4 +404,40 @@ TEST_F(AutomaticStart, SigtermDuringADownloadEndsTheProgramWhole) {
     EXPECT_TRUE(settings.readAll().contains("Execute Count\t1\r\n"));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), "the user's own copy\r\n");
+}
+
+// A station's cradle, as a user meets it: tq35x-sim moves the modem lines the program reads, and
+// three instruments are put in one after the other, each taken out after its run. Each is
+// downloaded once, cleared and switched off, and no run starts without an instrument.
+TEST_F(AutomaticStart, ACradleDownloadsEachInstrumentPutInOnce) {
+    const QString lines = ProgramFile(QStringLiteral("cradle-lines"));
+    for (int k = 2; k <= 3; ++k) {
+        QFile next(ProgramFile(QStringLiteral("instrument%1.txt").arg(k)));
+        ASSERT_TRUE(next.open(QIODevice::WriteOnly));
+        next.write(QByteArray(kInstrument).replace("SN0001", "SN000" + QByteArray::number(k)));
+    }
+    startSimulator({QStringLiteral("--lines"), lines, QStringLiteral("--power-on-delay"), QStringLiteral("-1")});
+    writeSettings(true, 1, 1);
+    qputenv("TQ35X_COM1_LINES", lines.toLocal8Bit());
+    const auto unsetLines = qScopeGuard([] { qunsetenv("TQ35X_COM1_LINES"); });
+    const QRegularExpression runEnd(
+        QStringLiteral("^(%1|%2)").arg(QRegularExpression::escape(SerialPrefix(5510)), QRegularExpression::escape(SerialPrefix(5511))));
+
+    runUntilLogged({}, runEnd);
+    for (int k = 2; k <= 3; ++k) {
+        moveCradle("lines\n");  // taken out
+        QThread::msleep(800);
+        moveCradle(QStringLiteral("load %1\nlines CTS DSR CD\n").arg(ProgramFile(QStringLiteral("instrument%1.txt").arg(k))).toLocal8Bit());
+        waitForLogged(runEnd, k);
+    }
+    QThread::msleep(1500);
+    const QStringList log = SerialLogLines();
+    endProgram();
+
+    EXPECT_EQ(MatchingPrefixes(log, {5501, 5510, 5511}), SerialPrefixes({5501, 5510, 5501, 5510, 5501, 5510}))
+        << log.join('\n').toStdString();
+    for (const char *head : {"VP,R,", "DR,R,[ETX]", "XC,E,", "RO,W,"})
+        EXPECT_EQ(sent(log, QLatin1String(head)), 3) << head;
+    EXPECT_EQ(query(QStringLiteral("Select SerialNo, Count(*) From Log_Head Group By SerialNo Order By SerialNo")),
+              (QList<QVariantList>{{"SN0001", 5}, {"SN0002", 5}, {"SN0003", 5}}));
 }
