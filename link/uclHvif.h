@@ -246,19 +246,21 @@ public:
     // whatever the polls after it gave (or an error that ended them).
     bool ClearStarted() const { return ClearStarted_; }
     // Switches the instrument off and resets the link: port closed, a pause (five seconds),
-    // link down and idle, port opened again. True, unless the program is ending on a termination
-    // signal: the pause ends then and the port stays closed; or unless the instrument refused the
-    // command (see PowerOffRefused): it is still on, and nothing is closed or reset.
+    // link down and idle, port opened again; modem lines up at the reopen are probed once, and an
+    // instrument that answers (put in during the pause) is connected. True, unless the program is
+    // ending on a termination signal: the pause ends then and the port stays closed; or unless the
+    // instrument refused the command (see PowerOffRefused): it is still on, and nothing is closed
+    // or reset.
     bool BodyPowerOff();
     // The last BodyPowerOff was refused: the instrument kept answering, never with acceptance.
     // An instrument that went silent may have switched off before answering: no refusal.
     bool PowerOffRefused() const { return PowerOffRefused_; }
     int32_t PowerOffPause() const { return PowerOffPause_; }
+    void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
     // How often every modem line went down and stayed down past a contact's bounce: the
     // instrument was taken out of its cradle. A run that sees the count change has lost its
     // instrument, and whatever it sends next reaches the next one put in.
     int32_t InstrumentsTakenOut() const { return InstrumentsTakenOut_; }
-    void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
 
     // Memory dumps of the EEPROM ("EP,R,") and the FRAM ("EF,R,") into a dump list file.
     bool GetRomDump(const QString &FileNames);

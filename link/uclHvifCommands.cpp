@@ -9,8 +9,8 @@
 #include "platform/TerminationSignals.h"
 
 #include <QElapsedTimer>
-#include <QScopedValueRollback>
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 void uclHvif::Pause(int32_t ms) {
@@ -187,8 +187,7 @@ bool uclHvif::BodyPowerOff() {
     }
     // The lines the reopen finds up were not seen to rise: they are the instrument just switched
     // off, in a cradle that keeps its lines, or the next one, put in during the pause. Only one
-    // that is on answers.
-    // Lines that rose during the probe have connected already.
+    // that is on answers. Lines that rose during the probe have connected already.
     if (reopened && ModemLines() != 0 && InstrumentAnswersAtReopen(operation) && LinkState_ != LinkUp) {
         AddLog(QStringLiteral("<<< An instrument put in during the pause answers: it is connected >>>"));
         LinkState_ = LinkUp;
