@@ -347,8 +347,11 @@ private:
     // (of a new block: the answers still due at that moment are late ones).
     void NoteRefusal();
     void NoteAcknowledgement(bool newBlock);
-    // Counts a frame sent (true) or received (false) since the last block download's request.
-    void CountBlockDownloadFrame(bool sent);
+    // Counts a frame sent (true) or received (false) since the last block download's request when
+    // it carries the download's head (at its place in the frame, as ParseReply reads it): only
+    // such a frame is one of the download's answers. A reply of another request (a late answer of
+    // the line check or of an earlier request) or a lone CR, which may answer anything, is none.
+    void CountBlockDownloadFrame(const QString &frame, bool sent);
     void FillReplyHandlers();
     void FillSettingsReplyHandlers();
     void FillCommandReplyHandlers();
@@ -433,8 +436,8 @@ private:
 
     QHash<QString, ReplyHandler> ReplyHandlers_;
     // The blocks of the last block download: the head they carry, the count the first block
-    // announced, the number of the last block kept, the frames sent and received since its
-    // request, the frames sent up to the last acknowledgement (the request before the first),
+    // announced, the number of the last block kept, the frames of its head sent and received since
+    // its request, the frames sent up to the last acknowledgement (the request before the first),
     // the answers still due to frames sent before the last acknowledgement of a new block, and
     // whether a refusal went out since the last acknowledgement. Kept after the download ended,
     // so that the next download of the same head settles the line first while answers are still

@@ -104,7 +104,6 @@ void uclHvif::FramingLoop(bool infrared) {
             if (stx == 0)
                 return;  // a frame with CRs in its body, still arriving
             // A CR alone: the instrument did not take the last frame.
-            CountBlockDownloadFrame(false);
             if (RetryCount_ < Retry_) {
                 ++RetryCount_;
                 if (RetryCount_ >= 2)
@@ -117,7 +116,7 @@ void uclHvif::FramingLoop(bool infrared) {
             continue;
         }
         const QString frame = RxBuffer_.left(end + 1);
-        CountBlockDownloadFrame(false);
+        CountBlockDownloadFrame(frame, false);
         if (SerialLogOn())
             AppendSerialLog(LoadMessage(5549, {ShowControlChars(frame)}));
         RxBuffer_.remove(0, end + 1);
@@ -159,8 +158,8 @@ void uclHvif::FramingLoop(bool infrared) {
     }
 }
 
-void uclHvif::CountBlockDownloadFrame(bool sent) {
-    if (Blocks_)
+void uclHvif::CountBlockDownloadFrame(const QString &frame, bool sent) {
+    if (Blocks_ && frame.mid(5, 4) == Blocks_->Head)
         ++(sent ? Blocks_->Sent : Blocks_->Received);
 }
 
