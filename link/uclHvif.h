@@ -438,8 +438,9 @@ private:
     // The blocks of the last block download: the head they carry, the count the first block
     // announced, the number of the last block kept, the frames of its head sent and received since
     // its request, the frames sent up to the last acknowledgement (the request before the first),
-    // the answers still due to frames sent before the last acknowledgement of a new block, and
-    // whether a refusal went out since the last acknowledgement. Kept after the download ended,
+    // the answers still due to frames sent before the last acknowledgement of a new block,
+    // whether a refusal went out since the last acknowledgement, and whether the last answer to
+    // what waited was a busy one. Kept after the download ended,
     // so that the next download of the same head settles the line first while answers are still
     // due; every request starts a new one, or none when it is no block download.
     struct BlockSequence {
@@ -451,6 +452,7 @@ private:
         int SentAtAck = 1;
         int LateAnswers = 0;
         bool RefusedSinceAck = false;
+        bool LastAnswerBusy = false;
     };
     std::optional<BlockSequence> Blocks_;
     // An operation is running; a second one is refused, and its waits always time out.

@@ -123,6 +123,8 @@ void uclHvif::FramingLoop(bool infrared) {
         const Verdict verdict = ParseReply(frame);
         if (verdict == Verdict::Dropped)
             continue;  // no answer to what waits: nothing is sent, no retry counted, the wait goes on
+        if (Blocks_)
+            Blocks_->LastAnswerBusy = verdict == Verdict::Busy;
         if (verdict == Verdict::OutOfSequence) {
             Status_ = StatusFailed;
         } else if (verdict == Verdict::AskedAgain) {
@@ -144,8 +146,9 @@ void uclHvif::FramingLoop(bool infrared) {
         } else if (RetryCount_ >= Retry_) {
             Status_ = StatusFailed;
         } else if (verdict == Verdict::Busy) {
-            // Not ready yet: the reply time-out asks again after a full wait, counting a retry.
-            ReplyTimer_ = TimeoutTicks_;
+            // Not ready yet. The reply time-out that runs since the last frame sent goes on and asks
+            // again, counting a retry: an instrument that only ever says it is busy, however often,
+            // ends the download after the retries.
         } else {
             ++RetryCount_;
             if (Status_ == StatusAwaitReply || Status_ == StatusAwaitAck) {
