@@ -54,6 +54,7 @@ QString description(bool severalBlocks) {
     return text;
 }
 
+// The history of the instrument described above, with the link's time-out of a second.
 class HistoryDownload : public DownloadTest {
 protected:
     void startWith(bool severalBlocks) {
@@ -149,12 +150,13 @@ protected:
     // simulator holds one slow fault at a time: a later request's replaces an earlier one's.
     void answerLate(const QByteArray &request, int times) {
         auto armed = std::make_shared<bool>(true);
-        QObject::connect(&sim, &sim::Simulator::frameReceived, &sim, [this, request, times, armed](const QByteArray &raw) {
-            if (*armed && sim::HostFrame::parse(raw).text == request) {
-                *armed = false;
-                sim.setFault(sim::Fault::Slow, times, request.left(4));
-            }
-        });
+        QObject::connect(&sim, &sim::Simulator::frameReceived, &sim,
+                         [this, request, times, armed](const QByteArray &raw) {
+                             if (*armed && sim::HostFrame::parse(raw).text == request) {
+                                 *armed = false;
+                                 sim.setFault(sim::Fault::Slow, times, request.left(4));
+                             }
+                         });
     }
 };
 
