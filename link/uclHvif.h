@@ -362,8 +362,11 @@ private:
     // (of a new block: the answers still due at that moment are late ones).
     void NoteRefusal();
     void NoteAcknowledgement(bool newBlock);
-    // Counts a frame sent (true) or received (false) since the last block download's request.
-    void CountBlockDownloadFrame(bool sent);
+    // Counts a frame sent (true) or received (false) since the last block download's request when
+    // it carries the download's head (at its place in the frame, as ParseReply reads it): only
+    // such a frame is one of the download's answers. A reply of another request (a late answer of
+    // the line check or of an earlier request) or a lone CR, which may answer anything, is none.
+    void CountBlockDownloadFrame(const QString &frame, bool sent);
     void FillReplyHandlers();
     void FillSettingsReplyHandlers();
     void FillCommandReplyHandlers();
@@ -452,10 +455,11 @@ private:
 
     QHash<QString, ReplyHandler> ReplyHandlers_;
     // The blocks of the last block download: the head they carry, the count the first block
-    // announced, the number of the last block kept, the frames sent and received since its
-    // request, the frames sent up to the last acknowledgement (the request before the first),
-    // the answers still due to frames sent before the last acknowledgement of a new block, and
-    // whether a refusal went out since the last acknowledgement. Kept after the download ended,
+    // announced, the number of the last block kept, the frames of its head sent and received since
+    // its request, the frames sent up to the last acknowledgement (the request before the first),
+    // the answers still due to frames sent before the last acknowledgement of a new block,
+    // whether a refusal went out since the last acknowledgement, and whether the last answer to
+    // what waited was a busy one. Kept after the download ended,
     // so that the next download of the same head settles the line first while answers are still
     // due; every request starts a new one, or none when it is no block download.
     struct BlockSequence {
@@ -467,6 +471,7 @@ private:
         int SentAtAck = 1;
         int LateAnswers = 0;
         bool RefusedSinceAck = false;
+        bool LastAnswerBusy = false;
     };
     std::optional<BlockSequence> Blocks_;
     // An operation is running; a second one is refused, and its waits always time out.

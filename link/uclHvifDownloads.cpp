@@ -35,7 +35,8 @@ bool uclHvif::SettleLine(Operation &operation, const QString &request) {
 
 // One exchange of a download: while it waits, every progress text the target leaves in its
 // mailbox is raised as the progress event and the mailbox emptied, a text left by the last
-// answer included. A failed exchange leaves the link ready.
+// answer included. A failed exchange leaves the link ready; one that failed while the instrument
+// only said it was busy says so in the serial log and as a progress text.
 template <typename Mailbox>
 bool uclHvif::AwaitDownload(Operation &operation, Mailbox &target, int32_t awaited, const QString &request,
                             void (uclHvif::*progress)(const QString &)) {
@@ -51,6 +52,11 @@ bool uclHvif::AwaitDownload(Operation &operation, Mailbox &target, int32_t await
     forward();
     if (done && OperationOk_)
         return true;
+    if (Status_ == StatusFailed && Blocks_ && Blocks_->LastAnswerBusy) {
+        const QString why = QStringLiteral("The instrument stayed busy: download failed");
+        AppendSerialLog(QStringLiteral("<<< %1 >>>").arg(why));
+        emit(this->*progress)(why);
+    }
     Status_ = StatusReady;
     return false;
 }

@@ -104,7 +104,6 @@ void uclHvif::FramingLoop(bool infrared) {
             if (stx == 0)
                 return;  // a frame with CRs in its body, still arriving
             // A CR alone: the instrument did not take the last frame.
-            CountBlockDownloadFrame(false);
             if (RetryCount_ < Retry_) {
                 ++RetryCount_;
                 if (RetryCount_ >= 2)
@@ -117,13 +116,15 @@ void uclHvif::FramingLoop(bool infrared) {
             continue;
         }
         const QString frame = RxBuffer_.left(end + 1);
-        CountBlockDownloadFrame(false);
+        CountBlockDownloadFrame(frame, false);
         if (SerialLogOn())
             AppendSerialLog(LoadMessage(5549, {ShowControlChars(frame)}));
         RxBuffer_.remove(0, end + 1);
         const Verdict verdict = ParseReply(frame);
         if (verdict == Verdict::Dropped)
             continue;  // no answer to what waits: nothing is sent, no retry counted, the wait goes on
+        if (Blocks_)
+            Blocks_->LastAnswerBusy = verdict == Verdict::Busy;
         if (verdict == Verdict::OutOfSequence) {
             Status_ = StatusFailed;
         } else if (verdict == Verdict::AskedAgain) {
@@ -145,8 +146,9 @@ void uclHvif::FramingLoop(bool infrared) {
         } else if (RetryCount_ >= Retry_) {
             Status_ = StatusFailed;
         } else if (verdict == Verdict::Busy) {
-            // Not ready yet: the reply time-out asks again after a full wait, counting a retry.
-            ReplyTimer_ = TimeoutTicks_;
+            // Not ready yet. The reply time-out that runs since the last frame sent goes on and asks
+            // again, counting a retry: an instrument that only ever says it is busy, however often,
+            // ends the download after the retries.
         } else {
             ++RetryCount_;
             if (Status_ == StatusAwaitReply || Status_ == StatusAwaitAck) {
@@ -159,8 +161,8 @@ void uclHvif::FramingLoop(bool infrared) {
     }
 }
 
-void uclHvif::CountBlockDownloadFrame(bool sent) {
-    if (Blocks_)
+void uclHvif::CountBlockDownloadFrame(const QString &frame, bool sent) {
+    if (Blocks_ && frame.mid(5, 4) == Blocks_->Head)
         ++(sent ? Blocks_->Sent : Blocks_->Received);
 }
 

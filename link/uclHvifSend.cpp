@@ -68,7 +68,7 @@ void uclHvif::DataSend(const QString &datas, bool initFlag) {
     emit StsTransmit();
     ReplySeen = false;
     LastFrame_ = datas;
-    CountBlockDownloadFrame(true);
+    CountBlockDownloadFrame(datas, true);
     ReplyTimer_ = TimeoutTicks_;
     if (initFlag)
         RetryCount_ = 0;

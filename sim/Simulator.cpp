@@ -51,10 +51,11 @@ QByteArray headOf(const QByteArray &frame) {
 
 }  // namespace
 
-Simulator::Simulator(QObject *parent) : QObject(parent), outTimer_(this) {
+Simulator::Simulator(QObject *parent) : QObject(parent), outTimer_(this), busyTimer_(this) {
     outTimer_.setSingleShot(true);
     outTimer_.setTimerType(Qt::PreciseTimer);
     connect(&outTimer_, &QTimer::timeout, this, &Simulator::pump);
+    connect(&busyTimer_, &QTimer::timeout, this, &Simulator::repeatBusy);
 }
 
 Simulator::~Simulator() {
@@ -115,6 +116,18 @@ void Simulator::setFault(Fault fault, int times, const QByteArray &head, int aft
         faults_.remove(fault);
     else
         faults_.insert(fault, {times, head, after});
+}
+
+void Simulator::setBusyRepeat(int ms) {
+    if (ms > 0)
+        busyTimer_.start(ms);
+    else
+        busyTimer_.stop();
+}
+
+void Simulator::repeatBusy() {
+    if (poweredOn_ && !blocks_.isEmpty())
+        enqueue(buildFrame(blockHead_ + SUB), 0);
 }
 
 void Simulator::clearFaults() {

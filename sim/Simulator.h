@@ -84,6 +84,9 @@ public:
     void setSlowDelay(int ms) { slowDelayMs_ = ms; }
     void setSplitDelay(int ms) { splitDelayMs_ = ms; }
     void setJunk(const QByteArray &junk) { junk_ = junk; }
+    // While a block answer waits for the acknowledgement of its block, a busy short answer of its
+    // head goes out every `ms` milliseconds, unasked; 0 (the default) stops it.
+    void setBusyRepeat(int ms);
 
     // A switched-off instrument keeps recording what arrives but answers nothing.
     bool poweredOn() const { return poweredOn_; }
@@ -129,6 +132,7 @@ private:
     bool answer(const QByteArray &frame, const QByteArray &next = {});
     void enqueue(const QByteArray &bytes, int delayMs);
     void pump();
+    void repeatBusy();
 
     int master_ = -1;
     int slave_ = -1;  // kept open so the host can close and reopen its end
@@ -162,6 +166,7 @@ private:
     QList<Chunk> out_;  // in the order they go on the line: by due time
     QElapsedTimer clock_;
     QTimer outTimer_;
+    QTimer busyTimer_;
     bool writing_ = false;  // the first chunk is partly written
 
     mutable QMutex recordMutex_;

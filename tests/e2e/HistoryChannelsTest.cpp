@@ -1,7 +1,9 @@
 // The calibration history asks for the seven channels one request each, and the answers name no
 // channel. Here the answers to one channel's request come late, once, twice or three times in a
 // row (each later than the link's time-out, so that the link asks again and every answer still
-// comes), at the first, a middle or the last channel, with one block per channel and with several:
+// comes), at the first, a middle or the last channel, with one block per channel and with several;
+// and late answers of another request (the line check before a channel, or the latest calibration
+// read just before the history) come while a channel that is itself answered late downloads:
 // every channel must keep its own entries, exactly as a clean download stores them.
 #include "DownloadFixture.h"
 
@@ -52,20 +54,33 @@ QString description(bool severalBlocks) {
     return text;
 }
 
-class HistoryChannels : public DownloadTest, public testing::WithParamInterface<HistoryCase> {
+// The history of the instrument described above, with the link's time-out of a second.
+class HistoryDownload : public DownloadTest {
 protected:
-    void SetUp() override {
-        DownloadTest::SetUp();
-        startInstrument(description(GetParam().severalBlocks));
+    void startWith(bool severalBlocks) {
+        startInstrument(description(severalBlocks));
         link->setTimeout(1);
         connected->setRomNumber(120);
     }
 
-    std::string downloadIntoNewDatabase() {
+    // The history into a new database, after the latest calibration when `latestFirst` (as the
+    // automatic run reads them); the stored rows.
+    std::string downloadIntoNewDatabase(bool latestFirst = false) {
         QFile::remove(LogDatabasePath());
         CreateLogDatabase(LogDatabasePath());
+        if (latestFirst) {
+            EXPECT_TRUE(link->GetLatestHistory(connected.get())) << serialLog().toStdString();
+        }
         EXPECT_TRUE(downloadHistory()) << serialLog().toStdString();
         return StoredRows();
+    }
+};
+
+class HistoryChannels : public HistoryDownload, public testing::WithParamInterface<HistoryCase> {
+protected:
+    void SetUp() override {
+        HistoryDownload::SetUp();
+        startWith(GetParam().severalBlocks);
     }
 };
 
@@ -88,6 +103,88 @@ TEST_P(HistoryChannels, EachChannelKeepsItsOwnEntries) {
 
 INSTANTIATE_TEST_SUITE_P(LateChannels, HistoryChannels, testing::ValuesIn(historyCases()),
                          [](const testing::TestParamInfo<HistoryCase> &info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
+
+namespace {
+
+// Whose late answers are still on their way when a channel's download starts: the line check's
+// (sent before channel 4, as channel 3 was answered late twice and an answer was still owed), or
+// those of the latest calibration read before the history (then channel 1 is answered late). A
+// late answer of that request comes while the channel waits for its own, which is late at least
+// twice, so that one answer of the channel is still owed when it is done.
+enum class Stale { LineCheck, LatestCalibration };
+
+struct StaleCase {
+    Stale stale;
+    int staleTimes;    // late answers of that request
+    int channelTimes;  // late answers of the channel downloaded while they come
+    int lateMs;        // how late each late answer comes; the link's time-out is about a second
+};
+
+void PrintTo(const StaleCase &c, std::ostream *os) {
+    *os << (c.stale == Stale::LineCheck ? "LineCheck" : "LatestCalibration") << "X" << c.staleTimes << "ChannelX"
+        << c.channelTimes << "Late" << c.lateMs << "ms";
+}
+
+std::vector<StaleCase> staleCases() {
+    std::vector<StaleCase> cases;
+    for (Stale stale : {Stale::LineCheck, Stale::LatestCalibration})
+        for (int staleTimes : {2, 3})
+            for (int channelTimes : {2, 3})
+                for (int lateMs : {1200, 2000, 3000})
+                    cases.push_back({stale, staleTimes, channelTimes, lateMs});
+    return cases;
+}
+
+class StaleAnswers : public HistoryDownload, public testing::WithParamInterface<StaleCase> {
+protected:
+    void SetUp() override {
+        HistoryDownload::SetUp();
+        startWith(false);
+    }
+
+    // The first time the request comes, its next `times` answers (of its head) come late. The
+    // simulator holds one slow fault at a time: a later request's replaces an earlier one's.
+    void answerLate(const QByteArray &request, int times) {
+        auto armed = std::make_shared<bool>(true);
+        QObject::connect(&sim, &sim::Simulator::frameReceived, &sim,
+                         [this, request, times, armed](const QByteArray &raw) {
+                             if (*armed && sim::HostFrame::parse(raw).text == request) {
+                                 *armed = false;
+                                 sim.setFault(sim::Fault::Slow, times, request.left(4));
+                             }
+                         });
+    }
+};
+
+}  // namespace
+
+TEST_P(StaleAnswers, AreNoAnswersOfTheChannel) {
+    const StaleCase &c = GetParam();
+    const bool latestFirst = c.stale == Stale::LatestCalibration;
+    const std::string clean = downloadIntoNewDatabase(latestFirst);
+    ASSERT_NE(clean.find("cHistory:"), std::string::npos);
+
+    sim.setSlowDelay(c.lateMs);
+    if (latestFirst) {
+        answerLate("SO,R,", c.staleTimes);
+        answerLate("IH,R,1,", c.channelTimes);
+    } else {
+        answerLate("IH,R,3,", 2);
+        answerLate("RC,R,", c.staleTimes);
+        answerLate("IH,R,4,", c.channelTimes);
+    }
+    EXPECT_EQ(downloadIntoNewDatabase(latestFirst), clean);
+    if (!latestFirst) {
+        EXPECT_TRUE(sent().contains(QStringLiteral("RC,R,")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LateOtherRequests, StaleAnswers, testing::ValuesIn(staleCases()),
+                         [](const testing::TestParamInfo<StaleCase> &info) {
                              std::ostringstream name;
                              PrintTo(info.param, &name);
                              return name.str();

@@ -239,6 +239,35 @@ TEST_F(LogDownloads, ABusyAnswerIsAskedAgainWithinTheRetriesAndNeverEndsTheDownl
     EXPECT_EQ(history.Count(), 0);
 }
 
+// An instrument that stays busy after its first block and says so unasked every 300 ms, well
+// within the reply time-out: the busy answers hold no wait open. The missing block is asked for
+// one time-out after each frame sent, counting a retry; after the retries the download fails by
+// itself, and the serial log and the progress lines say why.
+TEST_F(LogDownloads, AnInstrumentThatStaysBusyFailsTheDownloadAfterTheRetries) {
+    serveTroubles(troubleEvent(1, at(2006, 12, 31), 1, 3) + troubleEvent(2, at(2007, 1, 1), 2, 3));
+    const int16_t timeoutTicks = 5;
+    LinkTestAccess::setTimeoutTicks(*link, timeoutTicks);
+    sim.setFault(sim::Fault::Busy, -1, "TV,R", 1);
+    sim.setBusyRepeat(300);
+    QStringList progress;
+    QObject::connect(link.get(), &uclHvif::AlarmMessage, [&progress](const QString &text) { progress << text; });
+    // Only stops a download that would never end: ten times the longest the retries can wait.
+    QTimer runaway;
+    runaway.setSingleShot(true);
+    QObject::connect(&runaway, &QTimer::timeout, [this] { link->setCancel(true); });
+    runaway.start(10 * (link->Retry() + 1) * (timeoutTicks + 1) * 100);
+
+    EXPECT_FALSE(link->GetTroubleEvent(&troubles));
+    EXPECT_FALSE(link->Cancel());
+    EXPECT_EQ(link->Status(), uclHvif::StatusReady);
+    const QString head = QStringLiteral("TV,R,");
+    const QString nak = head + QChar(uclHvif::NAK);
+    EXPECT_EQ(hostTexts(), QStringList({head, head + QChar(uclHvif::ACK), nak, nak, nak}));
+    const QString why = QStringLiteral("The instrument stayed busy: download failed");
+    EXPECT_EQ(serialLog().count(why), 1) << serialLog().toStdString();
+    EXPECT_TRUE(progress.contains(why)) << progress.join(u'\n').toStdString();
+}
+
 // An instrument that never hears the acknowledgement sends the same block after every time-out
 // refusal: the blocks that come again count against the retries, and the download fails.
 TEST_F(LogDownloads, AnAcknowledgementThatIsAlwaysLostFailsTheDownloadAfterTheRetries) {
