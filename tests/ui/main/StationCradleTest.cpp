@@ -123,6 +123,15 @@ protected:
         sim.setModemLines(0);
         inCradle = 0;
     }
+    // Taken out, and put down once the link has seen it go: lines that were up have stayed down
+    // past a bounce.
+    void takeOutAndWaitTillSeen() {
+        const bool linesWereUp = sim.modemLines() != 0;
+        const int32_t seen = window->link().InstrumentsTakenOut();
+        takeOut();
+        if (linesWereUp)
+            ASSERT_TRUE(WaitUntil([&] { return window->link().InstrumentsTakenOut() > seen; }, 10000));
+    }
 
     // Instrument k into the cradle, its lines made as the case's contacts make them.
     void putIn(int k) {
@@ -192,8 +201,7 @@ TEST_P(StationCradle, EachInstrumentIsDownloadedExactlyOnce) {
         switch (c.putIn) {
         case PutIn::DuringPause: break;
         case PutIn::AfterRemoval:
-            takeOut();
-            Wait(800);
+            takeOutAndWaitTillSeen();
             putIn(k);
             break;
         case PutIn::JustAfterReset:
@@ -205,8 +213,7 @@ TEST_P(StationCradle, EachInstrumentIsDownloadedExactlyOnce) {
             Wait(1000);
             sim.setPoweredOn(true);  // as the simulator does after its power-on delay
             Wait(7000);
-            takeOut();
-            Wait(800);
+            takeOutAndWaitTillSeen();
             putIn(k);
             break;
         }
@@ -261,20 +268,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StationCradleTest, AnInstrumentTakenOutDuringItsRunLeavesTheNextOneToItsOwnRun) {
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
-    takeOut();
-    Wait(800);
+    takeOutAndWaitTillSeen();
+    // The second one goes at its alarm-trend request; the third comes once the link has seen it go.
     bool swapped = false;
-    QObject::connect(&sim, &sim::Simulator::frameReceived, [this, &swapped](const QByteArray &raw) {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [this, &watch] {
+        if (window->link().InstrumentsTakenOut() < 2)
+            return;
+        watch.stop();
+        putIn(3);
+    });
+    QObject::connect(&sim, &sim::Simulator::frameReceived, [this, &swapped, &watch](const QByteArray &raw) {
         if (swapped || inCradle != 2 || !raw.contains("DJ,R,"))
             return;
         swapped = true;
         takeOut();
-        QTimer::singleShot(800, &sim, [this] { putIn(3); });
+        watch.start(20);
     });
     putIn(2);
     ASSERT_TRUE(WaitUntil([] { return RunsEnded() >= 3; }, 90000));
-    takeOut();
-    Wait(800);
+    takeOutAndWaitTillSeen();
     putIn(2);
     ASSERT_TRUE(WaitUntil([] { return RunsEnded() >= 4; }, 90000));
     Wait(1500);
