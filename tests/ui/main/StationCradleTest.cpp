@@ -129,8 +129,9 @@ protected:
         const bool linesWereUp = sim.modemLines() != 0;
         const int32_t seen = window->link().InstrumentsTakenOut();
         takeOut();
-        if (linesWereUp)
+        if (linesWereUp) {
             ASSERT_TRUE(WaitUntil([&] { return window->link().InstrumentsTakenOut() > seen; }, 10000));
+        }
     }
 
     // Instrument k into the cradle, its lines made as the case's contacts make them.
