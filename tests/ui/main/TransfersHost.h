@@ -221,12 +221,13 @@ protected:
 };
 
 // The stored logs as DatabaseText gives them; the calibration history carries the time it was
-// stored, which is masked.
+// stored, which is masked (today's or, for a test that ran past midnight, yesterday's).
 inline std::string StoredLogs() {
     QString text = QString::fromStdString(e2e::DatabaseText());
-    text.replace(QRegularExpression(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                                    QStringLiteral(" \\d\\d:\\d\\d:\\d\\d")),
-                 QStringLiteral("(stored)"));
+    for (const QDate day : {QDate::currentDate(), QDate::currentDate().addDays(-1)})
+        text.replace(QRegularExpression(day.toString(QStringLiteral("yyyy-MM-dd")) +
+                                        QStringLiteral(" \\d\\d:\\d\\d:\\d\\d")),
+                     QStringLiteral("(stored)"));
     return text.toStdString();
 }
 
