@@ -11,10 +11,10 @@
 
 #include "link/uclHvif.h"
 #include "sim/Description.h"
+#include "support/PtyPeer.h"
 #include "support/SerialLogLines.h"
 #include "ui/common/TransferLog.h"
 
-#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <map>
@@ -23,6 +23,7 @@
 namespace {
 
 using testsupport::MatchingPrefixes;
+using testsupport::PtyPeer;
 using testsupport::SerialLogLines;
 
 // Instrument k (1 to 3): its own identity and logs of its own dates.
@@ -76,18 +77,8 @@ struct CradleCase {
 
 void PrintTo(const CradleCase &c, std::ostream *os) { *os << c.name; }
 
-void Wait(int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
-
-bool WaitUntil(const std::function<bool()> &done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
+// Lets the window and the simulator run for `ms` milliseconds.
+void Wait(int ms) { PtyPeer::waitFor([] { return false; }, ms); }
 
 }  // namespace
 
@@ -130,7 +121,7 @@ protected:
         const int32_t seen = window->link().InstrumentsTakenOut();
         takeOut();
         if (linesWereUp) {
-            ASSERT_TRUE(WaitUntil([&] { return window->link().InstrumentsTakenOut() > seen; }, 10000));
+            ASSERT_TRUE(PtyPeer::waitFor([&] { return window->link().InstrumentsTakenOut() > seen; }, 10000));
         }
     }
 
@@ -218,7 +209,7 @@ TEST_P(StationCradle, EachInstrumentIsDownloadedExactlyOnce) {
             putIn(k);
             break;
         }
-        ASSERT_TRUE(WaitUntil([k] { return RunsEnded() >= k; }, 90000)) << "instrument " << k << " had no run";
+        ASSERT_TRUE(PtyPeer::waitFor([k] { return RunsEnded() >= k; }, 90000)) << "instrument " << k << " had no run";
     }
     Wait(1500);  // a run that should not start has had its time to
 
@@ -289,10 +280,10 @@ TEST_F(StationCradleTest, AnInstrumentTakenOutDuringItsRunLeavesTheNextOneToItsO
         watch.start(20);
     });
     putIn(2);
-    ASSERT_TRUE(WaitUntil([] { return RunsEnded() >= 3; }, 90000));
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000));
     takeOutAndWaitTillSeen();
     putIn(2);
-    ASSERT_TRUE(WaitUntil([] { return RunsEnded() >= 4; }, 90000));
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 4; }, 90000));
     Wait(1500);
 
     EXPECT_EQ(RunsStarted(), 4);
