@@ -39,6 +39,7 @@ uclHvif::uclHvif(QWidget *parent, std::unique_ptr<IrdaBackend> irda)
     tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
     tmrDenst->setObjectName(QStringLiteral("tmrDenst"));
     connect(mscComm, &::CommPort::OnComm, this, &uclHvif::mscComm_OnComm);
+    connect(mscComm, &::CommPort::ModemLineFileUnreadable, this, &uclHvif::ModemLineFileUnreadable);
     connect(ZelIrDA1, &IrdaPort::Notify, this, &uclHvif::ZelIrDA1_Notify);
     connect(tmrTimer, &QTimer::timeout, this, &uclHvif::tmrTimer_Timer);
     connect(tmrDenst, &QTimer::timeout, this, &uclHvif::tmrDenst_Timer);

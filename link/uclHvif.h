@@ -287,6 +287,9 @@ signals:
     // An instrument operation started (True) or ended (False): windows grey their link
     // commands while one runs.
     void OperationRunningChanged(bool running);
+    // The serial port's file standing in for its modem lines cannot be read (see CommPort): a
+    // text for the user; the lines count as off.
+    void ModemLineFileUnreadable(const QString &text);
 
 private:
     friend struct LinkTestAccess;

@@ -3,13 +3,78 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kModemPollMs = 100;
+constexpr qsizetype kLineFileBytes = 256;  // far more than "CTS DSR CD"
+
+// What a file that is no regular file is, for the user.
+QString FileKind(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("a directory");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device (a terminal, say)");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
+
+// The start of the file standing in for the modem lines, read without ever waiting on it: a FIFO
+// would hold the open until a writer comes, a terminal the read until a line is typed, and the
+// window's thread with them. So nothing but a regular file is opened, and that without blocking,
+// should something else be put in its place between the look and the open. A missing file is
+// empty and no fault (the simulator may not have written it yet); for anything else that cannot
+// be read, `fault` says why.
+QByteArray ReadLineFile(const QString &path, QString *fault) {
+    const QByteArray native = QFile::encodeName(path);
+    const auto systemReason = [fault] {
+        *fault = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        if (errno != ENOENT)
+            systemReason();
+        return {};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *fault = QStringLiteral("is %1, not a regular file").arg(FileKind(info.st_mode));
+        return {};
+    }
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno != ENOENT)
+            systemReason();
+        return {};
+    }
+    QByteArray text(kLineFileBytes, '\0');
+    ssize_t length = -1;
+    if (::fstat(descriptor, &info) != 0)
+        systemReason();
+    else if (!S_ISREG(info.st_mode))
+        *fault = QStringLiteral("is %1, not a regular file").arg(FileKind(info.st_mode));
+    else {
+        do
+            length = ::read(descriptor, text.data(), text.size());
+        while (length < 0 && errno == EINTR);
+        if (length < 0)
+            systemReason();
+    }
+    ::close(descriptor);
+    text.truncate(std::max<ssize_t>(length, 0));
+    return text;
+}
 
 }  // namespace
 
@@ -229,11 +294,21 @@ void CommPort::raise(int16_t event) {
 
 std::optional<QSerialPort::PinoutSignals> CommPort::readModemLines() {
     if (!modemLineFile_.isEmpty()) {
+        QString fault;
+        const QByteArray text = ReadLineFile(modemLineFile_, &fault);
+        if (!fault.isEmpty()) {
+            fault = QStringLiteral("COM%1 modem lines: TQ35X_COM%1_LINES names %2, which %3; every line counts as off.")
+                        .arg(port_)
+                        .arg(modemLineFile_, fault);
+            if (fault != modemLineFault_) {
+                modemLineFault_ = fault;
+                emit ModemLineFileUnreadable(fault);
+            }
+        } else {
+            modemLineFault_.clear();
+        }
         QSerialPort::PinoutSignals lines;
-        QFile file(modemLineFile_);
-        if (!file.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QByteArray &word : file.read(256).toUpper().simplified().split(' ')) {
+        for (const QByteArray &word : text.toUpper().simplified().split(' ')) {
             if (word == "CTS")
                 lines |= QSerialPort::ClearToSendSignal;
             else if (word == "DSR")

@@ -69,7 +69,10 @@ public:
     // The file that stands in for the modem lines of port number N: $TQ35X_COM<N>_LINES, or empty
     // when the device's own lines are read. The file names the lines that are on ("CTS DSR CD",
     // any of them, in any order); a missing file is every line off. A pseudo-terminal has no
-    // modem lines, so a simulated cradle moves them through this file.
+    // modem lines, so a simulated cradle moves them through this file. Only a regular file is
+    // read, and never waited on: a name that is something else (a FIFO, a terminal, a
+    // directory) or a file that cannot be read is every line off, and ModemLineFileUnreadable
+    // says so.
     static QString ModemLinePath(int16_t port);
 
     int16_t CommPortNumber() const { return port_; }
@@ -107,6 +110,10 @@ public:
 
 signals:
     void OnComm();
+    // The file standing in for the modem lines is no regular file or cannot be read: a text for
+    // the user with its name and why. Raised when that begins or its reason changes, not at every
+    // poll that finds it so.
+    void ModemLineFileUnreadable(const QString &text);
 
 private:
     struct LineSettings {
@@ -134,6 +141,7 @@ private:
     bool rts_ = false;
     int16_t event_ = 0;
     QString modemLineFile_;  // the file standing in for the lines; empty: the device's own
+    QString modemLineFault_;  // what was last said of that file; empty while it reads
     QSerialPort::PinoutSignals lastLines_;
     bool ignoredSettingNoted_ = false;
     QString openFailure_;  // why the last open failed; empty once the port opened

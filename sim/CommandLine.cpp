@@ -133,7 +133,10 @@ bool applyCradleCommand(const QString &command, Simulator &simulator, Instrument
                 return false;
             }
         }
-        simulator.setModemLines(lines);
+        if (!simulator.setModemLines(lines)) {
+            *error = simulator.errorString();
+            return false;
+        }
         return true;
     }
     if (words[0] == QLatin1String("load") && words.size() == 2) {

@@ -240,23 +240,23 @@ void Simulator::dispatch(const HostFrame &request, const Reply &reply) {
     }
 }
 
-void Simulator::setModemLines(int lines) {
+bool Simulator::setModemLines(int lines) {
     if (lines == 0)
         poweredOn_ = false;  // no instrument in the cradle: nothing answers
     else if (modemLines_ == 0)
         poweredOn_ = true;
     modemLines_ = lines;
     if (modemLineFile_.isEmpty())
-        return;
+        return true;
     QStringList names;
     for (const auto &[line, name] : {std::pair{CTS, "CTS"}, std::pair{DSR, "DSR"}, std::pair{CD, "CD"}})
         if (lines & line)
             names << QLatin1String(name);
     QSaveFile file(modemLineFile_);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(names.join(u' ').toLatin1() + '\n');
-        file.commit();
-    }
+    if (file.open(QIODevice::WriteOnly) && file.write(names.join(u' ').toLatin1() + '\n') >= 0 && file.commit())
+        return true;
+    error_ = QStringLiteral("cannot write the modem lines to %1: %2").arg(modemLineFile_, file.errorString());
+    return false;
 }
 
 void Simulator::handleAcknowledgement(bool accepted) {

@@ -101,7 +101,8 @@ public:
     enum ModemLine { CTS = 1, DSR = 2, CD = 4, AllLines = CTS | DSR | CD };
     // Where the lines are written; nothing is written before it is set.
     void setModemLineFile(const QString &path) { modemLineFile_ = path; }
-    void setModemLines(int lines);
+    // False (and errorString()) when the file could not be written: the host reads no change.
+    bool setModemLines(int lines);
     int modemLines() const { return modemLines_; }
 
     // Every frame the host sent, in order, terminator included (safe from any thread).

@@ -2,7 +2,8 @@
 // [--lines FILE] [FILE]: serves one simulated instrument on a pseudo-terminal until killed. The
 // first line on stdout is the path of the terminal to open as the serial port; FILE describes the
 // instrument's memory and the options make it misbehave; with --lines, standard input moves the
-// cradle's modem lines (see sim/README.md).
+// cradle's modem lines (see sim/README.md). Exit code 2: a wrong command line; 1: the terminal or
+// the lines file could not be made.
 #include "sim/CommandLine.h"
 #include "sim/Description.h"
 #include "sim/Instrument.h"
@@ -43,7 +44,11 @@ int main(int argc, char **argv) {
     QByteArray pending;
     if (!options.modemLineFile.isEmpty()) {
         simulator.setModemLineFile(options.modemLineFile);
-        simulator.setModemLines(sim::Simulator::AllLines);
+        // Lines the host cannot read would never put an instrument in: better no cradle at all.
+        if (!simulator.setModemLines(sim::Simulator::AllLines)) {
+            std::fprintf(stderr, "tq35x-sim: %s\n", qPrintable(simulator.errorString()));
+            return 1;
+        }
         QObject::connect(&commands, &QSocketNotifier::activated, [&] {
             char buffer[512];
             const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);

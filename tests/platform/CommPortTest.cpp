@@ -2,10 +2,19 @@
 #include "sim/Simulator.h"
 #include "support/PtyPeer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using testsupport::PtyPeer;
@@ -30,6 +39,47 @@ struct PtyPort : testing::Test {
         QObject::connect(&port, &CommPort::OnComm, [this] { events << port.CommEvent(); });
     }
     void TearDown() override { qunsetenv("TQ35X_COM1"); }
+};
+
+// Should the port wait on a FIFO's open or on a terminal's read, the test would hang with it:
+// after a while this ends such a wait, again and again until the test is done (a writer that
+// comes and goes on the FIFO, lines typed on the terminal), so the test ends and fails on what
+// the port then read.
+class WaitBreaker {
+public:
+    WaitBreaker(const QByteArray &fifo, int terminal) : thread_([this, fifo, terminal] { run(fifo, terminal); }) {}
+    ~WaitBreaker() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+private:
+    void run(const QByteArray &fifo, int terminal) {
+        using namespace std::chrono_literals;
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, 5s, [this] { return done_; }))
+            return;
+        while (!wake_.wait_for(lock, 50ms, [this] { return done_; })) {
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            // Lines enough to end a read that waits for a whole buffer; the echo drained.
+            const QByteArray typed = QByteArray("CTS DSR CD\n").repeated(32);
+            [[maybe_unused]] const ssize_t written = ::write(terminal, typed.constData(), typed.size());
+            char echo[4096];
+            while (::read(terminal, echo, sizeof echo) > 0) {
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 }  // namespace
@@ -246,5 +296,71 @@ TEST_F(PtyPort, ModemLinesFromTheirFileAreOneNotificationAPoll) {
     cradle.setModemLines(sim::Simulator::AllLines);
     port.setPortOpen(false);
     EXPECT_EQ(holding(), (QList<bool>{false, false, false})) << "a closed port holds no line";
+    qunsetenv("TQ35X_COM1_LINES");
+}
+
+// The file standing in for the modem lines named as something that is no regular file, or as a
+// file that cannot be read. The port never waits on it (a FIFO would hold its open, a terminal
+// its read, and the window's thread with them); every line counts as off, and the port says the
+// name and why once, however many polls find it so. A missing file is every line off without a
+// word: the simulator may not have written it yet.
+TEST_F(PtyPort, ALineFileThatIsNoRegularFileIsNeverWaitedOnAndIsReportedOnce) {
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
+    ASSERT_TRUE(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+    const QString terminalPath = QString::fromLocal8Bit(::ptsname(terminal));
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.write("CTS DSR CD\n");
+    plainFile.close();
+
+    struct Case {
+        QString path;
+        const char *reason;  // in the report; empty: no report
+    };
+    const Case cases[] = {
+        {fifo, "is a FIFO"},
+        {terminalPath, "is a character device"},
+        {dir.filePath(QStringLiteral(".")), "is a directory"},
+        {plain + QStringLiteral("/lines"), "cannot be read (Not a directory)"},
+        // A regular file whose read fails, even for root: a process's memory, unmapped at 0.
+        {QStringLiteral("/proc/self/mem"), "cannot be read (Input/output error)"},
+        {dir.filePath(QStringLiteral("not-yet-written")), ""},
+    };
+    QStringList reports;
+    QObject::connect(&port, &CommPort::ModemLineFileUnreadable, [&](const QString &text) { reports << text; });
+    const WaitBreaker breaker(QFile::encodeName(fifo), terminal);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        qputenv("TQ35X_COM1_LINES", c.path.toLocal8Bit());
+        reports.clear();
+        events.clear();
+        port.setPortOpen(true);
+        PtyPeer::waitFor([] { return false; }, 450);  // four polls more
+        EXPECT_FALSE(port.CTSHolding() || port.DSRHolding() || port.CDHolding());
+        EXPECT_TRUE(events.isEmpty());
+        if (*c.reason) {
+            EXPECT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+            const QString report = reports.value(0);
+            EXPECT_TRUE(report.contains(c.path)) << report.toStdString();
+            EXPECT_TRUE(report.contains(QLatin1String(c.reason))) << report.toStdString();
+            EXPECT_TRUE(report.contains(QLatin1String("every line counts as off"))) << report.toStdString();
+        } else {
+            EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+        }
+        port.setPortOpen(false);
+    }
+    qunsetenv("TQ35X_COM1_LINES");
+
+    // The port still takes its lines from a regular file named in their place.
+    qputenv("TQ35X_COM1_LINES", plain.toLocal8Bit());
+    port.setPortOpen(true);
+    EXPECT_TRUE(port.CTSHolding() && port.DSRHolding() && port.CDHolding());
+    port.setPortOpen(false);
     qunsetenv("TQ35X_COM1_LINES");
 }

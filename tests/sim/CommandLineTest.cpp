@@ -177,3 +177,27 @@ TEST(SimCommandLine, ProgramStartsWithItsFaults) {
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_TRUE(process.readAllStandardError().contains("unknown fault"));
 }
+
+// A cradle whose lines cannot be written where the host reads them would never put an instrument
+// in: the program says so and ends with an error instead of serving in silence.
+TEST(SimCommandLine, ProgramEndsWhenItCannotWriteTheLines) {
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    const QString lines = plain + QStringLiteral("/lines");  // under a file: no one can write it
+    QProcess process;
+    process.start(QStringLiteral(TQ35X_SIM_EXE), {"--lines", lines});
+    const bool ended = process.waitForFinished(10000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "serves on: " << process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << "no terminal to open is named";
+    const QByteArray error = process.readAllStandardError();
+    EXPECT_TRUE(error.contains(lines.toLocal8Bit())) << error.toStdString();
+}

@@ -1,5 +1,6 @@
 #include "ArtefactsHelper.h"
 #include "MainWindowFixture.h"
+#include "PaneLines.h"
 
 #include "instrument/DefaultInstrument.h"
 #include "link/uclHvif.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <csignal>
@@ -243,6 +245,34 @@ TEST_F(StartUp, APortThatDidNotOpenIsExplainedInThePaneAndTheBox) {
     }
     window->show();
     SaveArtefact(window.get(), "frmMain-port-not-open");
+}
+
+// The port's lines named as a file it cannot read (here a folder): the pane says so once, as a
+// failure, however many polls of the lines find it so, and the window runs on with every line off.
+TEST_F(StartUp, ALineFileThePortCannotReadIsSaidOnceInThePane) {
+    testsupport::PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    qputenv("TQ35X_COM1", peer.path().toLocal8Bit());
+    const QString lines = programFile("cradle-lines");
+    ASSERT_TRUE(QDir().mkdir(lines));
+    qputenv("TQ35X_COM1_LINES", lines.toLocal8Bit());
+    const auto unsetLines = qScopeGuard([] { qunsetenv("TQ35X_COM1_LINES"); });
+    LoadWindow();
+    ASSERT_TRUE(window->link().PortOpen());
+    const auto saidLines = [&] {
+        std::vector<PaneLine> said;
+        for (const PaneLine &line : PaneLines(window->transferLog()))
+            if (line.text.contains(lines))
+                said.push_back(line);
+        return said;
+    };
+    ASSERT_TRUE(testsupport::PtyPeer::waitFor([&] { return !saidLines().empty(); }));
+    testsupport::PtyPeer::waitFor([] { return false; }, 1000);  // ten polls more
+    const std::vector<PaneLine> said = saidLines();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].color, QColor::fromRgb(255, 0, 0));
+    EXPECT_TRUE(said[0].text.contains("every line counts as off")) << said[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(StartUp, ResetDefaultsKeepsWhatTheFileSetOnlyWhenUnset) {
