@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <exception>
 #include <utility>
 
@@ -120,9 +121,11 @@ bool AutomaticMode::NextRunDue() {
         if (!std::exchange(linesReturned_, false) || !Settings().AutoLoadEnabled ||
             link_.InstrumentsTakenOut() != takenOutAtReturn_ || link_.LinesDownUnsettled())
             return false;
-        deciding_ = true;
-        const std::optional<QString> serial = link_.ReadSerialNo();
-        deciding_ = false;
+        std::optional<QString> serial;
+        {
+            const QScopedValueRollback deciding(deciding_, true);
+            serial = link_.ReadSerialNo();
+        }
         if (serial && serial != downloaded_) {
             link_.AddLog(QStringLiteral("<<< The modem lines came back with another instrument: it is connected >>>"));
             return true;
