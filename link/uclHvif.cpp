@@ -134,20 +134,29 @@ int uclHvif::ModemLines() const {
 // Modem-line change. A line coming up is an instrument put in: while the link is not up, it
 // connects. A line going down is none; every line down is the instrument taken out, once they
 // stay down longer than a bounce (a line that comes up meanwhile was the bounce, and the link
-// stays up through it).
+// stays up through it). Lines that come back from all down while the link is up may also be
+// another instrument swapped in at once: only its answer can tell, which the host asks for.
 void uclHvif::ModemLineChange() {
     const int lines = ModemLines();
     const bool rose = (lines & ~LinesSeen_) != 0;
+    const bool returned = rose && LinesSeen_ == 0;
     LinesSeen_ = lines;
     if (lines == 0)
         tmrLinesDown->start();
     else
         tmrLinesDown->stop();
-    if (!rose || LinkState_ == LinkUp)
+    if (!rose)
         return;
+    if (LinkState_ == LinkUp) {
+        if (returned)
+            RaiseLinesReturned();
+        return;
+    }
     LinkState_ = LinkUp;
     RaiseConnect();
 }
+
+bool uclHvif::LinesDownUnsettled() const { return tmrLinesDown->isActive(); }
 
 // The host's answer to a connect is a whole automatic run. Run inside the port's notification, it
 // would hold up the modem-line poll (a timer is not entered again while its handler runs), so
@@ -160,6 +169,15 @@ void uclHvif::RaiseConnect() {
         ConnectPending_ = false;
         emit OnConnect();
         AppendSerialLog(LoadMessage(5514));
+    });
+}
+
+void uclHvif::RaiseLinesReturned() {
+    if (std::exchange(LinesReturnedPending_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        LinesReturnedPending_ = false;
+        emit LinesReturned();
     });
 }
 

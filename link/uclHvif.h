@@ -240,18 +240,31 @@ public:
     // clears the logger; all three run, True only when all three succeeded.
     bool SetInitValue(clsInstrument *Objs);
 
-    // Erases the instrument's logs and polls until it reports the erase done.
-    bool BodyDataClear();
+    // The serial number the instrument in the cradle answers ("IN,R,", with the usual retries),
+    // read into a record of its own: the shortest exchange that tells one instrument from another.
+    // None when it did not answer, or when the exchange was refused or cancelled.
+    std::optional<QString> ReadSerialNo();
+    // What the last identity read found: the serial number answered, or none.
+    const std::optional<QString> &SerialNoRead() const { return SerialNoRead_; }
+
+    // Erases the instrument's logs and polls until it reports the erase done. Given the serial
+    // number of the instrument meant, the erase request is sent again after a lost or refused
+    // answer only right after the instrument in the cradle answered the identity read with it:
+    // an instrument swapped in meanwhile is never erased (see SerialNoRead).
+    bool BodyDataClear(const std::optional<QString> &serialNo = std::nullopt);
     // The instrument acknowledged the erase command of the last BodyDataClear: it began erasing,
     // whatever the polls after it gave (or an error that ended them).
     bool ClearStarted() const { return ClearStarted_; }
     // Switches the instrument off and resets the link: port closed, a pause (five seconds),
-    // link down and idle, port opened again; modem lines up at the reopen are probed once, and an
-    // instrument that answers (put in during the pause) is connected. True, unless the program is
-    // ending on a termination signal: the pause ends then and the port stays closed; or unless the
-    // instrument refused the command (see PowerOffRefused): it is still on, and nothing is closed
-    // or reset.
-    bool BodyPowerOff();
+    // link down and idle, port opened again. Modem lines down at the close and up at the reopen
+    // are an instrument put in during the pause, and connect; lines up at both are probed with the
+    // usual retries, and an instrument that answers (put in during the pause) is connected. True,
+    // unless the program is ending on a termination signal: the pause ends then and the port stays
+    // closed; or unless the instrument refused the command (see PowerOffRefused): it is still on,
+    // and nothing is closed or reset. Given the serial number of the instrument meant, the command
+    // is sent again only as BodyDataClear sends its erase; when another instrument answers the
+    // identity read instead, False, with nothing closed or reset.
+    bool BodyPowerOff(const std::optional<QString> &serialNo = std::nullopt);
     // The last BodyPowerOff was refused: the instrument kept answering, never with acceptance.
     // An instrument that went silent may have switched off before answering: no refusal.
     bool PowerOffRefused() const { return PowerOffRefused_; }
@@ -261,6 +274,9 @@ public:
     // instrument was taken out of its cradle. A run that sees the count change has lost its
     // instrument, and whatever it sends next reaches the next one put in.
     int32_t InstrumentsTakenOut() const { return InstrumentsTakenOut_; }
+    // Every modem line is down, for less time than a removal takes to count: the instrument is
+    // being taken out, or its contacts bounce.
+    bool LinesDownUnsettled() const;
 
     // Memory dumps of the EEPROM ("EP,R,") and the FRAM ("EF,R,") into a dump list file.
     bool GetRomDump(const QString &FileNames);
@@ -275,6 +291,10 @@ public:
 
 signals:
     void OnConnect();
+    // Every modem line went down and one came up again while the link stayed up: the same
+    // instrument's contacts bounced, or another instrument was put in as quickly as a hand swaps
+    // them. Raised from the message loop, as OnConnect is.
+    void LinesReturned();
     void Densty(float gas0, float gas1, float gas2, float gas3, float gas4, float gas5, float gas6);
     void ConnectRetry(int16_t count);
     void InstMessage(const QString &text);
@@ -312,11 +332,20 @@ private:
     int ModemLines() const;
     // OnConnect, raised from the message loop once the port's notification has returned.
     void RaiseConnect();
+    void RaiseLinesReturned();
     // Every line stayed down: the instrument was taken out, and the link is ready for the next.
     void LinesStayedDown();
-    // After the power-off's pause, with lines up at the reopen: whether an instrument that is on
-    // answers the link probe's request.
+    // After the power-off's pause, with lines up at the close and at the reopen: whether an
+    // instrument that is on answers the link probe's request.
     bool InstrumentAnswersAtReopen(Operation &operation);
+    // The identity read inside a running operation; it sets SerialNoRead.
+    std::optional<QString> ReadSerialNo(Operation &operation);
+    // A command that must reach one instrument only ("XC,E,", "RO,W,"): without a serial number,
+    // one exchange with the usual retries; with one, each copy after the first goes out only once
+    // the instrument in the cradle answered the identity read with it. The last exchange's result,
+    // or no value where the identity read stopped the copies.
+    std::optional<bool> ExchangeWithInstrument(Operation &operation, const QString &request,
+                                               const std::optional<QString> &serialNo);
     void DeviceFound();
     void FramingLoop(bool infrared);
     QString NullToStr(const QByteArray &bytes);
@@ -454,6 +483,8 @@ private:
     int32_t LinkState_ = LinkUp;
     int LinesSeen_ = 0;  // the modem lines at the last change or at the port's opening
     bool ConnectPending_ = false;
+    bool LinesReturnedPending_ = false;
+    std::optional<QString> SerialNoRead_;
     int32_t InstrumentsTakenOut_ = 0;
 
     QHash<QString, ReplyHandler> ReplyHandlers_;

@@ -103,13 +103,58 @@ bool uclHvif::SetInitValue(clsInstrument *Objs) {
     return settings && clock && cleared;
 }
 
-bool uclHvif::BodyDataClear() {
+std::optional<QString> uclHvif::ReadSerialNo() {
+    // A cancel pressed before it cancels it too: what it would confirm is not wanted any more.
+    Operation operation(*this, QStringLiteral("ReadSerialNo"), false);
+    if (operation.refused()) {
+        SerialNoRead_.reset();
+        return std::nullopt;
+    }
+    return ReadSerialNo(operation);
+}
+
+std::optional<QString> uclHvif::ReadSerialNo(Operation &operation) {
+    clsInstrument answered;
+    const QScopedValueRollback target(Instrument_, &answered);
+    SerialNoRead_.reset();
+    if (operation.exchange(StatusAwaitReply, QStringLiteral("IN,R,")))
+        SerialNoRead_ = answered.SerialNo();
+    return SerialNoRead_;
+}
+
+// A copy sent again after a lost answer reaches whatever instrument is in the cradle by then, and
+// a hand can swap instruments within one time-out while the lines seem to bounce. Each copy is
+// therefore one exchange without a resend of its own, and the next goes out only once the
+// instrument answered the identity read as the one meant. No value: the identity read stopped it.
+std::optional<bool> uclHvif::ExchangeWithInstrument(Operation &operation, const QString &request,
+                                                    const std::optional<QString> &serialNo) {
+    if (!serialNo)
+        return operation.exchange(StatusAwaitAck, request);
+    for (int copy = 0;; ++copy) {
+        const int16_t retries = Retry_;
+        bool acknowledged = false;
+        {
+            const QScopedValueRollback single(Retry_, int16_t{0});
+            acknowledged = operation.exchange(StatusAwaitAck, request);
+        }
+        if (acknowledged || copy >= retries || Status_ == StatusCanceled)
+            return acknowledged;
+        if (ReadSerialNo(operation) != serialNo) {
+            AddLog(QStringLiteral("<<< %1 not sent again: the instrument in the cradle is not the one it was meant for "
+                                  ">>>")
+                       .arg(request));
+            return std::nullopt;
+        }
+    }
+}
+
+bool uclHvif::BodyDataClear(const std::optional<QString> &serialNo) {
     ClearStarted_ = false;
     Operation operation(*this, QStringLiteral("BodyDataClear"));
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5556));
-    OperationOk_ = operation.exchange(StatusAwaitAck, QStringLiteral("XC,E,"));
+    OperationOk_ = ExchangeWithInstrument(operation, QStringLiteral("XC,E,"), serialNo).value_or(false);
     // From here on the instrument erases: a poll that fails leaves the outcome unknown.
     ClearStarted_ = OperationOk_;
     if (OperationOk_) {
@@ -139,17 +184,17 @@ bool uclHvif::BodyDataClear() {
 // link is reset whatever the port does, unless the program is ending (False then). An instrument
 // that kept answering without accepting the command refused it and is still on: False, with the
 // link left as it is.
-bool uclHvif::BodyPowerOff() {
+bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
     PowerOffRefused_ = false;
     Operation operation(*this, QStringLiteral("BodyPowerOff"));
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5506));
-    bool acknowledged = false;
+    std::optional<bool> acknowledged = false;
     try {
-        acknowledged = operation.exchange(StatusAwaitAck, QStringLiteral("RO,W,"));
+        acknowledged = ExchangeWithInstrument(operation, QStringLiteral("RO,W,"), serialNo);
         // The exchange failed on an answer it refused, not on the reply time-out.
-        PowerOffRefused_ = !acknowledged && Status_ == StatusFailed && ReplySeen;
+        PowerOffRefused_ = acknowledged == false && Status_ == StatusFailed && ReplySeen;
     } catch (const std::exception &e) {
         AddLog(QStringLiteral("<<< RO,W, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
     }
@@ -157,7 +202,14 @@ bool uclHvif::BodyPowerOff() {
         AddLog(QStringLiteral("<<< RO,W, refused: the instrument stays on >>>"));
         return false;
     }
-    AddLog(acknowledged ? QStringLiteral("<<< RO,W, acknowledged >>>") : QStringLiteral("<<< RO,W, not acknowledged >>>"));
+    // Another instrument answers in the cradle: it is on and linked, and waits for its own run.
+    // Where none answers, the one meant may have switched off before answering.
+    if (!acknowledged && SerialNoRead_)
+        return false;
+    AddLog(acknowledged == true ? QStringLiteral("<<< RO,W, acknowledged >>>")
+                                : QStringLiteral("<<< RO,W, not acknowledged >>>"));
+    // Lines the link saw down as the port closes and up at the reopen are an instrument put in.
+    const bool linesAtClose = ModemLines() != 0;
     try {
         if (PortOpen())
             setPortOpen(false);
@@ -185,24 +237,31 @@ bool uclHvif::BodyPowerOff() {
     } catch (const std::exception &e) {
         AddLog(QStringLiteral("<<< Port not opened: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
     }
-    // The lines the reopen finds up were not seen to rise: they are the instrument just switched
-    // off, in a cradle that keeps its lines, or the next one, put in during the pause. Only one
-    // that is on answers. Lines that rose during the probe have connected already.
-    if (reopened && ModemLines() != 0 && InstrumentAnswersAtReopen(operation) && LinkState_ != LinkUp) {
-        AddLog(QStringLiteral("<<< An instrument put in during the pause answers: it is connected >>>"));
-        LinkState_ = LinkUp;
-        RaiseConnect();
+    // The lines the reopen finds up were not seen to rise. Down at the close, they are the next
+    // instrument, put in during the pause. Up at both, they are the instrument just switched off,
+    // in a cradle that keeps its lines, or the next one: only one that is on answers. Lines that
+    // rose during the probe have connected already.
+    if (reopened && ModemLines() != 0) {
+        if (!linesAtClose) {
+            AddLog(QStringLiteral("<<< The modem lines came up during the pause: the instrument put in is connected >>>"));
+            LinkState_ = LinkUp;
+            RaiseConnect();
+        } else if (InstrumentAnswersAtReopen(operation) && LinkState_ != LinkUp) {
+            AddLog(QStringLiteral("<<< An instrument put in during the pause answers: it is connected >>>"));
+            LinkState_ = LinkUp;
+            RaiseConnect();
+        }
     }
     Status_ = StatusIdle;
     AddLog(LoadMessage(5507));
     return true;
 }
 
-// One link probe without a resend, so that a cradle holding the instrument just switched off
-// costs the end of a run one time-out. Any answer of its head will do: the instrument is on.
+// The link probe with the usual retries: right after a put-in the contacts may still bounce and a
+// first answer be lost or late. A cradle holding the instrument just switched off costs the end of
+// a run (Retry + 1) time-outs. Any answer of its head will do: the instrument is on.
 bool uclHvif::InstrumentAnswersAtReopen(Operation &operation) {
     const QScopedValueRollback settling(SettlingLine_, true);
-    const QScopedValueRollback noResend(Retry_, int16_t{0});
     try {
         return operation.exchange(StatusAwaitReply, QStringLiteral("RC,R,"));
     } catch (const std::exception &e) {

@@ -241,8 +241,10 @@ void Simulator::dispatch(const HostFrame &request, const Reply &reply) {
 }
 
 bool Simulator::setModemLines(int lines) {
-    if (lines == 0)
+    if (lines == 0) {
         poweredOn_ = false;  // no instrument in the cradle: nothing answers
+        blocks_.clear();     // nor does the next one put in go on with this one's block answer
+    }
     else if (modemLines_ == 0)
         poweredOn_ = true;
     modemLines_ = lines;

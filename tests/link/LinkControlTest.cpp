@@ -143,7 +143,8 @@ TEST_F(LinkControl, ADeviceHangingUpFailsTheExchange) {
 // The cradle's modem lines. A line coming up brings a link that is down up: OnConnect comes from
 // the message loop once the port's notification has returned, then the serial-log line. A line
 // going down is no connect; every line down for longer than a bounce is the instrument taken
-// out, which leaves the link down for the next one.
+// out, which leaves the link down for the next one. Lines back from all down within a bounce leave
+// the link up and are reported as such.
 TEST_F(LinkControl, ModemLinesConnectAsTheyRiseAndTakeTheLinkDownWhenTheyStayDown) {
     QTemporaryDir folder;
     qputenv("TQ35X_COM1_LINES", folder.filePath(QStringLiteral("lines")).toLocal8Bit());
@@ -157,6 +158,8 @@ TEST_F(LinkControl, ModemLinesConnectAsTheyRiseAndTakeTheLinkDownWhenTheyStayDow
         ++connects;
         logAtConnect << serialLog();
     });
+    int returns = 0;
+    QObject::connect(link.get(), &uclHvif::LinesReturned, [&] { ++returns; });
     const auto settle = [] { PtyPeer::waitFor([] { return false; }, 300); };
 
     // Up already: lines that fall and rise again while the link is up connect nothing.
@@ -184,6 +187,7 @@ TEST_F(LinkControl, ModemLinesConnectAsTheyRiseAndTakeTheLinkDownWhenTheyStayDow
     settle();
     EXPECT_EQ(link->InstrumentsTakenOut(), 0);
     EXPECT_EQ(connects, 1);
+    EXPECT_EQ(returns, 1) << "lines back from all down may be another instrument swapped in";
 
     // Down for good: taken out, and the next one put in connects.
     sim.setModemLines(0);
@@ -193,6 +197,7 @@ TEST_F(LinkControl, ModemLinesConnectAsTheyRiseAndTakeTheLinkDownWhenTheyStayDow
     ASSERT_TRUE(PtyPeer::waitFor([&] { return connects == 2; }));
     settle();
     EXPECT_EQ(connects, 2);
+    EXPECT_EQ(returns, 1);
 }
 
 // An instrument found on the infrared link while the link is down is probed every 12 ticks;

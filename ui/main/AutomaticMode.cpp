@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <exception>
 #include <utility>
 
@@ -71,9 +72,10 @@ void AutomaticMode::OnConnect() {
     // yield) would start a second run inside the first: it is taken when the run ends. The link
     // counts itself linked from that connect on and reports no further one, so a connect dropped
     // here would leave the next instrument waiting for good.
-    if (running_) {
+    if (running_ || deciding_) {
         if (!std::exchange(connectWaiting_, true))
             link_.AddLog(QStringLiteral("<<< Connect during the automatic run: it is taken when the run ends >>>"));
+        takenOutAtConnect_ = link_.InstrumentsTakenOut();
         return;
     }
     do {
@@ -90,14 +92,58 @@ void AutomaticMode::OnConnect() {
             }
         }
         controls_.cmdOptionUpdate->setEnabled(true);
-    } while (connectWaiting_ && !Abandoned());
+    } while (!Abandoned() && NextRunDue());
+}
+
+void AutomaticMode::LinesReturned() {
+    if (Abandoned() || !Settings().AutoLoadEnabled)
+        return;
+    linesReturned_ = true;
+    takenOutAtReturn_ = link_.InstrumentsTakenOut();
+    if (!running_ && !deciding_ && NextRunDue())
+        OnConnect();
+}
+
+bool AutomaticMode::NextRunDue() {
+    if (std::exchange(anotherInCradle_, false)) {
+        connectWaiting_ = linesReturned_ = false;  // they told of that instrument
+        return true;
+    }
+    for (;;) {
+        if (connectWaiting_) {
+            // Lines down, not yet long enough to count as a removal: the connect is taken when they
+            // come back, or dropped once they count.
+            if (link_.InstrumentsTakenOut() == takenOutAtConnect_)
+                return !link_.LinesDownUnsettled();
+            connectWaiting_ = false;
+            link_.AddLog(QStringLiteral("<<< The instrument of the waiting connect was taken out again: no run >>>"));
+        }
+        if (!std::exchange(linesReturned_, false) || !Settings().AutoLoadEnabled ||
+            link_.InstrumentsTakenOut() != takenOutAtReturn_ || link_.LinesDownUnsettled())
+            return false;
+        std::optional<QString> serial;
+        {
+            const QScopedValueRollback deciding(deciding_, true);
+            serial = link_.ReadSerialNo();
+        }
+        if (serial && serial != downloaded_) {
+            link_.AddLog(QStringLiteral("<<< The modem lines came back with another instrument: it is connected >>>"));
+            return true;
+        }
+        // A connect that came during the read is looked at again.
+    }
 }
 
 void AutomaticMode::RunAutomaticMode() {
     running_ = true;
     runError_ = false;
     takenOutAtStart_ = link_.InstrumentsTakenOut();
+    replaced_ = false;
     goneNoted_ = false;
+    serialNo_.reset();
+    downloaded_.reset();
+    transfers_.setSameInstrumentCheck([this] { return SameInstrument(); });
+    const auto endChecking = qScopeGuard([this] { transfers_.setSameInstrumentCheck({}); });
     const auto noteError = [this](const QString &what) { NoteError(what); };
     // The reset after the power-off empties the pane; what the run's failures say the instrument
     // still holds (logs not stored, an erase whose result is unknown) stays above its final line.
@@ -120,11 +166,13 @@ void AutomaticMode::RunAutomaticMode() {
     link_.AddLog(LoadMessage(RunStartSerial, {Now()}));
 
     bool outcome = Guarded([this] { return DownloadChain(); }, noteError);
+    if (outcome)
+        downloaded_ = serialNo_;
     // Box 1 is read now: the clear follows only a chain that succeeded, and a Cancel pressed in
     // the wait before it is honoured.
     if (outcome && controls_.chkAutoLoad[1]->isChecked()) {
         WaitTwoSeconds();
-        if (upload_.Canceled() || Abandoned() || InstrumentGone())
+        if (upload_.Canceled() || Abandoned() || InstrumentGone() || !SameInstrument())
             outcome = false;
         else
             outcome = Guarded([this] { return ClearLogger(); }, noteError);
@@ -166,14 +214,34 @@ bool AutomaticMode::DownloadChain() {
 
 bool AutomaticMode::ClearLogger() {
     // The pane says what the clear returned, whether or not the instrument answered.
-    const bool cleared = transfers_.ClearLogger();
+    const bool cleared = transfers_.ClearLogger(serialNo_);
     link_.AddLog(LoadMessage(cleared ? ClearFinishedSerial : ClearFailedSerial));
+    if (!cleared)
+        AnotherAnswered();
     return cleared;
 }
 
 bool AutomaticMode::PowerOff() {
     WaitTwoSeconds();
-    return !Abandoned() && !InstrumentGone() && transfers_.PowerOffAndReset();
+    if (Abandoned() || InstrumentGone())
+        return false;
+    // A Cancel does not spare the power-off, which clears it anyway: nor its identity read.
+    link_.setCancel(false);
+    if (serialNo_) {
+        if (!SameInstrument())
+            return false;
+    } else if (link_.ReadSerialNo()) {
+        // The run's instrument never answered its identity read: one that answers now is left on,
+        // to a run of its own.
+        anotherInCradle_ = true;
+        return false;
+    }
+    if (transfers_.PowerOffAndReset(serialNo_)) {
+        linesReturned_ = false;  // the reopen found what the cradle holds
+        return true;
+    }
+    AnotherAnswered();
+    return false;
 }
 
 void AutomaticMode::FinalReport(bool outcome) {
@@ -194,7 +262,7 @@ void AutomaticMode::WaitTwoSeconds() {
 bool AutomaticMode::Abandoned() const { return abandoned_ || TerminationSignals::Caught(); }
 
 bool AutomaticMode::InstrumentGone() {
-    if (link_.InstrumentsTakenOut() == takenOutAtStart_)
+    if (!replaced_ && link_.InstrumentsTakenOut() == takenOutAtStart_)
         return false;
     if (!std::exchange(goneNoted_, true)) {
         const QString text =
@@ -209,4 +277,31 @@ void AutomaticMode::NoteError(const QString &what) {
     pane_.AppendLogLine(what, LogColor::Failure);
     link_.AddLog(QStringLiteral("<<< Automatic mode stopped by an error: %1 >>>").arg(what));
     runError_ = true;
+}
+
+bool AutomaticMode::SameInstrument() {
+    // What the read finds stands for every return of the lines before it.
+    linesReturned_ = false;
+    const std::optional<QString> serial = link_.ReadSerialNo();
+    if (!serialNo_) {
+        serialNo_ = serial;
+        return serial.has_value();
+    }
+    if (serial == serialNo_)
+        return true;
+    if (link_.Cancel() || Abandoned())
+        return false;  // a read cancelled tells nothing of the cradle
+    replaced_ = true;
+    anotherInCradle_ = serial.has_value();
+    InstrumentGone();
+    return false;
+}
+
+bool AutomaticMode::AnotherAnswered() {
+    const std::optional<QString> &read = link_.SerialNoRead();
+    if (!read || read == serialNo_)
+        return false;
+    replaced_ = anotherInCradle_ = true;
+    InstrumentGone();
+    return true;
 }

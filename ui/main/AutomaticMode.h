@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QPushButton;
@@ -24,8 +25,15 @@ struct AutomaticModeControls {
 // ticked, switches it off and returns the window to the state it first showed; otherwise the
 // download commands are offered. Runs never nest: a connect reported while a run or its reset is
 // in progress (the next instrument put in as the last one is switched off) is taken once the run
-// has ended. A run shows no box that waits: a station nobody watches goes on to the next
-// instrument.
+// has ended, unless its instrument was taken out again by then. A run shows no box that waits: a
+// station nobody watches goes on to the next instrument.
+//
+// A hand can swap instruments as fast as contacts bounce, so the modem lines cannot tell the run's
+// instrument from the next. A run reads its instrument's serial number at its start and again
+// after every download, before anything is stored, and each request of the erase and the
+// power-off goes out only right after the instrument answered with it. Where another answers, the
+// run stops there and that one gets a run of its own; so does one whose lines came back while no
+// run held the link, unless it is the instrument the last run downloaded.
 class AutomaticMode : public QObject {
 public:
     // `tickCount` is the window's count of 100 ms timer ticks, which the waits of a run watch;
@@ -38,6 +46,9 @@ public:
     // The handler of the link's OnConnect, also run once at the end of the window's start-up and
     // after the Power Off command.
     void OnConnect();
+    // The handler of the link's LinesReturned: with automatic download on, the instrument then in
+    // the cradle is run when it is not the one the last run downloaded.
+    void LinesReturned();
 
     bool Running() const { return running_; }
     // The program is ending: a running run stops at its next step (the caller cancels the
@@ -61,9 +72,20 @@ private:
     void WaitTwoSeconds();
     // An error inside a run: said in the pane in red and in the serial log.
     void NoteError(const QString &what);
-    // The instrument of the running run was taken out: what the run would send next reaches the
-    // next one put in, which would be erased or switched off before it was downloaded. Said once.
+    // The instrument of the running run was taken out, or another answers in its place: what the
+    // run would send next reaches the next one put in, which would be erased or switched off
+    // before it was downloaded. Said once.
     bool InstrumentGone();
+    // The instrument in the cradle answers the identity read with the run's serial number; the
+    // first read of a run gives it. Another answering is left to a run of its own.
+    bool SameInstrument();
+    // Once a run has ended, or when the lines come back while none runs: whether an instrument is
+    // in the cradle that waits for a run (another found by a run, a connect whose instrument is
+    // still in, or lines that came back with an instrument the last run did not download).
+    bool NextRunDue();
+    // After the erase or the power-off was stopped: another instrument answered the link's
+    // identity read in the run's instrument's place.
+    bool AnotherAnswered();
 
     uclHvif &link_;
     Transfers &transfers_;
@@ -73,9 +95,17 @@ private:
     int32_t &tickCount_;
     std::function<void()> markTreeDirty_;
     bool running_ = false;
+    bool deciding_ = false;        // NextRunDue reads the identity of the instrument in the cradle
     bool connectWaiting_ = false;  // a connect came while a run was in progress
+    int32_t takenOutAtConnect_ = 0;  // the link's count of instruments taken out at the waiting connect
+    bool linesReturned_ = false;     // the lines came back since the last identity read
+    int32_t takenOutAtReturn_ = 0;   // the link's count of instruments taken out when they did
+    bool anotherInCradle_ = false;   // a run found another instrument in its instrument's place
+    std::optional<QString> serialNo_;   // the running run's instrument, read at its start
+    std::optional<QString> downloaded_; // the instrument whose whole download the last run stored
     bool abandoned_ = false;
     bool runError_ = false;  // the running run met an error
     int32_t takenOutAtStart_ = 0;  // the link's count of instruments taken out when the run began
+    bool replaced_ = false;         // the identity read found none or another instrument
     bool goneNoted_ = false;
 };

@@ -165,7 +165,11 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
                                bool (uclHvif::*fetch)(Collection *)) {
     const QElapsedTimer started = OpenSequence(texts);
 
-    const bool ok = (link_.*fetch)(&collection);
+    bool ok = (link_.*fetch)(&collection);
+    if (ok && !SameInstrument()) {
+        ok = false;
+        collection.setFailLine(QStringLiteral("Not stored: the instrument in the cradle is not the one downloaded"));
+    }
     if (ok) {
         const int32_t count = collection.Count();
         if (count >= 1) {
@@ -188,6 +192,10 @@ bool Transfers::DownloadInstrument() {
     const QElapsedTimer started = OpenSequence(texts);
 
     clsInstrument &instrument = *connected_;
+    if (!SameInstrument()) {
+        ReportFailure(texts, QStringLiteral("IN,R, not answered"), ElapsedText(started));
+        return false;
+    }
     if (!link_.GetInstrument(&instrument)) {
         ReportFailure(texts, instrument.FailLine(), ElapsedText(started));
         return false;
@@ -196,8 +204,16 @@ bool Transfers::DownloadInstrument() {
     Call(hooks_.refreshInstrumentViews);
     // The calibration history is read only behind a latest calibration; a failure of either is
     // not the instrument download's failure, but it is shown, and it keeps the logger from
-    // being cleared.
-    historyRead_ = ReadCalibrationHistory(link_, connected_, collections_.Histories);
+    // being cleared. Another instrument in the cradle by then fails the download.
+    bool same = true;
+    historyRead_ = ReadCalibrationHistory(link_, connected_, collections_.Histories, [this, &same] {
+        return same = SameInstrument();
+    });
+    if (!same) {
+        ReportFailure(texts, QStringLiteral("Not stored: the instrument in the cradle is not the one downloaded"),
+                      ElapsedText(started));
+        return false;
+    }
     if (!historyRead_) {
         const QString text = QStringLiteral("The calibration history was not read completely.");
         pane_.AppendLogLine(text, LogColor::Failure);
@@ -428,14 +444,14 @@ void Transfers::DataClear() {
     RestoreCommands();
 }
 
-bool Transfers::ClearLogger() {
+bool Transfers::ClearLogger(const std::optional<QString> &serialNo) {
     // Once the instrument took the erase command it erases: a poll that fails, or an error of the
     // port that ends the polls, leaves what it still holds unknown, not the logs in place.
     const QString unknown = QStringLiteral("The instrument began erasing its logs, but the result is unknown: "
                                            "download again to see what it holds.");
     bool cleared = false;
     try {
-        cleared = link_.BodyDataClear();
+        cleared = link_.BodyDataClear(serialNo);
     } catch (...) {
         if (link_.ClearStarted())
             pane_.AppendLogLine(unknown, LogColor::Failure);
@@ -450,8 +466,8 @@ bool Transfers::ClearLogger() {
     return cleared;
 }
 
-bool Transfers::PowerOffAndReset() {
-    if (!link_.BodyPowerOff()) {
+bool Transfers::PowerOffAndReset(const std::optional<QString> &serialNo) {
+    if (!link_.BodyPowerOff(serialNo)) {
         // An instrument that refused stays on, linked as it was: nothing is reset.
         if (link_.PowerOffRefused())
             pane_.AppendLogLine(QStringLiteral("Auto Power OFF Failed: the instrument refused it and is still on."),

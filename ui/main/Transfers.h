@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QElapsedTimer;
@@ -68,6 +69,12 @@ public:
     // command is reported, and the buttons, OperationState and the progress window come back.
     void cmdDown_Click(int16_t index);
 
+    // While set (an automatic run sets it for its length), the instrument download first asks it
+    // (which reads the instrument's identity), and every download asks it again after its
+    // transfer and before anything is stored: False stores nothing and fails the download, so
+    // that an instrument swapped in meanwhile never has its logs stored under another's identity.
+    void setSameInstrumentCheck(std::function<bool()> check) { sameInstrument_ = std::move(check); }
+
     // The download sequences: True exactly when the kind's link operation succeeded.
     bool DownloadInstrument();
     // The last instrument download also read the latest calibration and every channel's
@@ -83,13 +90,15 @@ public:
     // user's settings: written, defaults reset, read again, applied, Download page shown. False,
     // with nothing reset, when the link refused because another operation was running, or when
     // the instrument refused to switch off (said in red in the pane).
-    bool PowerOffAndReset();
+    // Given a serial number, the link sends the command again only to the instrument that
+    // answers with it (uclHvif::BodyPowerOff).
+    bool PowerOffAndReset(const std::optional<QString> &serialNo = std::nullopt);
 
     // The instrument's logs erased, the outcome in the pane: complete, failed (the instrument did
     // not take the erase command), or, once it took it and a later poll failed, begun with its
     // result unknown. True when the instrument reported the erase done; an error of the port is
-    // thrown on after the pane's line.
-    bool ClearLogger();
+    // thrown on after the pane's line. A serial number as PowerOffAndReset.
+    bool ClearLogger(const std::optional<QString> &serialNo = std::nullopt);
 
     // Enabled states of the command buttons and "Set" saved and all of them disabled with the
     // automatic boxes; restored as saved; or every one enabled.
@@ -107,6 +116,7 @@ private:
     template <typename Collection>
     bool RunLogSequence(const DownloadKindTexts &texts, Collection &collection, bool (uclHvif::*fetch)(Collection *));
     void ReportFailure(const DownloadKindTexts &texts, const QString &failLine, const QString &elapsed);
+    bool SameInstrument() const { return !sameInstrument_ || sameInstrument_(); }
     void CloseSequence(const QString &closingText);
     void LogAnalogValues();
 
@@ -129,4 +139,5 @@ private:
     Hooks hooks_;
     bool locked_ = false;  // LockCommands ran in the command now running
     bool historyRead_ = false;
+    std::function<bool()> sameInstrument_;
 };

@@ -65,6 +65,7 @@ void frmMain::ConnectTransfers() {
                                        AutomaticModeControls{cmdDown, cmdOption[0], chkAutoLoad}, state_.TickCount,
                                        [] { TreeDirty = true; }, this);
     routines_.OnConnect = [this] { automaticMode_->OnConnect(); };
+    connect(uclHV4003, &uclHvif::LinesReturned, this, [this] { RunHandler([this] { automaticMode_->LinesReturned(); }); });
     // Every download command talks to the instrument: greyed, with their frame, while any
     // operation of the link runs, whichever page started it.
     connect(uclHV4003, &uclHvif::OperationRunningChanged, fraDown[2], &QWidget::setDisabled);

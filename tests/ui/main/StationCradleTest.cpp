@@ -17,6 +17,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 
@@ -67,15 +68,44 @@ enum class PutIn {
     EightSecondsLater,  // the last one, switched off, came on again in the cradle meanwhile
 };
 
+// How the instrument put in during the pause answers the probe at the reopen.
+enum class Probe {
+    Answered,
+    FirstAnswerLost,
+    FirstAnswerLate,  // 1.5 s late, past the reply time-out
+};
+
 struct CradleCase {
     const char *name;
     Rise rise;
     bool linesFallAtPowerOff;  // the instrument drops its lines as it switches off
     PutIn putIn;
     bool firstRefusesPowerOff = false;
+    Probe probe = Probe::Answered;
 };
 
 void PrintTo(const CradleCase &c, std::ostream *os) { *os << c.name; }
+
+// The stored rows without their sequence numbers, which follow the order things were stored in:
+// a log's rows name their head by its text, and the rows are sorted.
+std::string RowsInAnyOrder(const std::string &text) {
+    std::map<QString, QString> heads;  // head number, head row
+    const QStringList lines = QString::fromStdString(text).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("Log_Head:")))
+            heads[line.section(u'|', 0, 0).section(u':', 1)] = line.section(u'|', 1);
+    }
+    QStringList rows;
+    for (const QString &line : lines) {
+        const QString table = line.section(u':', 0, 0);
+        QString rest = line.section(u'|', 1);
+        if (table != QLatin1String("Log_Head") && !table.startsWith(QLatin1String("cLatest")))
+            rest = heads[rest.section(u'|', 0, 0)] + u'|' + rest.section(u'|', 1);
+        rows << table + u'|' + rest;
+    }
+    rows.sort();
+    return rows.join(u'\n').toStdString();
+}
 
 // Lets the window and the simulator run for `ms` milliseconds.
 void Wait(int ms) { PtyPeer::waitFor([] { return false; }, ms); }
@@ -183,7 +213,15 @@ TEST_P(StationCradle, EachInstrumentIsDownloadedExactlyOnce) {
             return;
         const int k = next++;
         QTimer::singleShot(200, &sim, [this] { takeOut(); });
-        QTimer::singleShot(500, &sim, [this, k] { putIn(k); });
+        QTimer::singleShot(500, &sim, [this, &c, k] {
+            putIn(k);
+            if (c.probe == Probe::FirstAnswerLate) {
+                sim.setSlowDelay(1500);
+                sim.setFault(sim::Fault::Slow, 1, "RC,R");
+            } else if (c.probe == Probe::FirstAnswerLost) {
+                sim.setFault(sim::Fault::Silence, 1, "RC,R");
+            }
+        });
     });
 
     loadWithRun();
@@ -251,6 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CradleCase{"FallingAtPowerOffBouncingJustAfterReset", Rise::Bouncing, true, PutIn::JustAfterReset},
                     CradleCase{"PutInDuringPause", Rise::Together, false, PutIn::DuringPause},
                     CradleCase{"OneByOneDuringPause", Rise::OneByOne, false, PutIn::DuringPause},
+                    CradleCase{"DuringPauseFirstProbeAnswerLost", Rise::Together, false, PutIn::DuringPause, false,
+                               Probe::FirstAnswerLost},
+                    CradleCase{"DuringPauseFirstProbeAnswerLate", Rise::Together, false, PutIn::DuringPause, false,
+                               Probe::FirstAnswerLate},
                     CradleCase{"PutInJustAfterReset", Rise::Together, false, PutIn::JustAfterReset},
                     CradleCase{"PutInEightSecondsLater", Rise::Together, false, PutIn::EightSecondsLater},
                     CradleCase{"RefusedPowerOffThenRemoval", Rise::Together, false, PutIn::AfterRemoval, true}),
@@ -305,4 +347,198 @@ TEST_F(StationCradleTest, AnInstrumentTakenOutDuringItsRunLeavesTheNextOneToItsO
     ASSERT_EQ(logs.size(), 3u);
     for (const DatabaseRow &row : logs)
         EXPECT_EQ(row.value(QStringLiteral("N")).toInt(), 3) << row.value(QStringLiteral("SerialNo")).toString().toStdString();
+}
+
+namespace {
+
+// Where instrument 2 is taken out and instrument 3 put in in its place.
+enum class SwapAt {
+    AlarmTrendRequest,     // as instrument 2 receives the alarm-trend request, in the middle of its download
+    HistoryRequest,        // as it receives the request of channel 3's calibration history
+    WaitBeforeClear,       // 400 ms after it received the trouble-event request: in the wait before the clear
+    WaitBeforePowerOff,    // 400 ms after it received the clear's first poll: in the wait before the power-off
+    AfterRefusedPowerOff,  // once its run, whose power-off it refused, has ended
+};
+
+struct SwapCase {
+    const char *name;
+    SwapAt at;
+    int gapMs;  // the cradle stays empty this long; below 500 ms the lines seem to bounce
+};
+
+void PrintTo(const SwapCase &c, std::ostream *os) { *os << c.name; }
+
+}  // namespace
+
+class QuickSwap : public StationCradleTest, public testing::WithParamInterface<SwapCase> {};
+
+// Instrument 2 is swapped for instrument 3, as quickly as a hand does it, at a moment of its run or
+// after it. Every instrument is downloaded whole exactly once, nothing of one is stored under
+// another's identity, and nothing is erased or switched off but by the run that downloaded it. An
+// instrument taken out in the middle of its download is put back once instrument 3 is done.
+TEST_P(QuickSwap, EachInstrumentIsDownloadedOnceAndClearedAndSwitchedOffOnlyByItsOwnRun) {
+    const SwapCase &c = GetParam();
+    const bool partlyDownloaded = c.at == SwapAt::AlarmTrendRequest || c.at == SwapAt::HistoryRequest;
+    const auto swap = [this, &c] {
+        takeOut();
+        QTimer::singleShot(c.gapMs, &sim, [this] { putIn(3); });
+    };
+    const std::map<SwapAt, std::pair<QByteArray, int>> triggers = {
+        {SwapAt::AlarmTrendRequest, {"DJ,R,", 0}},
+        {SwapAt::HistoryRequest, {"IH,R,3,", 0}},
+        {SwapAt::WaitBeforeClear, {"TV,R,", 400}},
+        {SwapAt::WaitBeforePowerOff, {"XC,C,", 400}},
+    };
+    QObject scope;
+    bool swapped = false;
+    if (const auto trigger = triggers.find(c.at); trigger != triggers.end()) {
+        const QByteArray request = trigger->second.first;
+        const int delayMs = trigger->second.second;
+        QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&, request, delayMs](const QByteArray &raw) {
+            if (swapped || inCradle != 2 || !raw.contains(request))
+                return;
+            swapped = true;
+            // At once, before the instrument answers; later, from the message loop.
+            if (delayMs == 0)
+                swap();
+            else
+                QTimer::singleShot(delayMs, &scope, swap);
+        });
+    }
+    const QString takenOut =
+        QStringLiteral("The instrument was taken out during the automatic run: the run stopped there.");
+
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    takeOutAndWaitTillSeen();
+    putIn(2);
+    if (c.at == SwapAt::AfterRefusedPowerOff) {
+        sim.setFault(sim::Fault::Refuse, -1, "RO,W");
+        ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 2; }, 90000));
+        swap();
+    }
+    // Instrument 2's run as the pane shows it once instrument 3's own run has begun, before that
+    // run's power-off resets the pane.
+    std::vector<PaneLine> secondRunPane;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (!secondRunPane.empty() || inCradle != 3 || !raw.contains("VP,R,"))
+            return;
+        const std::vector<PaneLine> pane = PaneLines(window->transferLog());
+        const auto isStart = [](const PaneLine &line) { return line.text == LoadMessage(5401).chopped(2); };
+        const auto second = std::ranges::find_if(pane, isStart);
+        if (second != pane.end())
+            secondRunPane.assign(second, std::find_if(second + 1, pane.end(), isStart));
+        if (c.at == SwapAt::WaitBeforeClear && c.gapMs == 300) {
+            window->show();
+            SaveArtefact(window.get(), QStringLiteral("station-cradle-quick-swap"));
+        }
+    });
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000)) << "instrument 3 had no run";
+    if (partlyDownloaded) {
+        takeOutAndWaitTillSeen();
+        putIn(2);
+        ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 4; }, 90000)) << "instrument 2 put back had no run";
+    }
+    Wait(1500);  // a run that should not start has had its time to
+
+    const int runs = partlyDownloaded ? 4 : 3;
+    EXPECT_EQ(RunsStarted(), runs);
+    EXPECT_EQ(RunsEnded(), runs);
+    EXPECT_EQ(dialogs.sequence(), QStringList{}) << "a box waited in an automatic run";
+    EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
+    for (int k = 1; k <= 3; ++k) {
+        const QStringList &sent = requests[k];
+        SCOPED_TRACE(testing::Message() << "instrument " << k << ": " << sent.join(u' ').toStdString());
+        // The trouble events are the last download of a run: asked for once, the download was whole once.
+        EXPECT_EQ(sent.count(QStringLiteral("TV,R,")), 1);
+        EXPECT_LE(sent.count(QStringLiteral("XC,E,")), 1);
+        for (const QString &end : {QStringLiteral("XC,E,"), QStringLiteral("RO,W,")}) {
+            if (sent.contains(end)) {
+                EXPECT_GT(sent.indexOf(end), sent.indexOf(QStringLiteral("TV,R,"))) << end.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(sim.poweredOn()) << "the last instrument was not switched off";
+    EXPECT_EQ(SerialLogLines().count(QStringLiteral("<<< %1 >>>").arg(takenOut)),
+              c.at == SwapAt::AfterRefusedPowerOff ? 0 : 1);
+    // Instrument 2's run says in red why it stopped, and ends in red.
+    const QColor red(255, 0, 0);
+    if (c.at != SwapAt::AfterRefusedPowerOff) {
+        EXPECT_NE(std::ranges::find(secondRunPane, PaneLine{takenOut, red}), secondRunPane.end());
+    }
+    EXPECT_NE(std::ranges::find(secondRunPane, PaneLine{LoadMessage(5411).chopped(2), red}), secondRunPane.end());
+    EXPECT_EQ(std::ranges::find(secondRunPane, PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}),
+              secondRunPane.end());
+    QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
+    ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
+    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), RowsInAnyOrder(clean.readAll().toStdString()));
+    std::vector<PaneLine> pane = PaneLines(window->transferLog());
+    std::erase_if(pane, [](const PaneLine &line) { return line.text.isEmpty(); });
+    ASSERT_FALSE(pane.empty());
+    EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, QuickSwap,
+    testing::Values(SwapCase{"AtTheAlarmTrend150", SwapAt::AlarmTrendRequest, 150},
+                    SwapCase{"AtTheAlarmTrend300", SwapAt::AlarmTrendRequest, 300},
+                    SwapCase{"AtTheAlarmTrend450", SwapAt::AlarmTrendRequest, 450},
+                    SwapCase{"AtTheAlarmTrend650", SwapAt::AlarmTrendRequest, 650},
+                    SwapCase{"AtTheHistory300", SwapAt::HistoryRequest, 300},
+                    SwapCase{"BeforeTheClear150", SwapAt::WaitBeforeClear, 150},
+                    SwapCase{"BeforeTheClear300", SwapAt::WaitBeforeClear, 300},
+                    SwapCase{"BeforeTheClear1000", SwapAt::WaitBeforeClear, 1000},
+                    SwapCase{"BeforeThePowerOff450", SwapAt::WaitBeforePowerOff, 450},
+                    SwapCase{"BeforeThePowerOff650", SwapAt::WaitBeforePowerOff, 650},
+                    SwapCase{"AfterARefusedPowerOff150", SwapAt::AfterRefusedPowerOff, 150},
+                    SwapCase{"AfterARefusedPowerOff450", SwapAt::AfterRefusedPowerOff, 450},
+                    SwapCase{"AfterARefusedPowerOff1000", SwapAt::AfterRefusedPowerOff, 1000}),
+    [](const testing::TestParamInfo<SwapCase> &info) { return std::string(info.param.name); });
+
+// Instrument 3 is put in while instrument 2's run is still ending, once the link has seen 2 go, and
+// taken out again 400 ms later: its connect, which waited for the run's end, starts nothing. Put in
+// again, it is downloaded once.
+TEST_F(StationCradleTest, AnInstrumentTakenOutAgainBeforeItsConnectWasTakenUpStartsNothing) {
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    takeOutAndWaitTillSeen();
+    QObject scope;
+    bool gone = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &scope, [this, &watch, &scope] {
+        if (window->link().InstrumentsTakenOut() < 2)
+            return;
+        watch.stop();
+        putIn(3);
+        QTimer::singleShot(400, &scope, [this] { takeOut(); });
+    });
+    // Instrument 2 goes once its clear has been polled, in the wait before its power-off.
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (gone || inCradle != 2 || !raw.contains("XC,C,"))
+            return;
+        gone = true;
+        QTimer::singleShot(100, &scope, [&] {
+            takeOut();
+            watch.start(20);
+        });
+    });
+    putIn(2);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 2; }, 90000));
+    ASSERT_TRUE(PtyPeer::waitFor([this] { return window->link().InstrumentsTakenOut() >= 3; }, 10000));
+    Wait(1500);
+    EXPECT_EQ(RunsStarted(), 2) << "a run started for the instrument taken out again";
+    EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
+
+    putIn(3);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000));
+    Wait(1500);
+    EXPECT_EQ(RunsStarted(), 3);
+    EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
+    const QStringList &third = requests[3];
+    EXPECT_EQ(third.count(QStringLiteral("TV,R,")), 1) << third.join(u' ').toStdString();
+    EXPECT_GT(third.indexOf(QStringLiteral("RO,W,")), third.indexOf(QStringLiteral("TV,R,")));
+    EXPECT_EQ(dialogs.sequence(), QStringList{});
+    QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
+    ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
+    EXPECT_EQ(transfers::StoredLogs(), clean.readAll().toStdString());
 }
