@@ -19,4 +19,7 @@ esac
 source "$root/scripts/prepare.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout "$timeout"
+# The tests mostly wait (late answers, time-outs, the instrument's pauses) and compute little:
+# several run side by side on each core, so that the suite takes about its computing time rather
+# than the sum of its waits. Each test has its own program folder, port and X server.
+ctest --output-on-failure -j"$(( $(nproc) * 4 ))" --timeout "$timeout"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev libgmock-dev
+packages=(cmake g++ make ninja-build qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev libgmock-dev
           libbenchmark-dev poppler-utils xvfb xdotool python3-xlib fonts-ipafont-gothic
           fonts-liberation)
 
@@ -21,5 +21,10 @@ fi
 
 # The caller may name another build folder and more CMake options (the sanitizer build).
 build="${build:-$root/build}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${cmake_options[@]+"${cmake_options[@]}"} >/dev/null
+# Ninja keeps every core busy across the rooms' boundaries; a build folder made earlier keeps the
+# generator it was made with.
+generator=()
+[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S "$root" -B "$build" ${generator[@]+"${generator[@]}"} -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  ${cmake_options[@]+"${cmake_options[@]}"} >/dev/null
 cmake --build "$build" -j"$(nproc)"
