@@ -398,6 +398,10 @@ private:
     // it carries the download's head (at its place in the frame, as ParseReply reads it): only
     // such a frame is one of the download's answers. A reply of another request (a late answer of
     // the line check or of an earlier request) or a lone CR, which may answer anything, is none.
+    // Nor is a busy answer: the instrument also says it is busy unasked, so one settles no answer
+    // still owed. One that did answer a frame leaves an answer counted as owed that never comes,
+    // which costs no more than a line check before the next download of the head, or a copy of a
+    // block asked for again.
     void CountBlockDownloadFrame(const QString &frame, bool sent);
     void FillReplyHandlers();
     void FillSettingsReplyHandlers();

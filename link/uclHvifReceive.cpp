@@ -162,8 +162,12 @@ void uclHvif::FramingLoop(bool infrared) {
 }
 
 void uclHvif::CountBlockDownloadFrame(const QString &frame, bool sent) {
-    if (Blocks_ && frame.mid(5, 4) == Blocks_->Head)
-        ++(sent ? Blocks_->Sent : Blocks_->Received);
+    if (!Blocks_ || frame.mid(5, 4) != Blocks_->Head)
+        return;
+    if (sent)
+        ++Blocks_->Sent;
+    else if (!(frame.size() > 10 && frame.at(10) == QChar(SUB)))
+        ++Blocks_->Received;
 }
 
 void uclHvif::NoteRefusal() {

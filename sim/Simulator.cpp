@@ -127,7 +127,20 @@ void Simulator::setBusyRepeat(int ms) {
 
 void Simulator::repeatBusy() {
     if (poweredOn_ && !blocks_.isEmpty())
-        enqueue(buildFrame(blockHead_ + SUB), 0);
+        sayBusy(blockHead_);
+}
+
+// A busy answer sent unasked answers no frame: the instrument says it at once, ahead of the
+// answers it still holds back, behind any it has begun to write.
+void Simulator::sayBusy(const QByteArray &head) {
+    if (!clock_.isValid())
+        clock_.start();
+    const qint64 now = clock_.elapsed();
+    qsizetype at = writing_ ? 1 : 0;
+    while (at < out_.size() && out_.at(at).dueMs <= now)
+        ++at;
+    out_.insert(at, {buildFrame(head + SUB), now});
+    pump();
 }
 
 void Simulator::clearFaults() {
@@ -311,6 +324,8 @@ bool Simulator::answer(const QByteArray &frame, const QByteArray &next) {
         enqueue(QByteArray(1, CR), 0);
         return false;
     }
+    if (takeFault(Fault::BusyAhead, head))
+        sayBusy(headOf(frame));
     QByteArray out = frame;
     if (takeFault(Fault::Busy, head))
         out = buildFrame(headOf(frame) + SUB);

@@ -38,6 +38,8 @@ enum class Fault {
     BadChecksum,  // checksum digits one off
     Nak,          // a NAK short answer in place of the answer (the request was carried out)
     Busy,         // a SUB short answer in place of the answer
+    BusyAhead,    // a SUB short answer at once, unasked, ahead of any answer held back, and then
+                  // the answer itself (with Slow: busy said while the answer is held back)
     Silence,      // nothing at all
     LoneCr,       // a single CR in place of the answer
     Split,        // the frame in two writes, cut after its first CR (or in its middle)
@@ -85,7 +87,8 @@ public:
     void setSplitDelay(int ms) { splitDelayMs_ = ms; }
     void setJunk(const QByteArray &junk) { junk_ = junk; }
     // While a block answer waits for the acknowledgement of its block, a busy short answer of its
-    // head goes out every `ms` milliseconds, unasked; 0 (the default) stops it.
+    // head goes out every `ms` milliseconds, unasked, ahead of any answer held back (Slow); 0 (the
+    // default) stops it.
     void setBusyRepeat(int ms);
 
     // A switched-off instrument keeps recording what arrives but answers nothing.
@@ -134,6 +137,7 @@ private:
     void enqueue(const QByteArray &bytes, int delayMs);
     void pump();
     void repeatBusy();
+    void sayBusy(const QByteArray &head);
 
     int master_ = -1;
     int slave_ = -1;  // kept open so the host can close and reopen its end

@@ -3,7 +3,8 @@
 // row (each later than the link's time-out, so that the link asks again and every answer still
 // comes), at the first, a middle or the last channel, with one block per channel and with several;
 // and late answers of another request (the line check before a channel, or the latest calibration
-// read just before the history) come while a channel that is itself answered late downloads:
+// read just before the history) come while a channel that is itself answered late downloads;
+// and a channel is answered late while the instrument says it is busy without being asked:
 // every channel must keep its own entries, exactly as a clean download stores them.
 #include "DownloadFixture.h"
 
@@ -73,6 +74,22 @@ protected:
         }
         EXPECT_TRUE(downloadHistory()) << serialLog().toStdString();
         return StoredRows();
+    }
+
+    // The first time the request comes, its next `times` answers (of its head) come late, and with
+    // `busyAhead` the instrument says once, unasked, that it is busy while it holds the first of
+    // them. The simulator holds one slow fault at a time: a later request's replaces an earlier one's.
+    void answerLate(const QByteArray &request, int times, bool busyAhead = false) {
+        auto armed = std::make_shared<bool>(true);
+        QObject::connect(&sim, &sim::Simulator::frameReceived, &sim,
+                         [this, request, times, busyAhead, armed](const QByteArray &raw) {
+                             if (*armed && sim::HostFrame::parse(raw).text == request) {
+                                 *armed = false;
+                                 sim.setFault(sim::Fault::Slow, times, request.left(4));
+                                 if (busyAhead)
+                                     sim.setFault(sim::Fault::BusyAhead, 1, request.left(4));
+                             }
+                         });
     }
 };
 
@@ -145,19 +162,6 @@ protected:
         HistoryDownload::SetUp();
         startWith(false);
     }
-
-    // The first time the request comes, its next `times` answers (of its head) come late. The
-    // simulator holds one slow fault at a time: a later request's replaces an earlier one's.
-    void answerLate(const QByteArray &request, int times) {
-        auto armed = std::make_shared<bool>(true);
-        QObject::connect(&sim, &sim::Simulator::frameReceived, &sim,
-                         [this, request, times, armed](const QByteArray &raw) {
-                             if (*armed && sim::HostFrame::parse(raw).text == request) {
-                                 *armed = false;
-                                 sim.setFault(sim::Fault::Slow, times, request.left(4));
-                             }
-                         });
-    }
 };
 
 }  // namespace
@@ -185,6 +189,69 @@ TEST_P(StaleAnswers, AreNoAnswersOfTheChannel) {
 
 INSTANTIATE_TEST_SUITE_P(LateOtherRequests, StaleAnswers, testing::ValuesIn(staleCases()),
                          [](const testing::TestParamInfo<StaleCase> &info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
+
+namespace {
+
+// A channel answered late while the instrument says it is busy without being asked: every
+// `kBusyEveryMs` while a block answer runs (from the late channel's download on), or a single time
+// while it holds the channel's first late answer. Either goes out at once, ahead of the answers
+// held back. The busy answers carry the history's head like the channel's own answers, but answer
+// nothing the link sent.
+enum class Busy { AtAnInterval, OnceWhileLate };
+
+struct BusyCase {
+    Busy busy;
+    int times;  // late answers in a row from the answer to the channel's request on
+    int channel;
+    bool severalBlocks;
+};
+
+void PrintTo(const BusyCase &c, std::ostream *os) {
+    *os << (c.busy == Busy::AtAnInterval ? "BusyAtAnInterval" : "BusyOnceWhileLate") << "LateX" << c.times
+        << "Channel" << c.channel << (c.severalBlocks ? "Blocks" : "Block");
+}
+
+std::vector<BusyCase> busyCases() {
+    std::vector<BusyCase> cases;
+    for (Busy busy : {Busy::AtAnInterval, Busy::OnceWhileLate})
+        for (int times : {1, 2, 3})
+            for (const auto &[channel, several] : {std::pair{1, false}, std::pair{4, true}, std::pair{7, false}})
+                cases.push_back({busy, times, channel, several});
+    return cases;
+}
+
+constexpr int kLateMs = 1500;  // later than the link's time-out of about a second, with room to spare
+constexpr int kBusyEveryMs = 400;
+
+class BusyAnswers : public HistoryDownload, public testing::WithParamInterface<BusyCase> {
+protected:
+    void SetUp() override {
+        HistoryDownload::SetUp();
+        startWith(GetParam().severalBlocks);
+    }
+};
+
+}  // namespace
+
+TEST_P(BusyAnswers, AreNoAnswersTheChannelWasOwed) {
+    const BusyCase &c = GetParam();
+    const std::string clean = downloadIntoNewDatabase();
+    ASSERT_NE(clean.find("cHistory:"), std::string::npos);
+
+    sim.setSlowDelay(kLateMs);
+    answerLate("IH,R," + QByteArray::number(c.channel) + ',', c.times, c.busy == Busy::OnceWhileLate);
+    if (c.busy == Busy::AtAnInterval)
+        sim.setBusyRepeat(kBusyEveryMs);
+    EXPECT_EQ(downloadIntoNewDatabase(), clean);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("IH,R,[SUB]"))) << serialLog().toStdString();  // the busy answers came
+}
+
+INSTANTIATE_TEST_SUITE_P(LateChannelsWithBusyAnswers, BusyAnswers, testing::ValuesIn(busyCases()),
+                         [](const testing::TestParamInfo<BusyCase> &info) {
                              std::ostringstream name;
                              PrintTo(info.param, &name);
                              return name.str();

@@ -211,27 +211,34 @@ TEST_F(LogDownloads, ABusyAnswerIsAskedAgainWithinTheRetriesAndNeverEndsTheDownl
     EXPECT_EQ(hostTexts(), QStringList({head, head, ack, ack}));
     EXPECT_EQ(serialLog().count(QStringLiteral("<<< Instrument busy >>>")), 1);
 
-    // Busy once, in place of the second block: that block is asked for again.
+    // Busy once, in place of the second block: that block is asked for again. The busy answer
+    // before could as well have been said unasked, the first block answering the request late and
+    // its copy still on its way: the line is settled before the next download of the head.
     sim.clearRecord();
-    const auto busyAfterFirstBlock = QObject::connect(&sim, &sim::Simulator::frameReceived, [this](const QByteArray &raw) {
-        if (sim::HostFrame::parse(raw).isAck() && sim.hostTexts().size() == 2)
-            sim.setFault(sim::Fault::Busy, 1, "TV,R");
-    });
+    bool firstBlockAcknowledged = false;
+    const auto busyAfterFirstBlock =
+        QObject::connect(&sim, &sim::Simulator::frameReceived, [this, &firstBlockAcknowledged](const QByteArray &raw) {
+            if (!firstBlockAcknowledged && sim::HostFrame::parse(raw).isAck()) {
+                firstBlockAcknowledged = true;
+                sim.setFault(sim::Fault::Busy, 1, "TV,R");
+            }
+        });
     ASSERT_TRUE(link->GetTroubleEvent(&troubles));
     QObject::disconnect(busyAfterFirstBlock);
     EXPECT_EQ(troubles.Count(), 3);
     for (const auto &record : troubles)
         EXPECT_EQ(record.DataCount(), 1);
-    EXPECT_EQ(hostTexts(), QStringList({head, ack, nak, ack}));
+    EXPECT_EQ(hostTexts(), QStringList({QStringLiteral("RC,R,"), head, ack, nak, ack}));
 
-    // Always busy: the request and three more, then the download fails.
+    // Always busy: the request and three more, then the download fails. The busy answer in the
+    // download before settles the line first, as above.
     sim.clearRecord();
     sim.setFault(sim::Fault::Busy, -1, "TV,R");
     EXPECT_FALSE(link->GetTroubleEvent(&troubles));
     EXPECT_EQ(link->Status(), uclHvif::StatusReady);
     EXPECT_FALSE(link->Cancel());
     EXPECT_EQ(troubles.Count(), 0);
-    EXPECT_EQ(hostTexts(), QStringList({head, head, head, head}));
+    EXPECT_EQ(hostTexts(), QStringList({QStringLiteral("RC,R,"), head, head, head, head}));
 
     // Each calibration-history channel likewise.
     sim.setFault(sim::Fault::Busy, -1, "IH,R");
