@@ -3,7 +3,9 @@
 # sim/main and is built separately. A room without sources yet is skipped, and so is every room
 # that links it. Paths start at this project's own source folder, so the project also builds as
 # a subdirectory of another CMake tree.
-set(TQ_WARNINGS -Wall -Wextra)
+# A batch of sources is one file that includes the others, so GCC takes a test fixture in an
+# anonymous namespace for a header's and warns of its subclasses' linkage, wrongly.
+set(TQ_WARNINGS -Wall -Wextra -Wno-subobject-linkage)
 
 function(tq_room name)
   string(REGEX REPLACE "^ui_" "ui/" folder ${name})
