@@ -434,8 +434,10 @@ TEST_F(AutomaticModeTest, ASignalDuringThePowerOffPauseLeavesThePortClosedAndNot
 namespace {
 
 // An instrument with one log of every kind, its interval trend long enough for several blocks.
+// Its clock stands still: the event logs are dated by it, and a run slowed by a fault must store
+// what a clean run stores.
 QString SeveralBlockInstrument() {
-    QString description = QString::fromLatin1(kEveryLogInstrument);
+    QString description = QStringLiteral("clock 2024-01-01 12:00:00 stopped\n") + QString::fromLatin1(kEveryLogInstrument);
     QString samples;
     for (int k = 2; k < 100; ++k)
         samples += QStringLiteral("  sample %1 20.9 - -\n").arg(k);
