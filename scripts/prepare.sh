@@ -4,7 +4,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-packages=(cmake g++ make ninja-build qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev libgmock-dev
+packages=(cmake g++ make ninja-build qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev nettle-dev libgtest-dev libgmock-dev
           libbenchmark-dev poppler-utils xvfb xdotool python3-xlib fonts-ipafont-gothic
           fonts-liberation)
 

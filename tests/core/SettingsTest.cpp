@@ -483,6 +483,31 @@ TEST_F(SettingsFile, PasswordIsStoredHashedAndReadInBothForms) {
     EXPECT_NE(Settings().DeletePassword.storedForm(), first);  // a new salt each time
 }
 
+// Hashes written by earlier versions of the program still match their passwords, and only them:
+// a count of rounds other than today's, a password with letters beyond ASCII that upper-case
+// into two, and one longer than a SHA-256 block, which the HMAC hashes into its key first.
+TEST(StoredPasswordForm, HashesWrittenEarlierMatchTheirPasswords) {
+    const struct {
+        const char *password, *storedForm;
+    } cases[] = {
+        {"Tasgo", "$PBKDF2-SHA256$100000$MDEyMzQ1Njc4OWFiY2RlZg==$L+Rjdb+LF9v/tUZQBlFZJEH/aLUe5z+LQAbfvOcnBME="},
+        {"Grüße-Straße", "$PBKDF2-SHA256$1$c2FsdA==$JPPHgaxW6XzZ0LyIo33okECVoPbfP4e+bddEoFWJ5sc="},
+        {"A password well over the sixty-four bytes of one SHA-256 block, typed at the prompt",
+         "$PBKDF2-SHA256$1000$TmFDbCBvZiBzaXh0ZWVuIQ==$fdjo0KP8PagLvetqr+K++KSZOlntno4Vln5jQtApxPM="},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.password);
+        StoredPassword stored;
+        stored.setStoredForm(QString::fromLatin1(c.storedForm));
+        const QString password = QString::fromUtf8(c.password);
+        EXPECT_TRUE(stored.matches(password));
+        EXPECT_TRUE(stored.matches(password.toLower()));
+        EXPECT_FALSE(stored.matches(password.chopped(1)));
+        EXPECT_FALSE(stored.matches(password + u'.'));
+        EXPECT_EQ(stored.storedForm(), QString::fromLatin1(c.storedForm));
+    }
+}
+
 // However often the password key comes, the last line that holds a password wins, and a
 // damaged one is skipped.
 TEST_F(SettingsFile, TheLastGoodPasswordLineWins) {
