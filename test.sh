@@ -8,12 +8,16 @@ root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build"
 cmake_options=()
 timeout=300
+tests_per_core=8
 case "${1:-}" in
   "") ;;
   --sanitize)
     build="$root/build-asan"
     cmake_options=(-DTQ_SANITIZE=ON)
-    timeout=600 ;;
+    timeout=600
+    # Under the sanitizers the tests compute more than they wait: more side by side would only
+    # slow each down.
+    tests_per_core=4 ;;
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
 source "$root/scripts/prepare.sh"
@@ -22,4 +26,4 @@ cd "$build"
 # The tests mostly wait (late answers, time-outs, the instrument's pauses) and compute little:
 # several run side by side on each core, so that the suite takes about its computing time rather
 # than the sum of its waits. Each test has its own program folder, port and X server.
-ctest --output-on-failure -j"$(( $(nproc) * 4 ))" --timeout "$timeout"
+ctest --output-on-failure -j"$(( $(nproc) * tests_per_core ))" --timeout "$timeout"
