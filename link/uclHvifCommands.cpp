@@ -241,8 +241,9 @@ bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
     // instrument, put in during the pause. Up at both, they are the instrument just switched off,
     // in a cradle that keeps its lines, or the next one: only one that is on answers. Lines that
     // rose during the probe have connected already.
-    const bool putIn = reopened && ModemLines() != 0 && !linesAtClose;
-    if (putIn || (reopened && ModemLines() != 0 && InstrumentAnswersAtReopen(operation) && LinkState_ != LinkUp)) {
+    const bool linesUp = reopened && ModemLines() != 0;
+    const bool putIn = linesUp && !linesAtClose;
+    if (putIn || (linesUp && InstrumentAnswersAtReopen(operation) && LinkState_ != LinkUp)) {
         AddLog(putIn ? QStringLiteral("<<< The modem lines came up during the pause: the instrument put in is connected >>>")
                      : QStringLiteral("<<< An instrument put in during the pause answers: it is connected >>>"));
         LinkState_ = LinkUp;
