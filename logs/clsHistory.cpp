@@ -208,25 +208,36 @@ void clsHistory::HistoryUpdate() {
         db.exec(QStringLiteral("INSERT INTO Log_Head (%1) VALUES (%2)").arg(columns, Placeholders(values.size())),
                 values);
     }
+    // Both statements are prepared once for the whole log: an entry has some eighty columns, and
+    // reading such a statement again for every entry took most of the time of storing it.
+    Database::Statement stored =
+        db.prepare(QStringLiteral("SELECT SeqNo FROM cHistory WHERE RelNo = ? AND Dates = ? LIMIT 1"));
+    QString names = QStringLiteral("SeqNo,RelNo,StationID,UserID,SerialNo,WriteDates,Dates");
+    for (int16_t c = 0; c < clsInstrument::kChannels; ++c)
+        names += QStringLiteral(",Gas%1Name,Gas%1Desit,Gas%1Point,Gas%1Unit,Gas%1Full,Gas%1Enable,Gas%1AutoCal,"
+                                "Gas%1Before,Gas%1After")
+                     .arg(c + 1);
+    const int columnCount = 7 + 9 * clsInstrument::kChannels;
+    Database::Statement insert =
+        db.prepare(QStringLiteral("INSERT INTO cHistory (%1) VALUES (%2)").arg(names, Placeholders(columnCount)));
     int32_t next = db.nextSeqNo(QStringLiteral("cHistory"));
     for (int32_t i = 0; i < dCount_; ++i) {
         const Column &column = columns_[i];
         QString when = OleDateToIso(column.date);
-        if (!db.query(QStringLiteral("SELECT SeqNo FROM cHistory WHERE RelNo = ? AND Dates = ? LIMIT 1"), {head, when})
-                 .empty())
+        stored.bind(1, head);
+        stored.bind(2, when);
+        bool alreadyStored = false;
+        while (stored.next())  // at most one row; the step past it makes the statement ready again
+            alreadyStored = true;
+        if (alreadyStored)
             continue;
-        QString names = QStringLiteral("SeqNo,RelNo,StationID,UserID,SerialNo,WriteDates,Dates");
         QVariantList values{next++, head, station, user, serial, OleDateToIso(OleNow()), when};
-        for (int16_t c = 0; c < clsInstrument::kChannels; ++c) {
-            names += QStringLiteral(",Gas%1Name,Gas%1Desit,Gas%1Point,Gas%1Unit,Gas%1Full,Gas%1Enable,Gas%1AutoCal,"
-                                    "Gas%1Before,Gas%1After")
-                         .arg(c + 1);
+        for (int16_t c = 0; c < clsInstrument::kChannels; ++c)
             values << instrument.GasName(c) << SingleToDouble(instrument.GasDesit(c)) << instrument.GasPoint(c)
                    << instrument.GasUnit(c) << SingleToDouble(instrument.GasFullScale(c)) << instrument.GasEnabled(c)
                    << ToLong(instrument.AutoCalib(c)) << SingleToDouble(column.cells[c].Before)
                    << SingleToDouble(column.cells[c].After);
-        }
-        db.exec(QStringLiteral("INSERT INTO cHistory (%1) VALUES (%2)").arg(names, Placeholders(values.size())), values);
+        insert.exec(values);
     }
     transaction.commit();
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -68,14 +69,18 @@ public:
     // Called with every piece that arrives.
     void onReceive(std::function<void(const QByteArray &)> handler) { handler_ = std::move(handler); }
 
-    // Runs the event loop until the condition holds or the time is up.
+    // Runs the event loop until the condition holds or the time is up. Between events it sleeps
+    // rather than spins, so that the tests running beside it keep the processor; the short timer
+    // wakes it for a condition that no event of this thread announces.
     static bool waitFor(const std::function<bool()> &condition, int ms = 3000) {
         QElapsedTimer clock;
         clock.start();
+        QTimer wake;
+        wake.start(5);
         while (!condition()) {
             if (clock.elapsed() > ms)
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         return true;
     }
