@@ -253,6 +253,12 @@ void Simulator::dispatch(const HostFrame &request, const Reply &reply) {
     }
 }
 
+void Simulator::setPoweredOn(bool on) {
+    poweredOn_ = on;
+    if (!on)
+        blocks_.clear();
+}
+
 bool Simulator::setModemLines(int lines) {
     if (lines == 0) {
         poweredOn_ = false;  // no instrument in the cradle: nothing answers

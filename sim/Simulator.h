@@ -91,9 +91,10 @@ public:
     // default) stops it.
     void setBusyRepeat(int ms);
 
-    // A switched-off instrument keeps recording what arrives but answers nothing.
+    // A switched-off instrument keeps recording what arrives but answers nothing, and forgets the
+    // block answer it was giving: switched on again, it goes on with none of it.
     bool poweredOn() const { return poweredOn_; }
-    void setPoweredOn(bool on) { poweredOn_ = on; }
+    void setPoweredOn(bool on);
     // After a power off, switch on again by itself after `ms` (negative: stay off).
     void setPowerOnDelay(int ms) { powerOnDelayMs_ = ms; }
 

@@ -311,6 +311,20 @@ TEST_F(SimulatorFixture, PoweredOffInstrumentIsSilent) {
     EXPECT_EQ(sim.hostTexts().size(), 3);
 }
 
+// Switched off in the middle of a block answer and on again, the instrument goes on with none of
+// it: an acknowledgement of the old answer still on the line brings no further block.
+TEST_F(SimulatorFixture, SwitchedOffMidAnswerForgetsIt) {
+    const QByteArray first = buildFrame("DR,R,0003,0001,01\rL1", ETB);
+    client->send(req("DR,R,"));
+    EXPECT_EQ(client->readFrame(), first);
+    sim.setPoweredOn(false);
+    sim.setPoweredOn(true);
+    client->send(ackFrame("DR,R,"));
+    EXPECT_EQ(client->readFor(80), QByteArray());
+    client->send(req("DR,R,"));
+    EXPECT_EQ(client->readFrame(), first);
+}
+
 TEST(SimulatorThread, ServesWhileTheHostBlocks) {
     SimulatorThread thread;
     ASSERT_TRUE(thread.started());
