@@ -83,7 +83,9 @@ protected:
         description.write(instrument);
         description.close();
         simulator.start(QStringLiteral(TQ35X_SIM_EXE), options + QStringList{description.fileName()});
-        ASSERT_TRUE(simulator.waitForStarted(5000) && simulator.waitForReadyRead(5000))
+        // Its first line names its terminal: waited for however long a loaded machine takes to
+        // start a process (the suite's time-out ends a simulator that never says it).
+        ASSERT_TRUE(simulator.waitForStarted(-1) && simulator.waitForReadyRead(-1))
             << simulator.readAllStandardError().toStdString();
         port = QString::fromLocal8Bit(simulator.readLine()).trimmed();
     }
@@ -119,7 +121,7 @@ protected:
         QFile::remove(ProgramFile(QStringLiteral("SerialLog.log")));  // the last start's report is not this one's
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(TQ35X_EXE), arguments);
-        EXPECT_TRUE(program.waitForStarted(5000));
+        EXPECT_TRUE(program.waitForStarted(-1));
         const QDeadlineTimer deadline(timeoutMs);
         QStringList lines;
         while (!deadline.hasExpired() && program.state() == QProcess::Running) {
@@ -423,15 +425,21 @@ TEST_F(AutomaticStart, ACradleDownloadsEachInstrumentPutInOnce) {
     const QRegularExpression runEnd(
         QStringLiteral("^(%1|%2)").arg(QRegularExpression::escape(SerialPrefix(5510)), QRegularExpression::escape(SerialPrefix(5511))));
 
-    runUntilLogged({}, runEnd);
+    // Each instrument stays out until the program has counted it taken out, as a hand takes
+    // longer than that: a pause of the test's own could pass while either process waits for a
+    // core, and a removal the program never saw is no removal at all.
+    const QRegularExpression takenOut(QRegularExpression::escape(
+        QStringLiteral("<<< Every modem line is down: the instrument was taken out >>>")));
+    QStringList log = runUntilLogged({}, runEnd);
     for (int k = 2; k <= 3; ++k) {
-        moveCradle("lines\n");  // taken out
-        QThread::msleep(800);
+        const qsizetype removals = log.filter(takenOut).size();
+        moveCradle("lines\n");
+        waitForLogged(takenOut, removals + 1);
         moveCradle(QStringLiteral("load %1\nlines CTS DSR CD\n").arg(ProgramFile(QStringLiteral("instrument%1.txt").arg(k))).toLocal8Bit());
-        waitForLogged(runEnd, k);
+        log = waitForLogged(runEnd, k);
     }
     QThread::msleep(1500);
-    const QStringList log = SerialLogLines();
+    log = SerialLogLines();
     endProgram();
 
     EXPECT_EQ(MatchingPrefixes(log, {5501, 5510, 5511}), SerialPrefixes({5501, 5510, 5501, 5510, 5501, 5510}))

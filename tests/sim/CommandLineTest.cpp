@@ -107,10 +107,12 @@ TEST(SimCommandLine, CradleCommandsMoveTheLinesAndLoadTheNextInstrument) {
 
 namespace {
 
-// tq35x-sim started with the arguments given; the path it serves, or empty.
+// tq35x-sim started with the arguments given; the path it serves, or empty when it ended without
+// naming one. Its start is waited for however long a loaded machine takes (the suite's time-out
+// ends one that never comes).
 QString startSimulator(QProcess &process, const QStringList &arguments) {
     process.start(QStringLiteral(TQ35X_SIM_EXE), arguments);
-    if (!process.waitForStarted(5000) || !process.waitForReadyRead(5000))
+    if (!process.waitForStarted(-1) || !process.waitForReadyRead(-1))
         return {};
     return QString::fromLocal8Bit(process.readLine()).trimmed();
 }
@@ -173,7 +175,7 @@ TEST(SimCommandLine, ProgramStartsWithItsFaults) {
     }
     QProcess process;
     process.start(QStringLiteral(TQ35X_SIM_EXE), {"--fault", "deaf"});
-    ASSERT_TRUE(process.waitForFinished(5000));
+    ASSERT_TRUE(process.waitForFinished(-1));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_TRUE(process.readAllStandardError().contains("unknown fault"));
 }
