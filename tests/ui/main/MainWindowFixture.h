@@ -2,6 +2,7 @@
 #include "core/Messages.h"
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
+#include "support/PtyPeer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedInstrument.h"
 #include "support/TestSupport.h"
@@ -94,6 +95,15 @@ protected:
 
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<frmMain> window;
+};
+
+// A main window whose port a test may open on the near end of a pseudo-terminal (`peer.path()` as
+// port 1). The far end belongs to the fixture so that it outlives the window: the terminal's
+// number is free for another process only once the port is closed and has given up its lock on
+// it, which the serial port does just after closing its descriptor.
+class MainWindowWithPeerTest : public MainWindowTest {
+protected:
+    testsupport::PtyPeer peer;
 };
 
 // The main window with its first port on a simulated instrument through a pseudo-terminal.

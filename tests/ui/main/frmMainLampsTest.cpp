@@ -1,17 +1,15 @@
 #include "MainWindowFixture.h"
 
 #include "link/uclHvif.h"
-#include "support/PtyPeer.h"
 #include "ui/common/TransferLog.h"
 
 namespace {
 
-using Lamps = MainWindowTest;
+using Lamps = MainWindowWithPeerTest;
 
 }  // namespace
 
 TEST_F(Lamps, SerialPortLampFollowsThePortThroughEveryReset) {
-    testsupport::PtyPeer peer;
     qputenv("TQ35X_COM1", peer.path().toLocal8Bit());
     LoadWindow();
     ASSERT_TRUE(window->link().PortOpen());
@@ -40,7 +38,6 @@ TEST_F(Lamps, PortThatWouldNotOpenKeepsTheErrorColoursAfterAReset) {
 }
 
 TEST_F(Lamps, SocketErrorsTurnTheLampsAndAskOnlyForTheirNumbers) {
-    testsupport::PtyPeer peer;
     qputenv("TQ35X_COM1", peer.path().toLocal8Bit());
     LoadWindow();
     emit window->link().StsTransmit();

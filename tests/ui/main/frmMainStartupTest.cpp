@@ -27,7 +27,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-using StartUp = MainWindowTest;
+using StartUp = MainWindowWithPeerTest;
 using Shutdown = MainWindowTest;
 using SignalledEnd = MainWindowTest;
 
@@ -250,7 +250,6 @@ TEST_F(StartUp, APortThatDidNotOpenIsExplainedInThePaneAndTheBox) {
 // The port's lines named as a file it cannot read (here a folder): the pane says so once, as a
 // failure, however many polls of the lines find it so, and the window runs on with every line off.
 TEST_F(StartUp, ALineFileThePortCannotReadIsSaidOnceInThePane) {
-    testsupport::PtyPeer peer;
     ASSERT_TRUE(peer.ok());
     qputenv("TQ35X_COM1", peer.path().toLocal8Bit());
     const QString lines = programFile("cradle-lines");
