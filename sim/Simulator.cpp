@@ -242,8 +242,7 @@ void Simulator::dispatch(const HostFrame &request, const Reply &reply) {
         break;
     }
     if (reply.powerOffAfter) {
-        poweredOn_ = false;
-        blocks_.clear();
+        setPoweredOn(false);
         if (powerOnDelayMs_ >= 0)
             QTimer::singleShot(powerOnDelayMs_, this, [this] {
                 if (modemLineFile_.isEmpty() || modemLines_ != 0)  // still in its cradle
@@ -260,12 +259,12 @@ void Simulator::setPoweredOn(bool on) {
 }
 
 bool Simulator::setModemLines(int lines) {
-    if (lines == 0) {
-        poweredOn_ = false;  // no instrument in the cradle: nothing answers
-        blocks_.clear();     // nor does the next one put in go on with this one's block answer
-    }
+    // No instrument in the cradle: nothing answers, nor does the next one put in go on with this
+    // one's block answer.
+    if (lines == 0)
+        setPoweredOn(false);
     else if (modemLines_ == 0)
-        poweredOn_ = true;
+        setPoweredOn(true);
     modemLines_ = lines;
     if (modemLineFile_.isEmpty())
         return true;
