@@ -140,6 +140,8 @@ void uclHvif::ModemLineChange() {
     const int lines = ModemLines();
     const bool rose = (lines & ~LinesSeen_) != 0;
     const bool returned = rose && LinesSeen_ == 0;
+    if (lines == 0 && LinesSeen_ != 0)
+        ++LinesDropped_;
     LinesSeen_ = lines;
     if (lines == 0)
         tmrLinesDown->start();
@@ -157,6 +159,16 @@ void uclHvif::ModemLineChange() {
 }
 
 bool uclHvif::LinesDownUnsettled() const { return tmrLinesDown->isActive(); }
+
+void uclHvif::WaitWhileLinesDownUnsettled() {
+    while (LinesDownUnsettled() && !Cancel_ && !TerminationSignals::Caught())
+        Yield();
+}
+
+bool uclHvif::IsBlankSerial(const QString &serialNo) {
+    const QString trimmed = serialNo.trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String("*");
+}
 
 // The host's answer to a connect is a whole automatic run. Run inside the port's notification, it
 // would hold up the modem-line poll (a timer is not entered again while its handler runs), so

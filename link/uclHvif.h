@@ -257,8 +257,9 @@ public:
     bool ClearStarted() const { return ClearStarted_; }
     // Switches the instrument off and resets the link: port closed, a pause (five seconds),
     // link down and idle, port opened again. Modem lines down at the close and up at the reopen
-    // are an instrument put in during the pause, and connect; lines up at both are probed with the
-    // usual retries, and an instrument that answers (put in during the pause) is connected. True,
+    // are an instrument put in during the pause, and connect; at lines up at both, the identity is read
+    // with the usual retries, and an instrument other than the one meant that answers (put in during
+    // the pause) is connected, while the one meant coming on again is not. True,
     // unless the program is ending on a termination signal: the pause ends then and the port stays
     // closed; or unless the instrument refused the command (see PowerOffRefused): it is still on,
     // and nothing is closed or reset. Given the serial number of the instrument meant, the command
@@ -268,6 +269,9 @@ public:
     // The last BodyPowerOff was refused: the instrument kept answering, never with acceptance.
     // An instrument that went silent may have switched off before answering: no refusal.
     bool PowerOffRefused() const { return PowerOffRefused_; }
+    // The instrument answered the last BodyPowerOff's command with acceptance: only then is it
+    // known to be off.
+    bool PowerOffAcknowledged() const { return PowerOffAcknowledged_; }
     int32_t PowerOffPause() const { return PowerOffPause_; }
     void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
     // How often every modem line went down and stayed down past a contact's bounce: the
@@ -277,6 +281,12 @@ public:
     // Every modem line is down, for less time than a removal takes to count: the instrument is
     // being taken out, or its contacts bounce.
     bool LinesDownUnsettled() const;
+    // How often every modem line went down, however briefly (a bounce too). An instrument may be
+    // swapped for another within a bounce: what was read, or an identity answered, before such a
+    // moment tells nothing of the instrument in the cradle after it.
+    int32_t LinesDropped() const { return LinesDropped_; }
+    // A serial number answered blank (stored as "*"): it tells no instrument from another.
+    static bool IsBlankSerial(const QString &serialNo);
 
     // Memory dumps of the EEPROM ("EP,R,") and the FRAM ("EF,R,") into a dump list file.
     bool GetRomDump(const QString &FileNames);
@@ -336,10 +346,24 @@ private:
     // Every line stayed down: the instrument was taken out, and the link is ready for the next.
     void LinesStayedDown();
     // After the power-off's pause, with lines up at the close and at the reopen: whether an
-    // instrument that is on answers the link probe's request.
-    bool InstrumentAnswersAtReopen(Operation &operation);
+    // instrument other than `switchedOff` answers the identity read (any that answers, without one).
+    bool AnotherAnswersAtReopen(Operation &operation, const std::optional<QString> &switchedOff);
     // The identity read inside a running operation; it sets SerialNoRead.
     std::optional<QString> ReadSerialNo(Operation &operation);
+    // Lines all down, not yet long enough to count as a removal: waits until they come back or
+    // count (or a cancel or a termination signal).
+    void WaitWhileLinesDownUnsettled();
+    // The counts of instruments taken out and of every line down at a moment.
+    struct LinesCount {
+        int32_t TakenOut = 0;
+        int32_t Dropped = 0;
+    };
+    // Whether the instrument in the cradle is the one with `serialNo`, for a request that must
+    // reach it alone. Not once an instrument was taken out since `before`: the one meant is gone,
+    // and nothing more is sent. The last identity read stands while no line went all down since
+    // its request, unless `readAgain`; otherwise it is read again once the lines are back. A blank
+    // serial tells nothing: it stands only while no line went all down since `before`.
+    bool InstrumentConfirmed(Operation &operation, const QString &serialNo, const LinesCount &before, bool readAgain);
     // A command that must reach one instrument only ("XC,E,", "RO,W,"): without a serial number,
     // one exchange with the usual retries; with one, each copy after the first goes out only once
     // the instrument in the cradle answered the identity read with it. The last exchange's result,
@@ -489,7 +513,9 @@ private:
     bool ConnectPending_ = false;
     bool LinesReturnedPending_ = false;
     std::optional<QString> SerialNoRead_;
+    int32_t DroppedAtSerialNoRequest_ = 0;  // LinesDropped as the last identity read's request went out
     int32_t InstrumentsTakenOut_ = 0;
+    int32_t LinesDropped_ = 0;
 
     QHash<QString, ReplyHandler> ReplyHandlers_;
     // The blocks of the last block download: the head they carry, the count the first block
@@ -526,6 +552,7 @@ private:
     bool ClearAcknowledged_ = false;
     bool ClearStarted_ = false;
     bool PowerOffRefused_ = false;
+    bool PowerOffAcknowledged_ = false;
     bool WarningsLeftAtZero_ = false;
     std::array<ReadCommand, 30> ReadCommandTable_ = MakeReadCommandTable();
     int32_t PollInterval_ = 200;

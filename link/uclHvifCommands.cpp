@@ -117,21 +117,58 @@ std::optional<QString> uclHvif::ReadSerialNo(Operation &operation) {
     clsInstrument answered;
     const QScopedValueRollback target(Instrument_, &answered);
     SerialNoRead_.reset();
+    DroppedAtSerialNoRequest_ = LinesDropped_;
     if (operation.exchange(StatusAwaitReply, QStringLiteral("IN,R,")))
         SerialNoRead_ = answered.SerialNo();
     return SerialNoRead_;
 }
 
+bool uclHvif::InstrumentConfirmed(Operation &operation, const QString &serialNo, const LinesCount &before,
+                                  bool readAgain) {
+    if (InstrumentsTakenOut_ != before.TakenOut) {
+        AddLog(QStringLiteral("<<< The instrument was taken out: the instrument in the cradle is not asked >>>"));
+        return false;
+    }
+    if (IsBlankSerial(serialNo) && LinesDropped_ != before.Dropped) {
+        AddLog(QStringLiteral("<<< The instrument's serial number is blank and every modem line went down: "
+                              "the instrument in the cradle cannot be told >>>"));
+        return false;
+    }
+    // A read whose answer came after the lines went down may be the last answer of the instrument
+    // taken out, while another is in the cradle now: it is read again, at most as often as a
+    // request is sent again.
+    for (int read = 0; readAgain || !SerialNoRead_ || LinesDropped_ != DroppedAtSerialNoRequest_; ++read) {
+        if (read > Retry_ || Cancel_)
+            return false;
+        WaitWhileLinesDownUnsettled();
+        if (InstrumentsTakenOut_ != before.TakenOut)
+            return false;
+        ReadSerialNo(operation);
+        readAgain = false;
+    }
+    return SerialNoRead_ == serialNo;
+}
+
 // A copy sent again after a lost answer reaches whatever instrument is in the cradle by then, and
 // a hand can swap instruments within one time-out while the lines seem to bounce. Each copy is
-// therefore one exchange without a resend of its own, and the next goes out only once the
-// instrument answered the identity read as the one meant. No value: the identity read stopped it.
+// therefore one exchange without a resend of its own, and goes out only once the instrument
+// answered the identity read as the one meant, with no line all down since that read's request.
+// No value: the identity read stopped it.
 std::optional<bool> uclHvif::ExchangeWithInstrument(Operation &operation, const QString &request,
                                                     const std::optional<QString> &serialNo) {
     if (!serialNo)
         return operation.exchange(StatusAwaitAck, request);
+    const LinesCount before{InstrumentsTakenOut_, LinesDropped_};
+    const int16_t retries = Retry_;
     for (int copy = 0;; ++copy) {
-        const int16_t retries = Retry_;
+        if (!InstrumentConfirmed(operation, *serialNo, before, copy > 0)) {
+            if (Cancel_ || TerminationSignals::Caught())
+                return false;
+            AddLog(QStringLiteral("<<< %1 not sent: the instrument in the cradle is not known to be the one it was "
+                                  "meant for >>>")
+                       .arg(request));
+            return std::nullopt;
+        }
         bool acknowledged = false;
         {
             const QScopedValueRollback single(Retry_, int16_t{0});
@@ -139,12 +176,6 @@ std::optional<bool> uclHvif::ExchangeWithInstrument(Operation &operation, const 
         }
         if (acknowledged || copy >= retries || Status_ == StatusCanceled)
             return acknowledged;
-        if (ReadSerialNo(operation) != serialNo) {
-            AddLog(QStringLiteral("<<< %1 not sent again: the instrument in the cradle is not the one it was meant for "
-                                  ">>>")
-                       .arg(request));
-            return std::nullopt;
-        }
     }
 }
 
@@ -185,7 +216,7 @@ bool uclHvif::BodyDataClear(const std::optional<QString> &serialNo) {
 // that kept answering without accepting the command refused it and is still on: False, with the
 // link left as it is.
 bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
-    PowerOffRefused_ = false;
+    PowerOffRefused_ = PowerOffAcknowledged_ = false;
     Operation operation(*this, QStringLiteral("BodyPowerOff"));
     if (operation.refused())
         return false;
@@ -206,7 +237,8 @@ bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
     // Where none answers, the one meant may have switched off before answering.
     if (!acknowledged && SerialNoRead_)
         return false;
-    AddLog(acknowledged == true ? QStringLiteral("<<< RO,W, acknowledged >>>")
+    PowerOffAcknowledged_ = acknowledged == true;
+    AddLog(PowerOffAcknowledged_ ? QStringLiteral("<<< RO,W, acknowledged >>>")
                                 : QStringLiteral("<<< RO,W, not acknowledged >>>"));
     // Lines the link saw down as the port closes and up at the reopen are an instrument put in.
     const bool linesAtClose = ModemLines() != 0;
@@ -239,13 +271,14 @@ bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
     }
     // The lines the reopen finds up were not seen to rise. Down at the close, they are the next
     // instrument, put in during the pause. Up at both, they are the instrument just switched off,
-    // in a cradle that keeps its lines, or the next one: only one that is on answers. Lines that
-    // rose during the probe have connected already.
+    // in a cradle that keeps its lines, or the next one: only who answers tells, and the one just
+    // switched off coming on again is no instrument put in. Lines that rose during the read have
+    // connected already.
     const bool linesUp = reopened && ModemLines() != 0;
     const bool putIn = linesUp && !linesAtClose;
-    if (putIn || (linesUp && InstrumentAnswersAtReopen(operation) && LinkState_ != LinkUp)) {
+    if (putIn || (linesUp && AnotherAnswersAtReopen(operation, serialNo) && LinkState_ != LinkUp)) {
         AddLog(putIn ? QStringLiteral("<<< The modem lines came up during the pause: the instrument put in is connected >>>")
-                     : QStringLiteral("<<< An instrument put in during the pause answers: it is connected >>>"));
+                     : QStringLiteral("<<< Another instrument put in during the pause answers: it is connected >>>"));
         LinkState_ = LinkUp;
         RaiseConnect();
     }
@@ -254,15 +287,24 @@ bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
     return true;
 }
 
-// The link probe with the usual retries: right after a put-in the contacts may still bounce and a
-// first answer be lost or late. A cradle holding the instrument just switched off costs the end of
-// a run (Retry + 1) time-outs. Any answer of its head will do: the instrument is on.
-bool uclHvif::InstrumentAnswersAtReopen(Operation &operation) {
-    const QScopedValueRollback settling(SettlingLine_, true);
+// The identity read with the usual retries: right after a put-in the contacts may still bounce and
+// a first answer be lost or late. A cradle holding the instrument just switched off costs the end
+// of a run (Retry + 1) time-outs while it stays off.
+bool uclHvif::AnotherAnswersAtReopen(Operation &operation, const std::optional<QString> &switchedOff) {
+    std::optional<QString> answered;
     try {
-        return operation.exchange(StatusAwaitReply, QStringLiteral("RC,R,"));
+        answered = ReadSerialNo(operation);
     } catch (const std::exception &e) {
-        AddLog(QStringLiteral("<<< RC,R, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+        AddLog(QStringLiteral("<<< IN,R, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
         return false;
     }
+    if (!answered)
+        return false;
+    if (!switchedOff || *answered != *switchedOff)
+        return true;
+    AddLog(IsBlankSerial(*answered)
+               ? QStringLiteral("<<< An instrument with a blank serial number answers, as the one switched off: "
+                                "it is taken for that one >>>")
+               : QStringLiteral("<<< The instrument switched off answers again: it is no instrument put in >>>"));
+    return false;
 }

@@ -61,9 +61,10 @@ uclHvif::Verdict uclHvif::ParseReply(const QString &frame) {
             AddLog(QStringLiteral("<<< NAK received >>>"));
             return Verdict::Refused;
         }
-        // The instrument is not ready to send its log: the answer holds no block, and taking it
-        // as a block without lines would end the download as complete with nothing received.
-        if (reply.Answer == QChar(SUB) && Status_ == StatusAwaitBlocks) {
+        // The instrument is not ready to send its log or its value: the answer holds no block and
+        // no field, and taking it for one would end a download as complete with nothing received
+        // or store an empty value (an identity "*"). It is asked again after the reply time-out.
+        if (reply.Answer == QChar(SUB) && (Status_ == StatusAwaitBlocks || Status_ == StatusAwaitReply)) {
             AddLog(QStringLiteral("<<< Instrument busy >>>"));
             return Verdict::Busy;
         }

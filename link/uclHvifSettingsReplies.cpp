@@ -87,7 +87,11 @@ clsInstrument &uclHvif::Target() const {
 
 void uclHvif::FillSettingsReplyHandlers() {
     for (const IdentityMember &m : kIdentities) {
+        // The instrument pads an identity with blanks to its width: an answer without its field
+        // holds no identity, blank or other.
         setReplyHandler({Head(m.head, 'R')}, [this, m](const Reply &reply) {
+            if (reply.FieldCount() == 0)
+                return false;
             clsInstrument &record = Target();
             (record.*m.set)(reply.Field(0).trimmed());
             (record.*m.setChanged)(false);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,17 +17,43 @@ namespace {
 constexpr int kModemPollMs = 100;
 constexpr qsizetype kLineFileBytes = 256;  // far more than "CTS DSR CD"
 
+// Whether a character device is a terminal, told from its device number against the terminal
+// drivers the kernel lists, a line each: name, node, major, minor or minor range, type. The device
+// itself is never opened to ask: opening some character devices has effects of their own (a
+// watchdog starts counting down).
+bool IsTerminal(dev_t device) {
+    QFile drivers(QStringLiteral("/proc/tty/drivers"));
+    if (!drivers.open(QIODevice::ReadOnly))
+        return false;
+    const auto covers = [](const QByteArray &range, unsigned number) {
+        const QList<QByteArray> ends = range.split('-');
+        bool firstRead = false;
+        bool lastRead = false;
+        const unsigned first = ends.front().toUInt(&firstRead);
+        const unsigned last = ends.back().toUInt(&lastRead);
+        return ends.size() <= 2 && firstRead && lastRead && first <= number && number <= last;
+    };
+    for (const QByteArray &line : drivers.readAll().split('\n')) {
+        // Counted from the end, where the numbers and the type stand, whatever the name holds.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && covers(fields[fields.size() - 3], major(device)) &&
+            covers(fields[fields.size() - 2], minor(device)))
+            return true;
+    }
+    return false;
+}
+
 // What a file that is no regular file is, for the user.
-QString FileKind(mode_t mode) {
-    if (S_ISDIR(mode))
+QString FileKind(const struct stat &info) {
+    if (S_ISDIR(info.st_mode))
         return QStringLiteral("a directory");
-    if (S_ISFIFO(mode))
+    if (S_ISFIFO(info.st_mode))
         return QStringLiteral("a FIFO");
-    if (S_ISCHR(mode))
-        return QStringLiteral("a character device (a terminal, say)");
-    if (S_ISBLK(mode))
+    if (S_ISCHR(info.st_mode))
+        return IsTerminal(info.st_rdev) ? QStringLiteral("a terminal") : QStringLiteral("a character device");
+    if (S_ISBLK(info.st_mode))
         return QStringLiteral("a block device");
-    if (S_ISSOCK(mode))
+    if (S_ISSOCK(info.st_mode))
         return QStringLiteral("a socket");
     return QStringLiteral("a special file");
 }
@@ -49,7 +76,7 @@ QByteArray ReadLineFile(const QString &path, QString *fault) {
         return {};
     }
     if (!S_ISREG(info.st_mode)) {
-        *fault = QStringLiteral("is %1, not a regular file").arg(FileKind(info.st_mode));
+        *fault = QStringLiteral("is %1, not a regular file").arg(FileKind(info));
         return {};
     }
     const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -63,7 +90,7 @@ QByteArray ReadLineFile(const QString &path, QString *fault) {
     if (::fstat(descriptor, &info) != 0)
         systemReason();
     else if (!S_ISREG(info.st_mode))
-        *fault = QStringLiteral("is %1, not a regular file").arg(FileKind(info.st_mode));
+        *fault = QStringLiteral("is %1, not a regular file").arg(FileKind(info));
     else {
         do
             length = ::read(descriptor, text.data(), text.size());

@@ -22,8 +22,11 @@ protected:
     bool parse(const QString &text, QChar terminator = QChar(uclHvif::EOT)) {
         return LinkOpsTestAccess::parse(*link, uclHvif::BuildFrame(text, terminator));
     }
-    // A short answer: the head and the answer character at position 11.
-    bool answer(const QString &head, char16_t character) { return parse(head + u',' + QChar(character)); }
+    // A short answer to a request that awaits one: the head and the answer character at position 11.
+    bool answer(const QString &head, char16_t character) {
+        link->setStatus(uclHvif::StatusAwaitAck);
+        return parse(head + u',' + QChar(character));
+    }
     QString logAfter(qsizetype from) const { return serialLog().mid(from); }
 
     clsInstrument record;
@@ -55,6 +58,9 @@ TEST_F(Replies, SingleValueReads) {
         {"XZ,R,  AB  ", true, [](const clsInstrument &r) { return r.UserID() == "AB" && !r.Change_UserID(); }},
         {"XS,R,          ", true, [](const clsInstrument &r) { return r.StationID() == "*" && !r.Change_StationID(); }},
         {"IN,R,SN01", true, [](const clsInstrument &r) { return r.SerialNo() == "SN01" && !r.Change_SerialNo(); }},
+        {"IN,R,            ", true, [](const clsInstrument &r) { return r.SerialNo() == "*"; }},  // never set
+        // Busy: no serial number, not even a blank one; the read is asked again.
+        {"IN,R,\x1A", false, [](const clsInstrument &r) { return r.SerialNo() == "OLD"; }},
         {"HN,R,D1", true, [](const clsInstrument &r) { return r.DummySerial() == "D1" && !r.Change_DummySerial(); }},
     };
     for (const Case &c : cases) {
@@ -64,6 +70,7 @@ TEST_F(Replies, SingleValueReads) {
         record.setSUM(QStringLiteral("SUM"));
         record.setUserID(QStringLiteral("OLD"));
         record.setStationID(QStringLiteral("OLD"));
+        record.setSerialNo(QStringLiteral("OLD"));
         EXPECT_EQ(parse(QLatin1String(c.frame)), c.accepted) << c.frame;
         EXPECT_TRUE(c.check(record)) << c.frame;
     }

@@ -325,7 +325,9 @@ TEST_F(PtyPort, ALineFileThatIsNoRegularFileIsNeverWaitedOnAndIsReportedOnce) {
     };
     const Case cases[] = {
         {fifo, "is a FIFO"},
-        {terminalPath, "is a character device"},
+        {terminalPath, "is a terminal, not a regular file"},
+        // A character device that is no terminal is not called one.
+        {QStringLiteral("/dev/zero"), "is a character device, not a regular file"},
         {dir.filePath(QStringLiteral(".")), "is a directory"},
         {plain + QStringLiteral("/lines"), "cannot be read (Not a directory)"},
         // A regular file whose read fails, even for root: a process's memory, unmapped at 0.

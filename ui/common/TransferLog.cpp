@@ -11,6 +11,17 @@ TransferLog::TransferLog(QWidget *parent) : QTextEdit(parent) {
 }
 
 void TransferLog::AppendLogLine(const QString &text, int32_t color) {
+    insertLine(text, color);
+    if (keepFailures_ && color == LogColor::Failure)
+        keptFailures_ << text;
+}
+
+void TransferLog::AppendStandingFailureLine(const QString &text) {
+    insertLine(text, LogColor::Failure);
+    standingFailures_ << text;
+}
+
+void TransferLog::insertLine(const QString &text, int32_t color) {
     // A cursor of its own, so the user's caret or selection never decides where the line goes.
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
@@ -19,8 +30,6 @@ void TransferLog::AppendLogLine(const QString &text, int32_t color) {
     end.insertText(text + QStringLiteral("\r\n"), format);
     setTextCursor(end);
     ensureCursorVisible();
-    if (keepFailures_ && color == LogColor::Failure)
-        keptFailures_ << text;
 }
 
 void TransferLog::setKeepFailureLines(bool keep) {
@@ -31,6 +40,8 @@ void TransferLog::setKeepFailureLines(bool keep) {
 void TransferLog::Empty() {
     const QStringList kept = std::exchange(keptFailures_, {});
     clear();
+    for (const QString &text : standingFailures_)
+        insertLine(text, LogColor::Failure);
     for (const QString &text : kept)
         AppendLogLine(text, LogColor::Failure);
 }

@@ -26,14 +26,22 @@ public:
     // nothing selected. A text that ends in CR LF itself leaves an empty line after it.
     void AppendLogLine(const QString &text, int32_t color);
 
+    // Appends a failure line that stands for as long as the program runs: every `Empty()` writes it
+    // again, first. For what is said once and never again, such as the port's note that its line
+    // file cannot be read.
+    void AppendStandingFailureLine(const QString &text);
+
     // While kept, the failure lines appended are written again after every `Empty()`: an automatic
     // run keeps what its failures say the instrument still holds past the reset that follows its
     // power-off. Ending the keeping forgets them.
     void setKeepFailureLines(bool keep);
-    // Empties the pane, but for the failure lines kept.
+    // Empties the pane, but for the standing failure lines and then the failure lines kept.
     void Empty();
 
 private:
+    void insertLine(const QString &text, int32_t color);
+
+    QStringList standingFailures_;
     bool keepFailures_ = false;
     QStringList keptFailures_;
 };

@@ -138,7 +138,8 @@ void AutomaticMode::RunAutomaticMode() {
     running_ = true;
     runError_ = false;
     takenOutAtStart_ = link_.InstrumentsTakenOut();
-    replaced_ = false;
+    droppedAtStart_ = link_.LinesDropped();
+    stop_ = Stop::None;
     goneNoted_ = false;
     serialNo_.reset();
     downloaded_.reset();
@@ -172,7 +173,8 @@ void AutomaticMode::RunAutomaticMode() {
     // the wait before it is honoured.
     if (outcome && controls_.chkAutoLoad[1]->isChecked()) {
         WaitTwoSeconds();
-        if (upload_.Canceled() || Abandoned() || InstrumentGone() || !SameInstrument())
+        if (upload_.Canceled() || Abandoned() || InstrumentGone() || !SameInstrument() ||
+            UnknownInCradle(QStringLiteral("erased")))
             outcome = false;
         else
             outcome = Guarded([this] { return ClearLogger(); }, noteError);
@@ -228,7 +230,7 @@ bool AutomaticMode::PowerOff() {
     // A Cancel does not spare the power-off, which clears it anyway: nor its identity read.
     link_.setCancel(false);
     if (serialNo_) {
-        if (!SameInstrument())
+        if (!SameInstrument() || UnknownInCradle(QStringLiteral("switched off")))
             return false;
     } else if (link_.ReadSerialNo()) {
         // The run's instrument never answered its identity read: one that answers now is left on,
@@ -238,7 +240,14 @@ bool AutomaticMode::PowerOff() {
     }
     if (transfers_.PowerOffAndReset(serialNo_)) {
         linesReturned_ = false;  // the reopen found what the cradle holds
-        return true;
+        if (link_.PowerOffAcknowledged())
+            return true;
+        InstrumentGone();  // says so when the instrument was taken out before the command went again
+        // Silence may be an instrument that switched off before it answered, or one that refused
+        // and was taken out before the command went again: the run cannot say it is off.
+        const QString text = QStringLiteral("The instrument did not acknowledge the power off: it may still be on.");
+        SayFailure(text);
+        return false;
     }
     AnotherAnswered();
     return false;
@@ -262,15 +271,46 @@ void AutomaticMode::WaitTwoSeconds() {
 bool AutomaticMode::Abandoned() const { return abandoned_ || TerminationSignals::Caught(); }
 
 bool AutomaticMode::InstrumentGone() {
-    if (!replaced_ && link_.InstrumentsTakenOut() == takenOutAtStart_)
+    if (link_.InstrumentsTakenOut() != takenOutAtStart_ && stop_ == Stop::None)
+        stop_ = Stop::TakenOut;
+    if (stop_ == Stop::None)
         return false;
     if (!std::exchange(goneNoted_, true)) {
-        const QString text =
-            QStringLiteral("The instrument was taken out during the automatic run: the run stopped there.");
-        pane_.AppendLogLine(text, LogColor::Failure);
-        link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
+        const QString text = stop_ == Stop::TakenOut
+                                 ? QStringLiteral("The instrument was taken out during the automatic run: the run stopped there.")
+                             : stop_ == Stop::AnotherAnswers
+                                 ? QStringLiteral("Another instrument answers in the cradle: the run stopped there.")
+                                 : QStringLiteral("The instrument did not answer its identity read: the run stopped there.");
+        SayFailure(text);
     }
     return true;
+}
+
+void AutomaticMode::StopFor(bool anotherAnswers) {
+    // Lines that went all down tell of a hand at the cradle, whoever answers after.
+    if (link_.LinesDropped() != droppedAtStart_ || link_.InstrumentsTakenOut() != takenOutAtStart_)
+        stop_ = Stop::TakenOut;
+    else
+        stop_ = anotherAnswers ? Stop::AnotherAnswers : Stop::NoAnswer;
+    anotherInCradle_ = anotherAnswers;
+    InstrumentGone();
+}
+
+bool AutomaticMode::UnknownInCradle(const QString &step) {
+    if (!serialNo_ || !uclHvif::IsBlankSerial(*serialNo_) || link_.LinesDropped() == droppedAtStart_)
+        return false;
+    const QString text = QStringLiteral("The instrument's serial number is blank and its modem lines went down during "
+                                        "the run: another may be in the cradle, so it was not %1.")
+                             .arg(step);
+    SayFailure(text);
+    // Whoever is in the cradle now gets a run of its own, which downloads it before any erase.
+    anotherInCradle_ = !link_.LinesDownUnsettled();
+    return true;
+}
+
+void AutomaticMode::SayFailure(const QString &text) {
+    pane_.AppendLogLine(text, LogColor::Failure);
+    link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
 }
 
 void AutomaticMode::NoteError(const QString &what) {
@@ -282,8 +322,12 @@ void AutomaticMode::NoteError(const QString &what) {
 bool AutomaticMode::SameInstrument() {
     // What the read finds stands for every return of the lines before it.
     linesReturned_ = false;
+    const int32_t dropped = link_.LinesDropped();
     const std::optional<QString> serial = link_.ReadSerialNo();
     if (!serialNo_) {
+        // The run's instrument is the one that answers now: the contacts' bounce as it was put in
+        // is no hand at the cradle.
+        droppedAtStart_ = dropped;
         serialNo_ = serial;
         return serial.has_value();
     }
@@ -291,9 +335,7 @@ bool AutomaticMode::SameInstrument() {
         return true;
     if (link_.Cancel() || Abandoned())
         return false;  // a read cancelled tells nothing of the cradle
-    replaced_ = true;
-    anotherInCradle_ = serial.has_value();
-    InstrumentGone();
+    StopFor(serial.has_value());
     return false;
 }
 
@@ -301,7 +343,6 @@ bool AutomaticMode::AnotherAnswered() {
     const std::optional<QString> &read = link_.SerialNoRead();
     if (!read || read == serialNo_)
         return false;
-    replaced_ = anotherInCradle_ = true;
-    InstrumentGone();
+    StopFor(true);
     return true;
 }

@@ -30,10 +30,12 @@ struct AutomaticModeControls {
 //
 // A hand can swap instruments as fast as contacts bounce, so the modem lines cannot tell the run's
 // instrument from the next. A run reads its instrument's serial number at its start and again
-// after every download, before anything is stored, and each request of the erase and the
-// power-off goes out only right after the instrument answered with it. Where another answers, the
-// run stops there and that one gets a run of its own; so does one whose lines came back while no
-// run held the link, unless it is the instrument the last run downloaded.
+// after every download, before anything is stored; a download during which every line went down,
+// however briefly, is read again. Each request of the erase and the power-off goes out only right
+// after the instrument answered with it, with no line down since. Where another answers, the run
+// stops there and that one gets a run of its own; so does one whose lines came back while no run
+// held the link, unless it is the instrument the last run downloaded. A blank serial number tells
+// no instrument from another: such a run erases and switches off only while no line went down.
 class AutomaticMode : public QObject {
 public:
     // `tickCount` is the window's count of 100 ms timer ticks, which the waits of a run watch;
@@ -70,12 +72,20 @@ private:
     void FinalReport(bool outcome);
     // About two seconds on the window's timer, yielding to the message queue.
     void WaitTwoSeconds();
+    // A reason the run stopped or left a step out: in the pane in red and in the serial log.
+    void SayFailure(const QString &text);
     // An error inside a run: said in the pane in red and in the serial log.
     void NoteError(const QString &what);
-    // The instrument of the running run was taken out, or another answers in its place: what the
-    // run would send next reaches the next one put in, which would be erased or switched off
-    // before it was downloaded. Said once.
+    // The instrument of the running run was taken out, another answers in its place, or none
+    // answers the identity read: what the run would send next may reach the next one put in,
+    // which would be erased or switched off before it was downloaded. Said once, with its reason.
     bool InstrumentGone();
+    // The run stops on an identity read that another instrument answered, or none did: said as
+    // the instrument taken out when the lines went all down since the run began.
+    void StopFor(bool anotherAnswers);
+    // The run's instrument answered with a blank serial number, which tells it from no other, and
+    // its lines went all down since the run began: the `step` ("erased") is left out, saying so.
+    bool UnknownInCradle(const QString &step);
     // The instrument in the cradle answers the identity read with the run's serial number; the
     // first read of a run gives it. Another answering is left to a run of its own.
     bool SameInstrument();
@@ -106,6 +116,8 @@ private:
     bool abandoned_ = false;
     bool runError_ = false;  // the running run met an error
     int32_t takenOutAtStart_ = 0;  // the link's count of instruments taken out when the run began
-    bool replaced_ = false;         // the identity read found none or another instrument
+    int32_t droppedAtStart_ = 0;   // the link's count of every line down when the run began
+    enum class Stop { None, TakenOut, AnotherAnswers, NoAnswer };
+    Stop stop_ = Stop::None;  // why the run stopped at an identity read or a removal
     bool goneNoted_ = false;
 };

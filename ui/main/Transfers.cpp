@@ -165,10 +165,26 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
                                bool (uclHvif::*fetch)(Collection *)) {
     const QElapsedTimer started = OpenSequence(texts);
 
-    bool ok = (link_.*fetch)(&collection);
-    if (ok && !SameInstrument()) {
-        ok = false;
-        collection.setFailLine(QStringLiteral("Not stored: the instrument in the cradle is not the one downloaded"));
+    bool ok = false;
+    for (int reading = 1;; ++reading) {
+        const int32_t dropped = link_.LinesDropped();
+        ok = (link_.*fetch)(&collection);
+        if (!ok)
+            break;
+        bool another = false;
+        const QString notTheRuns = NotTheRunsDownload(dropped, another, [&collection] {
+            QStringList serials;
+            for (int32_t i = 1; i <= collection.Count(); ++i)
+                serials << collection.Item(i)->GasBaseInfo(4).toString();
+            return serials;
+        });
+        if (notTheRuns.isEmpty())
+            break;
+        if (another || !ReadAgain(notTheRuns, reading)) {
+            ok = false;
+            collection.setFailLine(QStringLiteral("Not stored: ") + notTheRuns);
+            break;
+        }
     }
     if (ok) {
         const int32_t count = collection.Count();
@@ -192,27 +208,39 @@ bool Transfers::DownloadInstrument() {
     const QElapsedTimer started = OpenSequence(texts);
 
     clsInstrument &instrument = *connected_;
-    if (!SameInstrument()) {
-        ReportFailure(texts, QStringLiteral("IN,R, not answered"), ElapsedText(started));
-        return false;
-    }
-    if (!link_.GetInstrument(&instrument)) {
-        ReportFailure(texts, instrument.FailLine(), ElapsedText(started));
-        return false;
-    }
-    instrument.setCommFlags(true);
-    Call(hooks_.refreshInstrumentViews);
-    // The calibration history is read only behind a latest calibration; a failure of either is
-    // not the instrument download's failure, but it is shown, and it keeps the logger from
-    // being cleared. Another instrument in the cradle by then fails the download.
-    bool same = true;
-    historyRead_ = ReadCalibrationHistory(link_, connected_, collections_.Histories, [this, &same] {
-        return same = SameInstrument();
-    });
-    if (!same) {
-        ReportFailure(texts, QStringLiteral("Not stored: the instrument in the cradle is not the one downloaded"),
-                      ElapsedText(started));
-        return false;
+    for (int reading = 1;; ++reading) {
+        const int32_t dropped = link_.LinesDropped();
+        if (!SameInstrument()) {
+            ReportFailure(texts, QStringLiteral("IN,R, not answered"), ElapsedText(started));
+            return false;
+        }
+        if (!link_.GetInstrument(&instrument)) {
+            ReportFailure(texts, instrument.FailLine(), ElapsedText(started));
+            return false;
+        }
+        instrument.setCommFlags(true);
+        Call(hooks_.refreshInstrumentViews);
+        // The calibration history is read only behind a latest calibration; a failure of either is
+        // not the instrument download's failure, but it is shown, and it keeps the logger from
+        // being cleared. What was not read from the run's instrument alone fails the download.
+        QString notTheRuns;
+        bool another = false;
+        bool asked = false;
+        historyRead_ = ReadCalibrationHistory(link_, connected_, collections_.Histories, [&] {
+            asked = true;
+            notTheRuns = NotTheRunsDownload(dropped, another);
+            return notTheRuns.isEmpty();
+        });
+        // Without a latest calibration nothing was stored, but the record read must still be the
+        // run's instrument's.
+        if (!asked)
+            notTheRuns = NotTheRunsDownload(dropped, another);
+        if (notTheRuns.isEmpty())
+            break;
+        if (another || !ReadAgain(notTheRuns, reading)) {
+            ReportFailure(texts, QStringLiteral("Not stored: ") + notTheRuns, ElapsedText(started));
+            return false;
+        }
     }
     if (!historyRead_) {
         const QString text = QStringLiteral("The calibration history was not read completely.");
@@ -243,6 +271,38 @@ bool Transfers::DownloadTroubleEvents() {
 
 bool Transfers::DownloadPowerEvents() {
     return RunLogSequence(kPowerEventTexts, collections_.PowerEvents, &uclHvif::GetPowerEvent);
+}
+
+QString Transfers::NotTheRunsDownload(int32_t dropped, bool &anotherInCradle,
+                                      const std::function<QStringList()> &logSerials) const {
+    anotherInCradle = false;
+    if (!sameInstrument_)
+        return {};
+    const bool linesDropped = link_.LinesDropped() != dropped;
+    if (!SameInstrument()) {
+        anotherInCradle = true;
+        return QStringLiteral("the instrument in the cradle is not the one downloaded");
+    }
+    if (linesDropped)
+        return QStringLiteral("every modem line went down while it was read");
+    const QString own = connected_->SerialNo();
+    if (logSerials && !uclHvif::IsBlankSerial(own)) {
+        for (const QString &serial : logSerials()) {
+            if (!uclHvif::IsBlankSerial(serial) && serial != own)
+                return QStringLiteral("it holds a log of serial number %1, not of the instrument's %2").arg(serial, own);
+        }
+    }
+    return {};
+}
+
+bool Transfers::ReadAgain(const QString &why, int reading) {
+    // The identity read has just found the run's instrument in the cradle; a cradle whose contacts
+    // keep bouncing is read a few times, not for ever.
+    constexpr int kReadings = 3;
+    if (reading >= kReadings)
+        return false;
+    link_.AddLog(QStringLiteral("<<< Not stored: %1. It is read again >>>").arg(why));
+    return true;
 }
 
 void Transfers::LogAnalogValues() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -117,6 +118,16 @@ private:
     bool RunLogSequence(const DownloadKindTexts &texts, Collection &collection, bool (uclHvif::*fetch)(Collection *));
     void ReportFailure(const DownloadKindTexts &texts, const QString &failLine, const QString &elapsed);
     bool SameInstrument() const { return !sameInstrument_ || sameInstrument_(); }
+    // While a run checks its instrument: why what was read since the link counted `dropped` drops
+    // of every line is not the run's instrument's download, or empty when it is. The identity
+    // read must find the run's instrument (`anotherInCradle` when it does not), no line may have
+    // gone all down meanwhile (another may have answered part of it), and every serial number the
+    // downloaded logs carry (`logSerials`) must be the instrument's, where both are known.
+    QString NotTheRunsDownload(int32_t dropped, bool &anotherInCradle,
+                               const std::function<QStringList()> &logSerials = {}) const;
+    // Whether a download that was not the run's for `why` is read again (said in the serial log):
+    // not after its last reading.
+    bool ReadAgain(const QString &why, int reading);
     void CloseSequence(const QString &closingText);
     void LogAnalogValues();
 

@@ -32,10 +32,10 @@ void frmMain::ConnectLink() {
         if (routines_.OnConnect)
             RunHandler(routines_.OnConnect);
     });
-    // Said where the start says why the port did not open; the port raises it once, not at
-    // every poll of the lines.
+    // Said where the start says why the port did not open. The port raises it once, not at every
+    // poll of the lines, so it stands through every reset that empties the pane.
     connect(uclHV4003, &uclHvif::ModemLineFileUnreadable, this,
-            [this](const QString &text) { rtbLog->AppendLogLine(text, LogColor::Failure); });
+            [this](const QString &text) { rtbLog->AppendStandingFailureLine(text); });
 }
 
 void frmMain::setLamp(int index, LampState lampState) {

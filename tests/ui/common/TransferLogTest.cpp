@@ -89,3 +89,23 @@ TEST(TransferLog, ATextEndingInALineBreakLeavesAnEmptyLine) {
     EXPECT_EQ(pane.toPlainText(), "--- Data Remove Finished---.\n\nnext\n");
     SelectMessageLanguage(std::nullopt);
 }
+
+// A standing line is written again first at every emptying, once, also when it came while a run
+// kept its failure lines; the kept lines follow it until the keeping ends.
+TEST(TransferLog, AStandingLineOutlivesEveryEmptyingAboveTheKeptLines) {
+    TransferLog pane;
+    pane.setKeepFailureLines(true);
+    pane.AppendLogLine("progress", LogColor::Progress);
+    pane.AppendStandingFailureLine("standing");
+    pane.AppendLogLine("kept", LogColor::Failure);
+    for (int emptying = 1; emptying <= 2; ++emptying) {
+        pane.Empty();
+        EXPECT_EQ(pane.toPlainText(), "standing\nkept\n") << emptying;
+    }
+    pane.setKeepFailureLines(false);
+    pane.Empty();
+    EXPECT_EQ(pane.toPlainText(), "standing\n");
+    const auto runs = Runs(pane);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].color, QColor(255, 0, 0));
+}

@@ -27,11 +27,12 @@ using testsupport::MatchingPrefixes;
 using testsupport::PtyPeer;
 using testsupport::SerialLogLines;
 
-// Instrument k (1 to 3): its own identity and logs of its own dates.
-QString InstrumentText(int k) {
+// Instrument k (1 to 3): its own identity and logs of its own dates; its serial number blank
+// when told.
+QString InstrumentText(int k, bool blankSerial = false) {
     return QStringLiteral(R"(user USER0%1
 station ST-%1
-serial SN000%1
+serial %2
 clock 2024-01-01 12:00:00 stopped
 gas 0 CH4 100 1 %LEL
 interval-trend 1
@@ -50,7 +51,8 @@ alarm-event 1
   event 2 1
 end
 )")
-        .arg(k);
+        .arg(k)
+        .arg(blankSerial ? QStringLiteral("\" \"") : QStringLiteral("SN000%1").arg(k));
 }
 
 // How the cradle's contacts make the lines as an instrument is put in.
@@ -68,7 +70,7 @@ enum class PutIn {
     EightSecondsLater,  // the last one, switched off, came on again in the cradle meanwhile
 };
 
-// How the instrument put in during the pause answers the probe at the reopen.
+// How the instrument put in during the pause answers the identity read at the reopen.
 enum class Probe {
     Answered,
     FirstAnswerLost,
@@ -156,10 +158,10 @@ protected:
     }
 
     // Instrument k into the cradle, its lines made as the case's contacts make them.
-    void putIn(int k) {
+    void putIn(int k, bool blankSerial = false) {
         sim::Memory memory = sim::Memory::standard();
         QString error;
-        ASSERT_TRUE(sim::readDescription(InstrumentText(k), memory, &error)) << error.toStdString();
+        ASSERT_TRUE(sim::readDescription(InstrumentText(k, blankSerial), memory, &error)) << error.toStdString();
         instrument->memory() = memory;
         sim.clearFaults();
         inCradle = k;
@@ -184,6 +186,24 @@ protected:
     }
     static int RunsStarted() { return LoggedLines({5501}); }
     static int RunsEnded() { return LoggedLines({5510, 5511}); }
+    // Whether the pane holds the line, in red.
+    bool PaneSaysInRed(const QString &text) const {
+        const std::vector<PaneLine> pane = PaneLines(window->transferLog());
+        return std::ranges::find(pane, PaneLine{text, QColor(255, 0, 0)}) != pane.end();
+    }
+    // The rows a clean station stores for the instruments given, in any order.
+    static std::string CleanRowsOf(std::initializer_list<int> instruments) {
+        QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
+        if (!clean.open(QIODevice::ReadOnly))
+            return "station-three-instruments.txt not read";
+        QStringList kept;
+        for (const QString &row : QString::fromStdString(RowsInAnyOrder(clean.readAll().toStdString())).split(u'\n')) {
+            for (int k : instruments)
+                if (row.contains(QStringLiteral("|SN000%1|").arg(k)))
+                    kept << row;
+        }
+        return kept.join(u'\n').toStdString();
+    }
 
     // The requests each instrument received (0: sent to an empty cradle).
     std::map<int, QStringList> requests;
@@ -217,9 +237,9 @@ TEST_P(StationCradle, EachInstrumentIsDownloadedExactlyOnce) {
             putIn(k);
             if (c.probe == Probe::FirstAnswerLate) {
                 sim.setSlowDelay(1500);
-                sim.setFault(sim::Fault::Slow, 1, "RC,R");
+                sim.setFault(sim::Fault::Slow, 1, "IN,R");
             } else if (c.probe == Probe::FirstAnswerLost) {
-                sim.setFault(sim::Fault::Silence, 1, "RC,R");
+                sim.setFault(sim::Fault::Silence, 1, "IN,R");
             }
         });
     });
@@ -259,9 +279,12 @@ TEST_P(StationCradle, EachInstrumentIsDownloadedExactlyOnce) {
         const QStringList &sent = requests[k];
         SCOPED_TRACE(testing::Message() << "instrument " << k << ": " << sent.join(u' ').toStdString());
         // A first request sent while the contacts bounce goes unheard and is sent again: the
-        // instrument's reads are counted by their last, the latest calibration.
-        for (const char *download : {"SO,R,", "DR,R,", "DJ,R,", "VE,R,", "TV,R,", "XC,E,"})
+        // instrument's reads are counted by their last, the latest calibration. Lines that bounce
+        // to all down inside the instrument read have it read again.
+        for (const char *download : {"DR,R,", "DJ,R,", "VE,R,", "TV,R,", "XC,E,"})
             EXPECT_EQ(sent.count(QLatin1String(download)), 1) << download;
+        EXPECT_EQ(sent.count(QStringLiteral("SO,R,")), c.rise == Rise::Bouncing ? sent.count(QStringLiteral("SO,R,")) : 1);
+        EXPECT_LE(sent.count(QStringLiteral("SO,R,")), 2);
         EXPECT_GT(sent.indexOf(QStringLiteral("XC,E,")), sent.indexOf(QStringLiteral("TV,R,")));
         EXPECT_GT(sent.indexOf(QStringLiteral("RO,W,")), sent.indexOf(QStringLiteral("XC,E,")));
     }
@@ -358,6 +381,11 @@ enum class SwapAt {
     WaitBeforeClear,       // 400 ms after it received the trouble-event request: in the wait before the clear
     WaitBeforePowerOff,    // 400 ms after it received the clear's first poll: in the wait before the power-off
     AfterRefusedPowerOff,  // once its run, whose power-off it refused, has ended
+    ClearAnswerLost,       // 100 ms after it received the erase, whose answer is lost: before the resend
+    PowerOffAnswerLost,    // 100 ms after it received the power-off, whose answer is lost: before the resend
+    LateReadBeforeClear,   // 100 ms into the identity read right before the erase, answered 700 ms late
+    LateReadBeforePowerOff,  // the same with the identity read right before the power-off
+    ReadAfterARefusal,     // as it receives the identity read after refusing the power-off: before the resend
 };
 
 struct SwapCase {
@@ -388,16 +416,41 @@ TEST_P(QuickSwap, EachInstrumentIsDownloadedOnceAndClearedAndSwitchedOffOnlyByIt
         {SwapAt::HistoryRequest, {"IH,R,3,", 0}},
         {SwapAt::WaitBeforeClear, {"TV,R,", 400}},
         {SwapAt::WaitBeforePowerOff, {"XC,C,", 400}},
+        {SwapAt::ClearAnswerLost, {"XC,E,", 100}},
+        {SwapAt::PowerOffAnswerLost, {"RO,W,", 100}},
+        {SwapAt::LateReadBeforeClear, {"IN,R,", 100}},
+        {SwapAt::LateReadBeforePowerOff, {"IN,R,", 100}},
+        {SwapAt::ReadAfterARefusal, {"IN,R,", 0}},
     };
+    // The request after which the trigger's request counts, and which of those it must be.
+    const std::map<SwapAt, std::pair<QByteArray, int>> after = {
+        {SwapAt::LateReadBeforeClear, {"TV,R,", 2}},  // the first checks the trouble events' download
+        {SwapAt::LateReadBeforePowerOff, {"XC,C,", 1}},
+        {SwapAt::ReadAfterARefusal, {"RO,W,", 1}},
+    };
+    int counted = 0;
+    bool armed = !after.contains(c.at);
     QObject scope;
     bool swapped = false;
     if (const auto trigger = triggers.find(c.at); trigger != triggers.end()) {
         const QByteArray request = trigger->second.first;
         const int delayMs = trigger->second.second;
         QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&, request, delayMs](const QByteArray &raw) {
-            if (swapped || inCradle != 2 || !raw.contains(request))
+            if (swapped || inCradle != 2)
+                return;
+            if (const auto arm = after.find(c.at); arm != after.end() && raw.contains(arm->second.first)) {
+                armed = true;
+                counted = 0;
+            }
+            if (!armed || !raw.contains(request) || (after.contains(c.at) && ++counted < after.at(c.at).second))
                 return;
             swapped = true;
+            if (c.at == SwapAt::ClearAnswerLost || c.at == SwapAt::PowerOffAnswerLost)
+                sim.setFault(sim::Fault::Silence, 1, request.left(4));  // carried out, its answer lost
+            if (c.at == SwapAt::LateReadBeforeClear || c.at == SwapAt::LateReadBeforePowerOff) {
+                sim.setSlowDelay(700);
+                sim.setFault(sim::Fault::Slow, 1, "IN,R");
+            }
             // At once, before the instrument answers; later, from the message loop.
             if (delayMs == 0)
                 swap();
@@ -412,6 +465,8 @@ TEST_P(QuickSwap, EachInstrumentIsDownloadedOnceAndClearedAndSwitchedOffOnlyByIt
     ASSERT_EQ(RunsEnded(), 1);
     takeOutAndWaitTillSeen();
     putIn(2);
+    if (c.at == SwapAt::ReadAfterARefusal)
+        sim.setFault(sim::Fault::Refuse, -1, "RO,W");
     if (c.at == SwapAt::AfterRefusedPowerOff) {
         sim.setFault(sim::Fault::Refuse, -1, "RO,W");
         ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 2; }, 90000));
@@ -423,11 +478,14 @@ TEST_P(QuickSwap, EachInstrumentIsDownloadedOnceAndClearedAndSwitchedOffOnlyByIt
     QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
         if (!secondRunPane.empty() || inCradle != 3 || !raw.contains("VP,R,"))
             return;
+        // From its start line, or from the top when its power-off's reset emptied the pane (it kept
+        // the run's red lines), to the start line of instrument 3's run.
         const std::vector<PaneLine> pane = PaneLines(window->transferLog());
         const auto isStart = [](const PaneLine &line) { return line.text == LoadMessage(5401).chopped(2); };
-        const auto second = std::ranges::find_if(pane, isStart);
-        if (second != pane.end())
-            secondRunPane.assign(second, std::find_if(second + 1, pane.end(), isStart));
+        const auto third = std::find_if(pane.rbegin(), pane.rend(), isStart);
+        const auto second = std::find_if(third == pane.rend() ? third : third + 1, pane.rend(), isStart);
+        secondRunPane.assign(second == pane.rend() ? pane.begin() : second.base() - 1,
+                             third == pane.rend() ? pane.end() : third.base() - 1);
         if (c.at == SwapAt::WaitBeforeClear && c.gapMs == 300) {
             window->show();
             SaveArtefact(window.get(), QStringLiteral("station-cradle-quick-swap"));
@@ -492,7 +550,13 @@ INSTANTIATE_TEST_SUITE_P(
                     SwapCase{"BeforeThePowerOff650", SwapAt::WaitBeforePowerOff, 650},
                     SwapCase{"AfterARefusedPowerOff150", SwapAt::AfterRefusedPowerOff, 150},
                     SwapCase{"AfterARefusedPowerOff450", SwapAt::AfterRefusedPowerOff, 450},
-                    SwapCase{"AfterARefusedPowerOff1000", SwapAt::AfterRefusedPowerOff, 1000}),
+                    SwapCase{"AfterARefusedPowerOff1000", SwapAt::AfterRefusedPowerOff, 1000},
+                    SwapCase{"ClearAnswerLost300", SwapAt::ClearAnswerLost, 300},
+                    SwapCase{"PowerOffAnswerLost300", SwapAt::PowerOffAnswerLost, 300},
+                    SwapCase{"LateReadBeforeTheClear300", SwapAt::LateReadBeforeClear, 300},
+                    SwapCase{"LateReadBeforeThePowerOff300", SwapAt::LateReadBeforePowerOff, 300},
+                    SwapCase{"BeforeTheResendOfARefusedPowerOff450", SwapAt::ReadAfterARefusal, 450},
+                    SwapCase{"BeforeTheResendOfARefusedPowerOff650", SwapAt::ReadAfterARefusal, 650}),
     [](const testing::TestParamInfo<SwapCase> &info) { return std::string(info.param.name); });
 
 // Instrument 3 is put in while instrument 2's run is still ending, once the link has seen 2 go, and
@@ -541,4 +605,167 @@ TEST_F(StationCradleTest, AnInstrumentTakenOutAgainBeforeItsConnectWasTakenUpSta
     QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
     ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
     EXPECT_EQ(transfers::StoredLogs(), clean.readAll().toStdString());
+}
+
+namespace {
+
+// A fault on the answers to one of the identity reads ("IN,R,") of a run. A run reads its
+// instrument's serial number at its start, in the instrument download, after the calibration
+// history and after each log download, before the erase, before the power-off and at the reopen.
+struct IdentityFaultCase {
+    const char *name;
+    sim::Fault fault;
+    int times;
+    int after;  // the identity reads answered before it
+};
+
+void PrintTo(const IdentityFaultCase &c, std::ostream *os) { *os << c.name; }
+
+}  // namespace
+
+class IdentityReadFaults : public StationCradleTest, public testing::WithParamInterface<IdentityFaultCase> {};
+
+// A busy answer is asked again and is no serial number: the run goes on with its instrument and
+// ends green, with nothing stored under a serial number "*". Every try of a read unanswered while
+// the lines never moved stops the run, which says that the instrument did not answer, not that it
+// was taken out; it neither erases nor switches off an instrument it cannot name.
+TEST_P(IdentityReadFaults, ABusyAnswerIsAskedAgainAndNoAnswerIsSaidAsSuch) {
+    const IdentityFaultCase &c = GetParam();
+    sim.setFault(c.fault, c.times, "IN,R", c.after);
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    Wait(1500);  // a run that should not start has had its time to
+
+    const QStringList &sent = requests[1];
+    SCOPED_TRACE(sent.join(u' ').toStdString());
+    EXPECT_EQ(RunsStarted(), 1);
+    EXPECT_EQ(dialogs.sequence(), QStringList{});
+    const std::vector<DatabaseRow> serials = e2e::rows(QStringLiteral("Select Distinct SerialNo From Log_Head"));
+    for (const DatabaseRow &row : serials)
+        EXPECT_EQ(row.value(QStringLiteral("SerialNo")).toString(), QStringLiteral("SN0001"));
+    const QString takenOut =
+        QStringLiteral("The instrument was taken out during the automatic run: the run stopped there.");
+    EXPECT_FALSE(PaneSaysInRed(takenOut));
+    std::vector<PaneLine> pane = PaneLines(window->transferLog());
+    std::erase_if(pane, [](const PaneLine &line) { return line.text.isEmpty(); });
+    ASSERT_FALSE(pane.empty());
+    if (c.fault == sim::Fault::Busy) {
+        EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1})) << "the run's logs, whole, under its serial number";
+        EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
+        EXPECT_EQ(sent.count(QStringLiteral("RO,W,")), 1);
+        EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+    } else {
+        EXPECT_TRUE(PaneSaysInRed(
+            QStringLiteral("The instrument did not answer its identity read: the run stopped there.")));
+        EXPECT_FALSE(sent.contains(QStringLiteral("XC,E,")));
+        EXPECT_FALSE(sent.contains(QStringLiteral("RO,W,")));
+        EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5411).chopped(2), QColor(255, 0, 0)}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, IdentityReadFaults,
+    testing::Values(IdentityFaultCase{"BusyAtTheStart", sim::Fault::Busy, 1, 0},
+                    IdentityFaultCase{"BusyInTheInstrumentRead", sim::Fault::Busy, 1, 1},
+                    IdentityFaultCase{"BusyAfterTheHistory", sim::Fault::Busy, 1, 2},
+                    IdentityFaultCase{"BusyAfterTheIntervalTrend", sim::Fault::Busy, 1, 3},
+                    IdentityFaultCase{"BusyAfterTheAlarmTrend", sim::Fault::Busy, 1, 4},
+                    IdentityFaultCase{"BusyAfterTheAlarmEvents", sim::Fault::Busy, 1, 5},
+                    IdentityFaultCase{"BusyAfterTheTroubleEvents", sim::Fault::Busy, 1, 6},
+                    IdentityFaultCase{"BusyBeforeTheClear", sim::Fault::Busy, 1, 7},
+                    IdentityFaultCase{"BusyBeforeThePowerOff", sim::Fault::Busy, 1, 8},
+                    IdentityFaultCase{"BusyAtTheReopen", sim::Fault::Busy, 1, 9},
+                    IdentityFaultCase{"UnansweredAfterTheIntervalTrend", sim::Fault::Silence, 2, 3},
+                    IdentityFaultCase{"UnansweredBeforeTheClear", sim::Fault::Silence, 2, 7}),
+    [](const testing::TestParamInfo<IdentityFaultCase> &info) { return std::string(info.param.name); });
+
+// Instrument 2 goes at its alarm-trend request, instrument 3 comes 100 ms later and answers the
+// request sent again, then goes 100 ms after that and 2 comes back. What 3 answered is not 2's
+// download: 2's alarm trend is read again from 2 before anything of it is stored, 3's is never
+// stored, and 2 is erased and switched off only once its own logs are all in.
+TEST_F(StationCradleTest, ALogReadFromAnotherInstrumentIsNotTheRunsDownload) {
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    takeOutAndWaitTillSeen();
+    QObject scope;
+    bool swapped = false;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (swapped || inCradle != 2 || !raw.contains("DJ,R,"))
+            return;
+        swapped = true;
+        takeOut();
+        QTimer::singleShot(100, &scope, [this, &scope] {
+            putIn(3);
+            QTimer::singleShot(100, &scope, [this, &scope] {
+                takeOut();
+                QTimer::singleShot(100, &scope, [this] { putIn(2); });
+            });
+        });
+    });
+    putIn(2);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 2; }, 90000));
+    Wait(1500);
+
+    EXPECT_EQ(RunsStarted(), 2);
+    EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
+    for (const char *end : {"XC,E,", "RO,W,"})
+        EXPECT_FALSE(requests[3].contains(QLatin1String(end))) << end;
+    const QStringList &second = requests[2];
+    EXPECT_EQ(second.count(QStringLiteral("XC,E,")), 1) << second.join(u' ').toStdString();
+    EXPECT_GT(second.indexOf(QStringLiteral("XC,E,")), second.lastIndexOf(QStringLiteral("DJ,R,")));
+    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1, 2}));
+}
+
+// Two instruments whose serial numbers are blank cannot be told apart by their answers: instrument
+// 3 swapped in for 2 in the wait before the erase is neither erased nor switched off by 2's run,
+// which says why in red, and gets a run of its own that downloads it first.
+TEST_F(StationCradleTest, AnInstrumentWithABlankSerialIsErasedOnlyWhileTheLinesStayedUp) {
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    takeOutAndWaitTillSeen();
+    QObject scope;
+    bool swapped = false;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (swapped || inCradle != 2 || !raw.contains("TV,R,"))
+            return;
+        swapped = true;
+        QTimer::singleShot(400, &scope, [this, &scope] {
+            takeOut();
+            QTimer::singleShot(300, &scope, [this] { putIn(3, true); });
+        });
+    });
+    putIn(2, true);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000)) << "instrument 3 had no run";
+    Wait(1500);
+
+    EXPECT_EQ(RunsStarted(), 3);
+    EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
+    EXPECT_FALSE(requests[2].contains(QStringLiteral("XC,E,")));
+    const QStringList &third = requests[3];
+    SCOPED_TRACE(third.join(u' ').toStdString());
+    EXPECT_EQ(third.count(QStringLiteral("XC,E,")), 1);
+    EXPECT_GT(third.indexOf(QStringLiteral("XC,E,")), third.indexOf(QStringLiteral("TV,R,")));
+    EXPECT_GT(third.indexOf(QStringLiteral("RO,W,")), third.indexOf(QStringLiteral("TV,R,")));
+    // Said in red in the pane, which the third run's power-off has emptied since, and in the serial log.
+    EXPECT_TRUE(SerialLogLines().contains(
+        QStringLiteral("<<< The instrument's serial number is blank and its modem lines went down during the run: "
+                       "another may be in the cradle, so it was not erased. >>>")));
+    EXPECT_EQ(dialogs.sequence(), QStringList{});
+}
+
+// The instrument left in a cradle that keeps its lines comes on again soon after its power-off:
+// it is the instrument just downloaded, not one put in, and gets no second run.
+TEST_F(StationCradleTest, TheInstrumentComingOnAgainInItsCradleGetsNoSecondRun) {
+    sim.setPowerOnDelay(300);
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    Wait(1500);  // a run that should not start has had its time to
+    EXPECT_TRUE(sim.poweredOn());
+    EXPECT_EQ(RunsStarted(), 1);
+    EXPECT_EQ(requests[1].count(QStringLiteral("XC,E,")), 1);
+    EXPECT_EQ(requests[1].count(QStringLiteral("RO,W,")), 1);
+    std::vector<PaneLine> pane = PaneLines(window->transferLog());
+    std::erase_if(pane, [](const PaneLine &line) { return line.text.isEmpty(); });
+    ASSERT_FALSE(pane.empty());
+    EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }

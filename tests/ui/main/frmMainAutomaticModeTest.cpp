@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextBlock>
 
 #include <ostream>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -276,4 +278,36 @@ TEST_F(AutomaticStartWindowTest, WithAutomaticDownloadOffTheStartOffersTheComman
     EXPECT_TRUE(window->ConnectedInstrument().CommFlags());
     EXPECT_EQ(window->ConnectedInstrument().SerialNo(), QStringLiteral("SN0001"));
     EXPECT_FALSE(requestHeads().contains("DR,R,"));
+}
+
+// The port's lines named as a FIFO: the port says so once, as it opens at the start, and the note
+// stays at the top of the pane through the reset of every run's power-off, above the lines the
+// run keeps.
+TEST_F(AutomaticStartWindowTest, TheLineFileNoteOutlivesEveryResetAboveTheRunsLines) {
+    const QString lines = programFile(QStringLiteral("cradle-lines"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lines).constData(), 0600), 0);
+    qputenv("TQ35X_COM1_LINES", lines.toLocal8Bit());
+    const auto unsetLines = qScopeGuard([] { qunsetenv("TQ35X_COM1_LINES"); });
+    sim.setFault(sim::Fault::Refuse, -1, "XC,E");
+
+    loadWithRun();
+
+    ASSERT_EQ(requestHeads().count("RO,W,"), 1);
+    const QColor red(255, 0, 0);
+    const PaneLine note{QStringLiteral("COM1 modem lines: TQ35X_COM1_LINES names %1, which is a FIFO, not a regular "
+                                       "file; every line counts as off.")
+                            .arg(lines),
+                        red};
+    EXPECT_EQ(paneTextLines(), (std::vector<PaneLine>{note,
+                                                      {QStringLiteral("TREVANTIS Logger Data Removal Failed."), red},
+                                                      {LoadMessage(5411).chopped(2), red}}));
+
+    // The next instrument's run, its clear answered, resets the window again.
+    sim.clearFaults();
+    sim.setPoweredOn(true);
+    emit window->link().OnConnect();
+
+    ASSERT_EQ(requestHeads().count("RO,W,"), 2);
+    EXPECT_EQ(paneTextLines(), (std::vector<PaneLine>{note, {LoadMessage(5410).chopped(2), QColor(32, 128, 0)}}));
+    EXPECT_EQ(dialogs.sequence(), QStringList{});
 }
