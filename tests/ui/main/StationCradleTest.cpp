@@ -679,35 +679,41 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentityFaultCase{"UnansweredBeforeTheClear", sim::Fault::Silence, 2, 7}),
     [](const testing::TestParamInfo<IdentityFaultCase> &info) { return std::string(info.param.name); });
 
-// Instrument 2 goes at its alarm-trend request, instrument 3 comes 100 ms later and answers the
-// request sent again, then goes 100 ms after that and 2 comes back. What 3 answered is not 2's
-// download: 2's alarm trend is read again from 2 before anything of it is stored, 3's is never
-// stored, and 2 is erased and switched off only once its own logs are all in.
+// Instrument 2 goes at its alarm-trend request and instrument 3 comes 100 ms later, in time to
+// answer the request sent again; 3 goes as soon as it has answered and 2 comes back 100 ms after
+// that, in time for the identity read after the download. What 3 answered is not 2's download: 2's
+// alarm trend is read again from 2 before anything of it is stored, 3's is never stored, and 2 is
+// erased and switched off only once its own logs are all in.
 TEST_F(StationCradleTest, ALogReadFromAnotherInstrumentIsNotTheRunsDownload) {
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
     takeOutAndWaitTillSeen();
     QObject scope;
     bool swapped = false;
+    bool answered = false;
     QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
-        if (swapped || inCradle != 2 || !raw.contains("DJ,R,"))
+        if (!raw.contains("DJ,R,"))
             return;
-        swapped = true;
-        takeOut();
-        QTimer::singleShot(100, &scope, [this, &scope] {
-            putIn(3);
-            QTimer::singleShot(100, &scope, [this, &scope] {
+        if (inCradle == 2 && !swapped) {
+            swapped = true;
+            takeOut();
+            QTimer::singleShot(100, &scope, [this] { putIn(3); });
+        } else if (inCradle == 3 && !answered) {
+            answered = true;
+            // Once its answer is out: the simulator answers right after this notification.
+            QTimer::singleShot(0, &scope, [this, &scope] {
                 takeOut();
                 QTimer::singleShot(100, &scope, [this] { putIn(2); });
             });
-        });
+        }
     });
     putIn(2);
     ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 2; }, 90000));
     Wait(1500);
 
+    ASSERT_TRUE(answered) << "instrument 3 never answered the alarm-trend request";
     EXPECT_EQ(RunsStarted(), 2);
-    EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
+    EXPECT_EQ(requests[0].filter(QStringLiteral("IN,R,")), requests[0]) << "only identity reads in an empty cradle";
     for (const char *end : {"XC,E,", "RO,W,"})
         EXPECT_FALSE(requests[3].contains(QLatin1String(end))) << end;
     const QStringList &second = requests[2];
