@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program. Unless TQ35X_COM1 already names a
-# serial device (a real instrument), it first starts the instrument simulator with a
-# demonstration instrument and points port 1 at it.
+# Installs what is missing, builds the program and the instrument simulator, and starts the
+# program. Unless TQ35X_COM1 already names a serial device (a real instrument), it first starts
+# the simulator with a demonstration instrument and points port 1 at it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+# Only what this script starts is built, so that the window comes without waiting for the test
+# programs; ./test.sh builds those.
+build_targets=(tq35x tq35x-sim)
 source "$root/scripts/prepare.sh"
 
 if [ -z "${TQ35X_COM1:-}" ]; then

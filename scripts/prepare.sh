@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12, as root) and builds everything into build/.
-# Sourced by run.sh and test.sh.
+# Installs what the build needs (Debian 12, as root) and builds into build/: everything, or only
+# the targets the caller names in build_targets (run.sh: the program and the simulator, so that
+# it starts without waiting for the test programs). Sourced by run.sh and test.sh.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,4 +28,6 @@ generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" ${generator[@]+"${generator[@]}"} -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   ${cmake_options[@]+"${cmake_options[@]}"} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+targets=()
+[ -z "${build_targets+set}" ] || targets=(--target "${build_targets[@]}")
+cmake --build "$build" -j"$(nproc)" ${targets[@]+"${targets[@]}"}

@@ -160,3 +160,18 @@ TEST(Description, NamesTheLineOfAnError) {
     EXPECT_FALSE(loadDescription(testsupport::programFolder() + "/missing.txt", m, &error));
     EXPECT_TRUE(error.contains("missing.txt"));
 }
+
+// The instruments the README's station recipe puts into the cradle one after the other: each
+// description reads whole, and the second is another instrument, with logs of its own.
+TEST(Description, TheRecipesTwoInstrumentsAreTwo) {
+    Memory first = Memory::standard();
+    Memory second = Memory::standard();
+    QString error;
+    ASSERT_TRUE(loadDescription(QStringLiteral(TQ_SOURCE_DIR "/sim/demo-instrument.txt"), first, &error))
+        << error.toStdString();
+    ASSERT_TRUE(loadDescription(QStringLiteral(TQ_SOURCE_DIR "/sim/second-instrument.txt"), second, &error))
+        << error.toStdString();
+    EXPECT_NE(first.serialNo.trimmed(), second.serialNo.trimmed());
+    EXPECT_FALSE(second.serialNo.trimmed().isEmpty());
+    EXPECT_FALSE(second.intervalTrends.isEmpty()) << "the second instrument has an interval trend of its own";
+}

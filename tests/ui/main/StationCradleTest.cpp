@@ -186,6 +186,12 @@ protected:
     }
     static int RunsStarted() { return LoggedLines({5501}); }
     static int RunsEnded() { return LoggedLines({5510, 5511}); }
+    // The pane's last line that is not empty.
+    PaneLine LastPaneLine() const {
+        std::vector<PaneLine> pane = PaneLines(window->transferLog());
+        std::erase_if(pane, [](const PaneLine &line) { return line.text.isEmpty(); });
+        return pane.empty() ? PaneLine{} : pane.back();
+    }
     // Whether the pane holds the line, in red.
     bool PaneSaysInRed(const QString &text) const {
         const std::vector<PaneLine> pane = PaneLines(window->transferLog());
@@ -293,10 +299,7 @@ TEST_P(StationCradle, EachInstrumentIsDownloadedExactlyOnce) {
     QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
     ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
     EXPECT_EQ(transfers::StoredLogs(), clean.readAll().toStdString());
-    std::vector<PaneLine> pane = PaneLines(window->transferLog());
-    std::erase_if(pane, [](const PaneLine &line) { return line.text.isEmpty(); });
-    ASSERT_FALSE(pane.empty());
-    EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
     if (c.rise == Rise::Together && c.putIn == PutIn::AfterRemoval && !c.linesFallAtPowerOff && !c.firstRefusesPowerOff) {
         window->show();
         SaveArtefact(window.get(), QStringLiteral("station-cradle-third-instrument"));
@@ -530,10 +533,7 @@ TEST_P(QuickSwap, EachInstrumentIsDownloadedOnceAndClearedAndSwitchedOffOnlyByIt
     QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
     ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
     EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), RowsInAnyOrder(clean.readAll().toStdString()));
-    std::vector<PaneLine> pane = PaneLines(window->transferLog());
-    std::erase_if(pane, [](const PaneLine &line) { return line.text.isEmpty(); });
-    ASSERT_FALSE(pane.empty());
-    EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -646,20 +646,17 @@ TEST_P(IdentityReadFaults, ABusyAnswerIsAskedAgainAndNoAnswerIsSaidAsSuch) {
     const QString takenOut =
         QStringLiteral("The instrument was taken out during the automatic run: the run stopped there.");
     EXPECT_FALSE(PaneSaysInRed(takenOut));
-    std::vector<PaneLine> pane = PaneLines(window->transferLog());
-    std::erase_if(pane, [](const PaneLine &line) { return line.text.isEmpty(); });
-    ASSERT_FALSE(pane.empty());
     if (c.fault == sim::Fault::Busy) {
         EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1})) << "the run's logs, whole, under its serial number";
         EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
         EXPECT_EQ(sent.count(QStringLiteral("RO,W,")), 1);
-        EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+        EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
     } else {
         EXPECT_TRUE(PaneSaysInRed(
             QStringLiteral("The instrument did not answer its identity read: the run stopped there.")));
         EXPECT_FALSE(sent.contains(QStringLiteral("XC,E,")));
         EXPECT_FALSE(sent.contains(QStringLiteral("RO,W,")));
-        EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5411).chopped(2), QColor(255, 0, 0)}));
+        EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5411).chopped(2), QColor(255, 0, 0)}));
     }
 }
 
@@ -770,8 +767,5 @@ TEST_F(StationCradleTest, TheInstrumentComingOnAgainInItsCradleGetsNoSecondRun) 
     EXPECT_EQ(RunsStarted(), 1);
     EXPECT_EQ(requests[1].count(QStringLiteral("XC,E,")), 1);
     EXPECT_EQ(requests[1].count(QStringLiteral("RO,W,")), 1);
-    std::vector<PaneLine> pane = PaneLines(window->transferLog());
-    std::erase_if(pane, [](const PaneLine &line) { return line.text.isEmpty(); });
-    ASSERT_FALSE(pane.empty());
-    EXPECT_EQ(pane.back(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
