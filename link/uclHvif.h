@@ -365,9 +365,10 @@ private:
     // serial tells nothing: it stands only while no line went all down since `before`.
     bool InstrumentConfirmed(Operation &operation, const QString &serialNo, const LinesCount &before, bool readAgain);
     // A command that must reach one instrument only ("XC,E,", "RO,W,"): without a serial number,
-    // one exchange with the usual retries; with one, each copy after the first goes out only once
-    // the instrument in the cradle answered the identity read with it. The last exchange's result,
-    // or no value where the identity read stopped the copies.
+    // one exchange with the usual retries; with one, each copy goes out only while the instrument
+    // in the cradle is confirmed to be it (see InstrumentConfirmed: the first may rest on the
+    // caller's identity read, each later one reads again). The last exchange's result, or no value
+    // where the identity read stopped the copies.
     std::optional<bool> ExchangeWithInstrument(Operation &operation, const QString &request,
                                                const std::optional<QString> &serialNo);
     void DeviceFound();
