@@ -175,8 +175,6 @@ bool uclHvif::IsBlankSerial(const QString &serialNo) {
 // that no line change during the run would be seen. Connects that come before it is raised are
 // one.
 void uclHvif::RaiseConnect() {
-    TakenOutAtConnect_ = InstrumentsTakenOut_;
-    ++ConnectsRaised_;
     if (std::exchange(ConnectPending_, true))
         return;
     QTimer::singleShot(0, this, [this] {

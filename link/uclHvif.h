@@ -517,8 +517,6 @@ private:
     int32_t DroppedAtSerialNoRequest_ = 0;  // LinesDropped as the last identity read's request went out
     int32_t InstrumentsTakenOut_ = 0;
     int32_t LinesDropped_ = 0;
-    int32_t ConnectsRaised_ = 0;
-    int32_t TakenOutAtConnect_ = 0;  // InstrumentsTakenOut when the last connect was raised
 
     QHash<QString, ReplyHandler> ReplyHandlers_;
     // The blocks of the last block download: the head they carry, the count the first block

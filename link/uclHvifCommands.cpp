@@ -221,7 +221,7 @@ bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5506));
-    const int32_t connectsAtCommand = ConnectsRaised_;
+    const int32_t takenOutAtCommand = InstrumentsTakenOut_;
     std::optional<bool> acknowledged = false;
     try {
         acknowledged = ExchangeWithInstrument(operation, QStringLiteral("RO,W,"), serialNo);
@@ -243,6 +243,10 @@ bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
                                 : QStringLiteral("<<< RO,W, not acknowledged >>>"));
     // Lines the link saw down as the port closes and up at the reopen are an instrument put in.
     const bool linesAtClose = ModemLines() != 0;
+    // An instrument taken out while the command went out and the next put in before the close
+    // brought the link up again: that one has had its connect, and its answer at the reopen is no
+    // second one.
+    const bool connectedSinceCommand = InstrumentsTakenOut_ != takenOutAtCommand && LinkState_ == LinkUp;
     try {
         if (PortOpen())
             setPortOpen(false);
@@ -275,11 +279,8 @@ bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
     // in a cradle that keeps its lines, or the next one: only who answers tells, and the one just
     // switched off coming on again is no instrument put in. Lines that rose during the read have
     // connected already.
-    // An instrument put in while the command went out, and not taken out since, has had its
-    // connect already: its answer now is no second one.
     const bool linesUp = reopened && ModemLines() != 0;
     const bool putIn = linesUp && !linesAtClose;
-    const bool connectedSinceCommand = ConnectsRaised_ != connectsAtCommand && InstrumentsTakenOut_ == TakenOutAtConnect_;
     if (putIn || (linesUp && !connectedSinceCommand && AnotherAnswersAtReopen(operation, serialNo) && LinkState_ != LinkUp)) {
         AddLog(putIn ? QStringLiteral("<<< The modem lines came up during the pause: the instrument put in is connected >>>")
                      : QStringLiteral("<<< Another instrument put in during the pause answers: it is connected >>>"));
