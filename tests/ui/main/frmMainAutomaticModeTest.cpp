@@ -301,6 +301,8 @@ TEST_F(AutomaticStartWindowTest, TheLineFileNoteOutlivesEveryResetAboveTheRunsLi
     EXPECT_EQ(paneTextLines(), (std::vector<PaneLine>{note,
                                                       {QStringLiteral("TREVANTIS Logger Data Removal Failed."), red},
                                                       {LoadMessage(5411).chopped(2), red}}));
+    window->show();
+    SaveArtefact(window.get(), QStringLiteral("automatic-mode-line-file-note"));
 
     // The next instrument's run, its clear answered, resets the window again.
     sim.clearFaults();
