@@ -17,14 +17,15 @@ namespace {
 constexpr int kModemPollMs = 100;
 constexpr qsizetype kLineFileBytes = 256;  // far more than "CTS DSR CD"
 
-// Whether a character device is a terminal, told from its device number against the terminal
-// drivers the kernel lists, a line each: name, node, major, minor or minor range, type. The device
-// itself is never opened to ask: opening some character devices has effects of their own (a
-// watchdog starts counting down).
-bool IsTerminal(dev_t device) {
+// The type of the terminal driver serving a character device ("serial", "pty:slave" …), or empty
+// for a device that is no terminal: told from its device number against the terminal drivers the
+// kernel lists, a line each: name, node, major, minor or minor range, type. The device itself is
+// never opened to ask: opening some character devices has effects of their own (a watchdog starts
+// counting down).
+QByteArray TerminalDriverType(dev_t device) {
     QFile drivers(QStringLiteral("/proc/tty/drivers"));
     if (!drivers.open(QIODevice::ReadOnly))
-        return false;
+        return {};
     const auto covers = [](const QByteArray &range, unsigned number) {
         const QList<QByteArray> ends = range.split('-');
         bool firstRead = false;
@@ -38,9 +39,16 @@ bool IsTerminal(dev_t device) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 5 && covers(fields[fields.size() - 3], major(device)) &&
             covers(fields[fields.size() - 2], minor(device)))
-            return true;
+            return fields.back();
     }
-    return false;
+    return {};
+}
+
+// Whether an open descriptor is the near end of a pseudo-terminal.
+bool IsPseudoTerminal(int descriptor) {
+    struct stat info {};
+    return ::fstat(descriptor, &info) == 0 && S_ISCHR(info.st_mode) &&
+           TerminalDriverType(info.st_rdev) == "pty:slave";
 }
 
 // What a file that is no regular file is, for the user.
@@ -50,7 +58,8 @@ QString FileKind(const struct stat &info) {
     if (S_ISFIFO(info.st_mode))
         return QStringLiteral("a FIFO");
     if (S_ISCHR(info.st_mode))
-        return IsTerminal(info.st_rdev) ? QStringLiteral("a terminal") : QStringLiteral("a character device");
+        return TerminalDriverType(info.st_rdev).isEmpty() ? QStringLiteral("a character device")
+                                                          : QStringLiteral("a terminal");
     if (S_ISBLK(info.st_mode))
         return QStringLiteral("a block device");
     if (S_ISSOCK(info.st_mode))
@@ -201,24 +210,27 @@ void CommPort::setSettings(const QString &settings) {
         applySettings();
 }
 
-// A device may refuse a setting it cannot keep (a pseudo-terminal keeps no parity and only
-// eight data bits): the port stays open, and the first such refusal is noted.
+// A device may refuse a setting it cannot keep: the port stays open, and the first refusal of a
+// setting the device should keep is noted. A pseudo-terminal (the simulator's) keeps no parity and
+// only eight data bits; its refusal of those is expected and says nothing of the link.
 void CommPort::applySettings() {
     const LineSettings s = parseSettings(settings_);
-    const auto check = [this](bool applied, const char *what) {
+    const bool pseudoTerminal = IsPseudoTerminal(serial_.handle());
+    const auto check = [this, pseudoTerminal](bool applied, const char *what, bool keptByPseudoTerminal) {
         if (applied)
             return;
-        if (!ignoredSettingNoted_)
+        if (!ignoredSettingNoted_ && (keptByPseudoTerminal || !pseudoTerminal)) {
             qWarning("Serial device %s ignored the %s of \"%s\": %s", qPrintable(devicePath_), what,
                      qPrintable(settings_), qPrintable(serial_.errorString()));
-        ignoredSettingNoted_ = true;
+            ignoredSettingNoted_ = true;
+        }
         serial_.clearError();
     };
-    check(serial_.setBaudRate(s.baud), "baud rate");
-    check(serial_.setDataBits(s.dataBits), "data bits");
-    check(serial_.setParity(s.parity), "parity");
-    check(serial_.setStopBits(s.stopBits), "stop bits");
-    check(serial_.setFlowControl(QSerialPort::NoFlowControl), "flow control");
+    check(serial_.setBaudRate(s.baud), "baud rate", true);
+    check(serial_.setDataBits(s.dataBits), "data bits", false);
+    check(serial_.setParity(s.parity), "parity", false);
+    check(serial_.setStopBits(s.stopBits), "stop bits", true);
+    check(serial_.setFlowControl(QSerialPort::NoFlowControl), "flow control", true);
 }
 
 // DTR and RTS do not exist on every device; where they do not, the switches are only kept.
@@ -247,7 +259,7 @@ void CommPort::setPortOpen(bool open) {
     serial_.setPortName(path);
     // Opened on eight data bits without parity, which every device keeps; applySettings then
     // asks for the whole line, and a device that cannot keep a part of it (a pseudo-terminal
-    // keeps no parity) refuses only that part, which is noted while the port stays open.
+    // keeps no parity) refuses only that part while the port stays open.
     serial_.setBaudRate(s.baud);
     serial_.setDataBits(QSerialPort::Data8);
     serial_.setParity(QSerialPort::NoParity);

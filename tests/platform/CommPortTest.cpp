@@ -144,23 +144,28 @@ TEST(CommPortSettings, OpeningAMissingDeviceNamesItTheReasonAndTheDevicesThereAr
     EXPECT_TRUE(CommPort::SerialDevicesText(2).contains("TQ35X_COM2="));
 }
 
-TEST_F(PtyPort, EvenParityOnAPseudoTerminalIsNotedOnceAndThePortStaysOpen) {
+// A pseudo-terminal keeps no parity and only eight data bits. Its refusal of them says nothing of
+// the link: nothing is noted, whether the line is asked for at the open or while the port is open,
+// and the port stays open and carries bytes.
+TEST_F(PtyPort, SettingsAPseudoTerminalCannotKeepAreNotNotedAndThePortStaysOpen) {
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
     port.setSettings("57600,E,8,1");
     port.setPortOpen(true);
-    port.setSettings("19200,E,8,1");
+    for (const char *settings : {"9600,N,7,1", "19200,E,6,2"})  // refused data bits, then both
+        port.setSettings(settings);
     qInstallMessageHandler(previous);
-    EXPECT_TRUE(port.PortOpen());
-    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
-    EXPECT_TRUE(warnings[0].contains("parity")) << warnings[0].toStdString();
-    EXPECT_TRUE(warnings[0].contains(peer.path())) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    ASSERT_TRUE(port.PortOpen());
+    peer.write("still");
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return port.InBufferCount() == 5; }));
+    EXPECT_EQ(port.Input(), "still");
 }
 
 // A program that opened the terminal and ended without closing it (killed, or gone without
 // tidying up) leaves the line set up as it asked, save the parity the terminal cannot keep.
 // Asking for that line again changes nothing but the parity, which the terminal refuses; the
-// next program's port must still open, note the refusal once and carry bytes.
+// next program's port must still open, without a note, and carry bytes.
 TEST_F(PtyPort, OpensAfterAnEarlierProgramLeftTheTerminalSetUpWithEvenParity) {
     const pid_t earlier = ::fork();
     ASSERT_GE(earlier, 0);
@@ -188,8 +193,7 @@ TEST_F(PtyPort, OpensAfterAnEarlierProgramLeftTheTerminalSetUpWithEvenParity) {
     }
     qInstallMessageHandler(previous);
     ASSERT_TRUE(port.PortOpen());
-    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
-    EXPECT_TRUE(warnings[0].contains("parity")) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 
     peer.write("again");
     ASSERT_TRUE(PtyPeer::waitFor([&] { return port.InBufferCount() == 5; }));
