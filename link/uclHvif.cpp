@@ -160,11 +160,6 @@ void uclHvif::ModemLineChange() {
 
 bool uclHvif::LinesDownUnsettled() const { return tmrLinesDown->isActive(); }
 
-void uclHvif::WaitWhileLinesDownUnsettled() {
-    while (LinesDownUnsettled() && !Cancel_ && !TerminationSignals::Caught())
-        Yield();
-}
-
 bool uclHvif::IsBlankSerial(const QString &serialNo) {
     const QString trimmed = serialNo.trimmed();
     return trimmed.isEmpty() || trimmed == QLatin1String("*");

@@ -159,6 +159,9 @@ public:
     bool GetPowerEvent(clsPowerEvents *aObj);
     bool GetHistory(clsHistorys *iObj);
     bool GetLatestHistory(clsInstrument *iObj);
+    // The blocks the last log download (not the history) kept, in order: two readings of one log
+    // give the same.
+    const QStringList &DownloadedBlocks() const { return DownloadedBlocks_; }
 
     // The handler of each head in the list, in place of any before.
     void setReplyHandler(const QStringList &heads, ReplyHandler handler);
@@ -246,6 +249,8 @@ public:
     std::optional<QString> ReadSerialNo();
     // What the last identity read found: the serial number answered, or none.
     const std::optional<QString> &SerialNoRead() const { return SerialNoRead_; }
+    // The last identity read found none because its last answer said the instrument was busy.
+    bool SerialNoReadBusy() const { return SerialNoReadBusy_; }
 
     // Erases the instrument's logs and polls until it reports the erase done. Given the serial
     // number of the instrument meant, the erase request is sent again after a lost or refused
@@ -264,14 +269,20 @@ public:
     // closed; or unless the instrument refused the command (see PowerOffRefused): it is still on,
     // and nothing is closed or reset. Given the serial number of the instrument meant, the command
     // is sent again only as BodyDataClear sends its erase; when another instrument answers the
-    // identity read instead, False, with nothing closed or reset.
+    // identity read instead, or the lines leave the one in the cradle unknown (see
+    // InstrumentConfirmed), False, with nothing closed or reset.
     bool BodyPowerOff(const std::optional<QString> &serialNo = std::nullopt);
     // The last BodyPowerOff was refused: the instrument kept answering, never with acceptance.
     // An instrument that went silent may have switched off before answering: no refusal.
     bool PowerOffRefused() const { return PowerOffRefused_; }
-    // The instrument answered the last BodyPowerOff's command with acceptance: only then is it
-    // known to be off.
-    bool PowerOffAcknowledged() const { return PowerOffAcknowledged_; }
+    // The instrument answered the last BodyPowerOff's command with acceptance, or it went silent
+    // after the command went out while its modem lines stayed up: an instrument that is on answers
+    // (an acceptance, a refusal, busy, its serial number), so only then is it known to be off.
+    bool PowerOffCarriedOut() const { return PowerOffCarriedOut_; }
+    // Why the last erase or power-off given a serial number was not sent (again): the identity
+    // read or the modem lines before it could not confirm the instrument meant. Empty when
+    // nothing held it back.
+    const QString &NotSentReason() const { return NotSentReason_; }
     int32_t PowerOffPause() const { return PowerOffPause_; }
     void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
     // How often every modem line went down and stayed down past a contact's bounce: the
@@ -350,27 +361,33 @@ private:
     bool AnotherAnswersAtReopen(Operation &operation, const std::optional<QString> &switchedOff);
     // The identity read inside a running operation; it sets SerialNoRead.
     std::optional<QString> ReadSerialNo(Operation &operation);
-    // Lines all down, not yet long enough to count as a removal: waits until they come back or
-    // count (or a cancel or a termination signal).
-    void WaitWhileLinesDownUnsettled();
     // The counts of instruments taken out and of every line down at a moment.
     struct LinesCount {
         int32_t TakenOut = 0;
         int32_t Dropped = 0;
     };
     // Whether the instrument in the cradle is the one with `serialNo`, for a request that must
-    // reach it alone. Not once an instrument was taken out since `before`: the one meant is gone,
-    // and nothing more is sent. The last identity read stands while no line went all down since
-    // its request, unless `readAgain`; otherwise it is read again once the lines are back. A blank
-    // serial tells nothing: it stands only while no line went all down since `before`.
+    // reach it alone. Not once an instrument was taken out, or every line went down, since
+    // `before` or since the last identity read's request: a hand may have swapped in another,
+    // and another can carry the same serial number, so no answer tells it from the one meant.
+    // The last identity read stands unless `readAgain`; otherwise the identity is read once more.
+    // When it is not confirmed, NotSentReason says why.
     bool InstrumentConfirmed(Operation &operation, const QString &serialNo, const LinesCount &before, bool readAgain);
+    // What a command meant for one instrument came to.
+    enum class CommandResult {
+        Acknowledged,
+        Failed,   // the last copy was not accepted: refused, busy, unanswered or cancelled
+        NotSent,  // the instrument in the cradle was not confirmed to be the one meant
+        // After a copy went out, the next exchange (the identity read before a resend, or the
+        // last copy) heard nothing at all while every modem line stayed up.
+        Silent,
+    };
     // A command that must reach one instrument only ("XC,E,", "RO,W,"): without a serial number,
     // one exchange with the usual retries; with one, each copy goes out only while the instrument
     // in the cradle is confirmed to be it (see InstrumentConfirmed: the first may rest on the
-    // caller's identity read, each later one reads again). The last exchange's result, or no value
-    // where the identity read stopped the copies.
-    std::optional<bool> ExchangeWithInstrument(Operation &operation, const QString &request,
-                                               const std::optional<QString> &serialNo);
+    // caller's identity read, each later one reads again).
+    CommandResult ExchangeWithInstrument(Operation &operation, const QString &request,
+                                         const std::optional<QString> &serialNo);
     void DeviceFound();
     void FramingLoop(bool infrared);
     QString NullToStr(const QByteArray &bytes);
@@ -514,7 +531,12 @@ private:
     bool ConnectPending_ = false;
     bool LinesReturnedPending_ = false;
     std::optional<QString> SerialNoRead_;
+    bool SerialNoReadBusy_ = false;
+    bool SerialNoReadSilent_ = false;       // the last identity read heard nothing at all
     int32_t DroppedAtSerialNoRequest_ = 0;  // LinesDropped as the last identity read's request went out
+    int32_t ReceptionsHeard_ = 0;  // how often anything came in from the instrument
+    bool LastAnswerBusy_ = false;  // the last answer to the last request sent was a busy one
+    QString NotSentReason_;
     int32_t InstrumentsTakenOut_ = 0;
     int32_t LinesDropped_ = 0;
 
@@ -539,6 +561,7 @@ private:
         bool LastAnswerBusy = false;
     };
     std::optional<BlockSequence> Blocks_;
+    QStringList DownloadedBlocks_;
     // An operation is running; a second one is refused, and its waits always time out.
     bool OperationRunning_ = false;
     bool SerialLogFailed_ = false;
@@ -553,7 +576,7 @@ private:
     bool ClearAcknowledged_ = false;
     bool ClearStarted_ = false;
     bool PowerOffRefused_ = false;
-    bool PowerOffAcknowledged_ = false;
+    bool PowerOffCarriedOut_ = false;
     bool WarningsLeftAtZero_ = false;
     std::array<ReadCommand, 30> ReadCommandTable_ = MakeReadCommandTable();
     int32_t PollInterval_ = 200;

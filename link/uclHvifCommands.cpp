@@ -118,64 +118,85 @@ std::optional<QString> uclHvif::ReadSerialNo(Operation &operation) {
     const QScopedValueRollback target(Instrument_, &answered);
     SerialNoRead_.reset();
     DroppedAtSerialNoRequest_ = LinesDropped_;
+    const int32_t heard = ReceptionsHeard_;
     if (operation.exchange(StatusAwaitReply, QStringLiteral("IN,R,")))
         SerialNoRead_ = answered.SerialNo();
+    SerialNoReadBusy_ = !SerialNoRead_ && LastAnswerBusy_;
+    SerialNoReadSilent_ = !SerialNoRead_ && ReceptionsHeard_ == heard;
     return SerialNoRead_;
 }
 
 bool uclHvif::InstrumentConfirmed(Operation &operation, const QString &serialNo, const LinesCount &before,
                                   bool readAgain) {
-    if (InstrumentsTakenOut_ != before.TakenOut) {
-        AddLog(QStringLiteral("<<< The instrument was taken out: the instrument in the cradle is not asked >>>"));
+    const auto notConfirmed = [this](const QString &why) {
+        NotSentReason_ = why;
         return false;
-    }
-    if (IsBlankSerial(serialNo) && LinesDropped_ != before.Dropped) {
-        AddLog(QStringLiteral("<<< The instrument's serial number is blank and every modem line went down: "
-                              "the instrument in the cradle cannot be told >>>"));
-        return false;
-    }
-    // A read whose answer came after the lines went down may be the last answer of the instrument
-    // taken out, while another is in the cradle now: it is read again, at most as often as a
-    // request is sent again.
-    for (int read = 0; readAgain || !SerialNoRead_ || LinesDropped_ != DroppedAtSerialNoRequest_; ++read) {
-        if (read > Retry_ || Cancel_)
-            return false;
-        WaitWhileLinesDownUnsettled();
-        if (InstrumentsTakenOut_ != before.TakenOut)
-            return false;
+    };
+    if (InstrumentsTakenOut_ != before.TakenOut)
+        return notConfirmed(QStringLiteral("the instrument was taken out"));
+    // An answer read before every line went down may be the last one of an instrument taken out,
+    // and one read after it may be another's that carries the same serial number.
+    const auto linesWentDown = [&] {
+        return LinesDropped_ != before.Dropped || (SerialNoRead_ && LinesDropped_ != DroppedAtSerialNoRequest_);
+    };
+    const QString linesDown = QStringLiteral("every modem line went down, and another instrument may be in the cradle");
+    if (linesWentDown())
+        return notConfirmed(linesDown);
+    if (readAgain || !SerialNoRead_) {
         ReadSerialNo(operation);
-        readAgain = false;
+        if (InstrumentsTakenOut_ != before.TakenOut)
+            return notConfirmed(QStringLiteral("the instrument was taken out"));
+        if (linesWentDown())
+            return notConfirmed(linesDown);
     }
-    return SerialNoRead_ == serialNo;
+    if (!SerialNoRead_) {
+        return notConfirmed(SerialNoReadBusy_ ? QStringLiteral("the instrument stayed busy at its identity read")
+                                              : QStringLiteral("the instrument did not answer its identity read"));
+    }
+    if (*SerialNoRead_ != serialNo)
+        return notConfirmed(QStringLiteral("another instrument answers in the cradle"));
+    return true;
 }
 
 // A copy sent again after a lost answer reaches whatever instrument is in the cradle by then, and
 // a hand can swap instruments within one time-out while the lines seem to bounce. Each copy is
 // therefore one exchange without a resend of its own, and goes out only once the instrument
-// answered the identity read as the one meant, with no line all down since that read's request.
-// No value: the identity read stopped it.
-std::optional<bool> uclHvif::ExchangeWithInstrument(Operation &operation, const QString &request,
-                                                    const std::optional<QString> &serialNo) {
+// answered the identity read as the one meant, with no line all down since the caller's identity
+// read.
+uclHvif::CommandResult uclHvif::ExchangeWithInstrument(Operation &operation, const QString &request,
+                                                       const std::optional<QString> &serialNo) {
+    NotSentReason_.clear();
     if (!serialNo)
-        return operation.exchange(StatusAwaitAck, request);
+        return operation.exchange(StatusAwaitAck, request) ? CommandResult::Acknowledged : CommandResult::Failed;
     const LinesCount before{InstrumentsTakenOut_, LinesDropped_};
+    const auto linesStayedUp = [&] {
+        return InstrumentsTakenOut_ == before.TakenOut && LinesDropped_ == before.Dropped;
+    };
     const int16_t retries = Retry_;
     for (int copy = 0;; ++copy) {
         if (!InstrumentConfirmed(operation, *serialNo, before, copy > 0)) {
             if (Cancel_ || TerminationSignals::Caught())
-                return false;
-            AddLog(QStringLiteral("<<< %1 not sent: the instrument in the cradle is not known to be the one it was "
-                                  "meant for >>>")
-                       .arg(request));
-            return std::nullopt;
+                return CommandResult::Failed;
+            if (copy > 0 && SerialNoReadSilent_ && linesStayedUp()) {
+                AddLog(QStringLiteral("<<< %1 not sent again: the instrument is silent with its modem lines up >>>")
+                           .arg(request));
+                return CommandResult::Silent;
+            }
+            AddLog(QStringLiteral("<<< %1 not sent: %2 >>>").arg(request, NotSentReason_));
+            return CommandResult::NotSent;
         }
         bool acknowledged = false;
+        const int32_t heard = ReceptionsHeard_;
         {
             const QScopedValueRollback single(Retry_, int16_t{0});
             acknowledged = operation.exchange(StatusAwaitAck, request);
         }
-        if (acknowledged || copy >= retries || Status_ == StatusCanceled)
-            return acknowledged;
+        if (acknowledged)
+            return CommandResult::Acknowledged;
+        if (Status_ == StatusCanceled)
+            return CommandResult::Failed;
+        if (copy >= retries)
+            return ReceptionsHeard_ == heard && linesStayedUp() ? CommandResult::Silent : CommandResult::Failed;
     }
 }
 
@@ -185,7 +206,7 @@ bool uclHvif::BodyDataClear(const std::optional<QString> &serialNo) {
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5556));
-    OperationOk_ = ExchangeWithInstrument(operation, QStringLiteral("XC,E,"), serialNo).value_or(false);
+    OperationOk_ = ExchangeWithInstrument(operation, QStringLiteral("XC,E,"), serialNo) == CommandResult::Acknowledged;
     // From here on the instrument erases: a poll that fails leaves the outcome unknown.
     ClearStarted_ = OperationOk_;
     if (OperationOk_) {
@@ -216,17 +237,17 @@ bool uclHvif::BodyDataClear(const std::optional<QString> &serialNo) {
 // that kept answering without accepting the command refused it and is still on: False, with the
 // link left as it is.
 bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
-    PowerOffRefused_ = PowerOffAcknowledged_ = false;
+    PowerOffRefused_ = PowerOffCarriedOut_ = false;
     Operation operation(*this, QStringLiteral("BodyPowerOff"));
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5506));
     const int32_t takenOutAtCommand = InstrumentsTakenOut_;
-    std::optional<bool> acknowledged = false;
+    CommandResult result = CommandResult::Failed;
     try {
-        acknowledged = ExchangeWithInstrument(operation, QStringLiteral("RO,W,"), serialNo);
+        result = ExchangeWithInstrument(operation, QStringLiteral("RO,W,"), serialNo);
         // The exchange failed on an answer it refused, not on the reply time-out.
-        PowerOffRefused_ = acknowledged == false && Status_ == StatusFailed && ReplySeen;
+        PowerOffRefused_ = result == CommandResult::Failed && Status_ == StatusFailed && ReplySeen;
     } catch (const std::exception &e) {
         AddLog(QStringLiteral("<<< RO,W, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
     }
@@ -234,13 +255,16 @@ bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
         AddLog(QStringLiteral("<<< RO,W, refused: the instrument stays on >>>"));
         return false;
     }
-    // Another instrument answers in the cradle: it is on and linked, and waits for its own run.
-    // Where none answers, the one meant may have switched off before answering.
-    if (!acknowledged && SerialNoRead_)
+    // The instrument in the cradle could not be confirmed to be the one meant: whoever it is stays
+    // on and linked, and waits for its own run.
+    if (result == CommandResult::NotSent)
         return false;
-    PowerOffAcknowledged_ = acknowledged == true;
-    AddLog(PowerOffAcknowledged_ ? QStringLiteral("<<< RO,W, acknowledged >>>")
-                                : QStringLiteral("<<< RO,W, not acknowledged >>>"));
+    PowerOffCarriedOut_ = result == CommandResult::Acknowledged || result == CommandResult::Silent;
+    AddLog(result == CommandResult::Acknowledged ? QStringLiteral("<<< RO,W, acknowledged >>>")
+           : result == CommandResult::Silent
+               ? QStringLiteral("<<< RO,W, acknowledgement not heard: the instrument went silent with its modem lines "
+                                "up, and is taken as switched off >>>")
+               : QStringLiteral("<<< RO,W, not acknowledged >>>"));
     // Lines the link saw down as the port closes and up at the reopen are an instrument put in.
     const bool linesAtClose = ModemLines() != 0;
     // An instrument taken out while the command went out and the next put in before the close

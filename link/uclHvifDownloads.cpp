@@ -72,6 +72,7 @@ bool uclHvif::DownloadBlocks(Collection *target, Collection *&slot, const QStrin
     slot = target;
     target->Clear();
     target->setFailLine(QString());
+    DownloadedBlocks_.clear();
     return AwaitDownload(operation, *target, StatusAwaitBlocks, request, progress);
 }
 

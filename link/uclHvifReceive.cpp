@@ -63,6 +63,7 @@ void uclHvif::LineError(int16_t event) {
 void uclHvif::ReceiveSerial() {
     emit StsTransmit();
     ReplySeen = true;
+    ++ReceptionsHeard_;
     const QByteArray bytes = mscComm->Input();
     LastReceiveTime = std::chrono::steady_clock::now();
     RxBuffer_ += NullToStr(bytes);
@@ -123,8 +124,9 @@ void uclHvif::FramingLoop(bool infrared) {
         const Verdict verdict = ParseReply(frame);
         if (verdict == Verdict::Dropped)
             continue;  // no answer to what waits: nothing is sent, no retry counted, the wait goes on
+        LastAnswerBusy_ = verdict == Verdict::Busy;
         if (Blocks_)
-            Blocks_->LastAnswerBusy = verdict == Verdict::Busy;
+            Blocks_->LastAnswerBusy = LastAnswerBusy_;
         if (verdict == Verdict::OutOfSequence) {
             Status_ = StatusFailed;
         } else if (verdict == Verdict::AskedAgain) {
@@ -196,6 +198,7 @@ void uclHvif::ZelIrDA1_Notify() {
         switch (status) {
         case IrdaPort::DataReceived:
             ReplySeen = true;
+            ++ReceptionsHeard_;
             RxBuffer_ += ZelIrDA1->ReceivedData();
             LastReceiveTime = std::chrono::steady_clock::now();
             if (Cancel_) {

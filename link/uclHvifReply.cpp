@@ -88,6 +88,7 @@ uclHvif::Verdict uclHvif::ParseReply(const QString &frame) {
                 Blocks_->Count = envelope->Count;
                 Blocks_->Kept = envelope->Number;
             }
+            DownloadedBlocks_ << reply.Fields.join(u',');
         }
         return Verdict::Accepted;
     } catch (const std::exception &) {

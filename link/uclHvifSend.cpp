@@ -67,6 +67,7 @@ void uclHvif::DataSend(const QString &datas, bool initFlag) {
     mscComm->Output(datas.toLatin1());
     emit StsTransmit();
     ReplySeen = false;
+    LastAnswerBusy_ = false;
     LastFrame_ = datas;
     CountBlockDownloadFrame(datas, true);
     ReplyTimer_ = TimeoutTicks_;

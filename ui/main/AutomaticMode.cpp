@@ -174,7 +174,7 @@ void AutomaticMode::RunAutomaticMode() {
     if (outcome && controls_.chkAutoLoad[1]->isChecked()) {
         WaitTwoSeconds();
         if (upload_.Canceled() || Abandoned() || InstrumentGone() || !SameInstrument() ||
-            UnknownInCradle(QStringLiteral("erased")))
+            LinesWentDown(QStringLiteral("erased")))
             outcome = false;
         else
             outcome = Guarded([this] { return ClearLogger(); }, noteError);
@@ -218,8 +218,8 @@ bool AutomaticMode::ClearLogger() {
     // The pane says what the clear returned, whether or not the instrument answered.
     const bool cleared = transfers_.ClearLogger(serialNo_);
     link_.AddLog(LoadMessage(cleared ? ClearFinishedSerial : ClearFailedSerial));
-    if (!cleared)
-        AnotherAnswered();
+    if (!cleared && !AnotherAnswered())
+        SayNotSent(QStringLiteral("erase"));
     return cleared;
 }
 
@@ -230,7 +230,7 @@ bool AutomaticMode::PowerOff() {
     // A Cancel does not spare the power-off, which clears it anyway: nor its identity read.
     link_.setCancel(false);
     if (serialNo_) {
-        if (!SameInstrument() || UnknownInCradle(QStringLiteral("switched off")))
+        if (!SameInstrument() || LinesWentDown(QStringLiteral("switched off")))
             return false;
     } else if (link_.ReadSerialNo()) {
         // The run's instrument never answered its identity read: one that answers now is left on,
@@ -240,16 +240,25 @@ bool AutomaticMode::PowerOff() {
     }
     if (transfers_.PowerOffAndReset(serialNo_)) {
         linesReturned_ = false;  // the reopen found what the cradle holds
-        if (link_.PowerOffAcknowledged())
+        if (link_.PowerOffCarriedOut())
             return true;
         InstrumentGone();  // says so when the instrument was taken out before the command went again
-        // Silence may be an instrument that switched off before it answered, or one that refused
-        // and was taken out before the command went again: the run cannot say it is off.
+        // It refused, stayed busy, or was taken out before it answered: the run cannot say it is off.
         const QString text = QStringLiteral("The instrument did not acknowledge the power off: it may still be on.");
         SayFailure(text);
         return false;
     }
-    AnotherAnswered();
+    if (AnotherAnswered())
+        return false;
+    // The link held the command back as every line went down. An instrument taken out is said so;
+    // otherwise who answers, once the lines are up, tells another put in from the one bouncing or
+    // one of the same serial number, which is left to a run of its own all the same.
+    if (link_.LinesDropped() != droppedAtStart_) {
+        if (!InstrumentGone() && (link_.LinesDownUnsettled() || SameInstrument()))
+            LinesWentDown(QStringLiteral("switched off"));
+    } else {
+        SayNotSent(QStringLiteral("power off"));
+    }
     return false;
 }
 
@@ -280,6 +289,8 @@ bool AutomaticMode::InstrumentGone() {
                                  ? QStringLiteral("The instrument was taken out during the automatic run: the run stopped there.")
                              : stop_ == Stop::AnotherAnswers
                                  ? QStringLiteral("Another instrument answers in the cradle: the run stopped there.")
+                             : stop_ == Stop::Busy
+                                 ? QStringLiteral("The instrument stayed busy at its identity read: the run stopped there.")
                                  : QStringLiteral("The instrument did not answer its identity read: the run stopped there.");
         SayFailure(text);
     }
@@ -291,21 +302,31 @@ void AutomaticMode::StopFor(bool anotherAnswers) {
     if (link_.LinesDropped() != droppedAtStart_ || link_.InstrumentsTakenOut() != takenOutAtStart_)
         stop_ = Stop::TakenOut;
     else
-        stop_ = anotherAnswers ? Stop::AnotherAnswers : Stop::NoAnswer;
+        stop_ = anotherAnswers ? Stop::AnotherAnswers : link_.SerialNoReadBusy() ? Stop::Busy : Stop::NoAnswer;
     anotherInCradle_ = anotherAnswers;
+    // The run did not end its instrument's turn: whoever answers when the lines come back gets a
+    // run, whatever its serial number.
+    downloaded_.reset();
     InstrumentGone();
 }
 
-bool AutomaticMode::UnknownInCradle(const QString &step) {
-    if (!serialNo_ || !uclHvif::IsBlankSerial(*serialNo_) || link_.LinesDropped() == droppedAtStart_)
+bool AutomaticMode::LinesWentDown(const QString &step) {
+    if (!serialNo_ || link_.LinesDropped() == droppedAtStart_)
         return false;
-    const QString text = QStringLiteral("The instrument's serial number is blank and its modem lines went down during "
-                                        "the run: another may be in the cradle, so it was not %1.")
+    const QString text = QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
+                                        "another, even one of the same serial number, so it was not %1.")
                              .arg(step);
     SayFailure(text);
-    // Whoever is in the cradle now gets a run of its own, which downloads it before any erase.
+    // Whoever is in the cradle now gets a run of its own, which downloads it before any erase; so
+    // do lines that come back later, whatever serial number answers.
     anotherInCradle_ = !link_.LinesDownUnsettled();
+    downloaded_.reset();
     return true;
+}
+
+void AutomaticMode::SayNotSent(const QString &command) {
+    if (const QString &why = link_.NotSentReason(); !why.isEmpty())
+        SayFailure(QStringLiteral("The %1 was not sent: %2.").arg(command, why));
 }
 
 void AutomaticMode::SayFailure(const QString &text) {
@@ -322,12 +343,11 @@ void AutomaticMode::NoteError(const QString &what) {
 bool AutomaticMode::SameInstrument() {
     // What the read finds stands for every return of the lines before it.
     linesReturned_ = false;
-    const int32_t dropped = link_.LinesDropped();
     const std::optional<QString> serial = link_.ReadSerialNo();
     if (!serialNo_) {
-        // The run's instrument is the one that answers now: the contacts' bounce as it was put in
-        // is no hand at the cradle.
-        droppedAtStart_ = dropped;
+        // The run's instrument is the one that answers now: the contacts' bounce as it was put in,
+        // before that answer, is no hand at the cradle. Every download is read after it.
+        droppedAtStart_ = link_.LinesDropped();
         serialNo_ = serial;
         return serial.has_value();
     }

@@ -34,8 +34,10 @@ struct AutomaticModeControls {
 // however briefly, is read again. Each request of the erase and the power-off goes out only right
 // after the instrument answered with it, with no line down since. Where another answers, the run
 // stops there and that one gets a run of its own; so does one whose lines came back while no run
-// held the link, unless it is the instrument the last run downloaded. A blank serial number tells
-// no instrument from another: such a run erases and switches off only while no line went down.
+// held the link, unless it is the instrument the last run downloaded. Two instruments can carry
+// one serial number (a blank one, or one written twice): once every line went down after the
+// run's first identity read, the run neither erases nor switches off, and the instrument then in
+// the cradle gets a run of its own, which downloads it first.
 class AutomaticMode : public QObject {
 public:
     // `tickCount` is the window's count of 100 ms timer ticks, which the waits of a run watch;
@@ -83,9 +85,12 @@ private:
     // The run stops on an identity read that another instrument answered, or none did: said as
     // the instrument taken out when the lines went all down since the run began.
     void StopFor(bool anotherAnswers);
-    // The run's instrument answered with a blank serial number, which tells it from no other, and
-    // its lines went all down since the run began: the `step` ("erased") is left out, saying so.
-    bool UnknownInCradle(const QString &step);
+    // Every line went down since the run's first identity read: the `step` ("erased") is left out,
+    // saying so, as no answer tells the instrument in the cradle from another of the same serial
+    // number.
+    bool LinesWentDown(const QString &step);
+    // The erase or power off (`command`) was not sent: the link's reason, said as a failure.
+    void SayNotSent(const QString &command);
     // The instrument in the cradle answers the identity read with the run's serial number; the
     // first read of a run gives it. Another answering is left to a run of its own.
     bool SameInstrument();
@@ -117,7 +122,7 @@ private:
     bool runError_ = false;  // the running run met an error
     int32_t takenOutAtStart_ = 0;  // the link's count of instruments taken out when the run began
     int32_t droppedAtStart_ = 0;   // the link's count of every line down when the run began
-    enum class Stop { None, TakenOut, AnotherAnswers, NoAnswer };
+    enum class Stop { None, TakenOut, AnotherAnswers, NoAnswer, Busy };
     Stop stop_ = Stop::None;  // why the run stopped at an identity read or a removal
     bool goneNoted_ = false;
 };

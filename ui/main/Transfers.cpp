@@ -166,22 +166,40 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
     const QElapsedTimer started = OpenSequence(texts);
 
     bool ok = false;
+    // The blocks of the last reading found the run's whose log names another serial number: a
+    // second reading that gives the same proves it the instrument's own, recorded under a serial
+    // number it carried before.
+    QStringList provenBlocks;
     for (int reading = 1;; ++reading) {
         const int32_t dropped = link_.LinesDropped();
         ok = (link_.*fetch)(&collection);
         if (!ok)
             break;
         bool another = false;
-        const QString notTheRuns = NotTheRunsDownload(dropped, another, [&collection] {
-            QStringList serials;
-            for (int32_t i = 1; i <= collection.Count(); ++i)
-                serials << collection.Item(i)->GasBaseInfo(4).toString();
-            return serials;
-        });
+        QString notTheRuns = NotTheRunsDownload(dropped, another);
+        if (notTheRuns.isEmpty() && sameInstrument_) {
+            const QString runs = RunsSerialNo();
+            QString other;
+            for (int32_t i = 1; i <= collection.Count() && other.isEmpty(); ++i) {
+                if (const QString serial = collection.Item(i)->GasBaseInfo(4).toString(); !SameSerialNo(serial, runs))
+                    other = serial;
+            }
+            if (!other.isEmpty() && link_.DownloadedBlocks() == provenBlocks) {
+                link_.AddLog(QStringLiteral("<<< The log of serial number %1 read twice alike: it is the instrument's own, "
+                                            "stored under %1 >>>")
+                                 .arg(other));
+            } else if (!other.isEmpty()) {
+                provenBlocks = link_.DownloadedBlocks();
+                notTheRuns = QStringLiteral("it holds a log of serial number %1, not %2: a second reading alike "
+                                            "proves it the instrument's own")
+                                 .arg(other, runs);
+            }
+        }
         if (notTheRuns.isEmpty())
             break;
         if (another || !ReadAgain(notTheRuns, reading)) {
             ok = false;
+            SayNotStored(notTheRuns);
             collection.setFailLine(QStringLiteral("Not stored: ") + notTheRuns);
             break;
         }
@@ -226,18 +244,27 @@ bool Transfers::DownloadInstrument() {
         QString notTheRuns;
         bool another = false;
         bool asked = false;
+        // The record is stored under the serial number it holds, which must be the run's.
+        const auto check = [&] {
+            notTheRuns = NotTheRunsDownload(dropped, another);
+            if (notTheRuns.isEmpty() && sameInstrument_ && !SameSerialNo(instrument.SerialNo(), RunsSerialNo())) {
+                notTheRuns = QStringLiteral("the instrument read answered serial number %1, not the instrument's %2")
+                                 .arg(instrument.SerialNo(), RunsSerialNo());
+            }
+        };
         historyRead_ = ReadCalibrationHistory(link_, connected_, collections_.Histories, [&] {
             asked = true;
-            notTheRuns = NotTheRunsDownload(dropped, another);
+            check();
             return notTheRuns.isEmpty();
         });
         // Without a latest calibration nothing was stored, but the record read must still be the
         // run's instrument's.
         if (!asked)
-            notTheRuns = NotTheRunsDownload(dropped, another);
+            check();
         if (notTheRuns.isEmpty())
             break;
         if (another || !ReadAgain(notTheRuns, reading)) {
+            SayNotStored(notTheRuns);
             ReportFailure(texts, QStringLiteral("Not stored: ") + notTheRuns, ElapsedText(started));
             return false;
         }
@@ -273,8 +300,7 @@ bool Transfers::DownloadPowerEvents() {
     return RunLogSequence(kPowerEventTexts, collections_.PowerEvents, &uclHvif::GetPowerEvent);
 }
 
-QString Transfers::NotTheRunsDownload(int32_t dropped, bool &anotherInCradle,
-                                      const std::function<QStringList()> &logSerials) const {
+QString Transfers::NotTheRunsDownload(int32_t dropped, bool &anotherInCradle) const {
     anotherInCradle = false;
     if (!sameInstrument_)
         return {};
@@ -285,14 +311,13 @@ QString Transfers::NotTheRunsDownload(int32_t dropped, bool &anotherInCradle,
     }
     if (linesDropped)
         return QStringLiteral("every modem line went down while it was read");
-    const QString own = connected_->SerialNo();
-    if (logSerials && !uclHvif::IsBlankSerial(own)) {
-        for (const QString &serial : logSerials()) {
-            if (!uclHvif::IsBlankSerial(serial) && serial != own)
-                return QStringLiteral("it holds a log of serial number %1, not of the instrument's %2").arg(serial, own);
-        }
-    }
     return {};
+}
+
+QString Transfers::RunsSerialNo() const { return link_.SerialNoRead().value_or(QString()); }
+
+bool Transfers::SameSerialNo(const QString &a, const QString &b) {
+    return a == b || (uclHvif::IsBlankSerial(a) && uclHvif::IsBlankSerial(b));
 }
 
 bool Transfers::ReadAgain(const QString &why, int reading) {
@@ -301,8 +326,14 @@ bool Transfers::ReadAgain(const QString &why, int reading) {
     constexpr int kReadings = 3;
     if (reading >= kReadings)
         return false;
-    link_.AddLog(QStringLiteral("<<< Not stored: %1. It is read again >>>").arg(why));
+    const QString text = QStringLiteral("Not stored: %1. It is read again.").arg(why);
+    pane_.AppendLogLine(text, LogColor::Failure);
+    link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
     return true;
+}
+
+void Transfers::SayNotStored(const QString &why) {
+    pane_.AppendLogLine(QStringLiteral("Not stored: %1.").arg(why), LogColor::Failure);
 }
 
 void Transfers::LogAnalogValues() {

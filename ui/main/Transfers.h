@@ -120,14 +120,20 @@ private:
     bool SameInstrument() const { return !sameInstrument_ || sameInstrument_(); }
     // While a run checks its instrument: why what was read since the link counted `dropped` drops
     // of every line is not the run's instrument's download, or empty when it is. The identity
-    // read must find the run's instrument (`anotherInCradle` when it does not), no line may have
-    // gone all down meanwhile (another may have answered part of it), and every serial number the
-    // downloaded logs carry (`logSerials`) must be the instrument's, where both are known.
-    QString NotTheRunsDownload(int32_t dropped, bool &anotherInCradle,
-                               const std::function<QStringList()> &logSerials = {}) const;
-    // Whether a download that was not the run's for `why` is read again (said in the serial log):
-    // not after its last reading.
+    // read must find the run's instrument (`anotherInCradle` when it does not), and no line may
+    // have gone all down meanwhile (another may have answered part of it). What was read must also
+    // carry the run's serial number: the instrument record always, a log unless two readings alike
+    // prove it the instrument's own.
+    QString NotTheRunsDownload(int32_t dropped, bool &anotherInCradle) const;
+    // The serial number the run's instrument has just answered.
+    QString RunsSerialNo() const;
+    // Two serial numbers name one instrument; blank ones are all alike.
+    static bool SameSerialNo(const QString &a, const QString &b);
+    // Whether a download that was not the run's for `why` is read again (said in red in the pane
+    // and in the serial log): not after its last reading.
     bool ReadAgain(const QString &why, int reading);
+    // A download is left unstored for `why`: said in red in the pane.
+    void SayNotStored(const QString &why);
     void CloseSequence(const QString &closingText);
     void LogAnalogValues();
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -27,22 +28,28 @@ using testsupport::MatchingPrefixes;
 using testsupport::PtyPeer;
 using testsupport::SerialLogLines;
 
-// Instrument k (1 to 3): its own identity and logs of its own dates; its serial number blank
-// when told.
-QString InstrumentText(int k, bool blankSerial = false) {
+const QString kBlankSerial = QStringLiteral("\" \"");
+
+// Instrument k (1 to 3): its own identity and logs of its own dates. Its serial number is SN000k
+// unless told (kBlankSerial for a blank one); its trend logs carry the serial number they were
+// recorded under, the instrument's own unless told.
+QString InstrumentText(int k, const QString &serial = {}, const QString &trendsRecordedUnder = {}) {
+    const QString own = serial.isEmpty() ? QStringLiteral("SN000%1").arg(k) : serial;
+    const QString recordedUnder =
+        trendsRecordedUnder.isEmpty() ? QString() : QStringLiteral("  identity USER0%1 ST-%1 %2\n").arg(k).arg(trendsRecordedUnder);
     return QStringLiteral(R"(user USER0%1
 station ST-%1
 serial %2
 clock 2024-01-01 12:00:00 stopped
 gas 0 CH4 100 1 %LEL
 interval-trend 1
-  start 2024-03-0%1 08:00:00
+%3  start 2024-03-0%1 08:00:00
   every 60
   sample 0 20.%1 - -
   sample 1 20.8 - -
 end
 alarm-trend 1
-  start 2024-03-1%1 10:00:00
+%3  start 2024-03-1%1 10:00:00
   every 10
   sample 5 20.%1 - -
 end
@@ -52,7 +59,7 @@ alarm-event 1
 end
 )")
         .arg(k)
-        .arg(blankSerial ? QStringLiteral("\" \"") : QStringLiteral("SN000%1").arg(k));
+        .arg(own, recordedUnder);
 }
 
 // How the cradle's contacts make the lines as an instrument is put in.
@@ -157,14 +164,20 @@ protected:
         }
     }
 
-    // Instrument k into the cradle, its lines made as the case's contacts make them.
-    void putIn(int k, bool blankSerial = false) {
+    // Instrument k, described by `text`, is the one that answers; no modem line moves.
+    void answeringInstead(int k, const QString &text) {
         sim::Memory memory = sim::Memory::standard();
         QString error;
-        ASSERT_TRUE(sim::readDescription(InstrumentText(k, blankSerial), memory, &error)) << error.toStdString();
+        ASSERT_TRUE(sim::readDescription(text, memory, &error)) << error.toStdString();
         instrument->memory() = memory;
         sim.clearFaults();
         inCradle = k;
+    }
+
+    // Instrument k into the cradle, its lines made as the case's contacts make them.
+    void putIn(int k, const QString &serial = {}) { putInDescribed(k, InstrumentText(k, serial)); }
+    void putInDescribed(int k, const QString &text) {
+        answeringInstead(k, text);
         using sim::Simulator;
         switch (rise) {
         case Rise::Together: sim.setModemLines(Simulator::AllLines); break;
@@ -174,6 +187,10 @@ protected:
             QTimer::singleShot(300, &sim, [this] { sim.setModemLines(Simulator::AllLines); });
             break;
         case Rise::Bouncing:
+            // Before its first answer, which tells the run's instrument: a bounce after it leaves
+            // the instrument to a run of its own, as another of the same serial number may be in.
+            sim.setSlowDelay(300);
+            sim.setFault(sim::Fault::Slow, 1, "IN,R");
             sim.setModemLines(Simulator::AllLines);
             QTimer::singleShot(80, &sim, [this] { sim.setModemLines(0); });
             QTimer::singleShot(160, &sim, [this] { sim.setModemLines(Simulator::AllLines); });
@@ -520,12 +537,19 @@ TEST_P(QuickSwap, EachInstrumentIsDownloadedOnceAndClearedAndSwitchedOffOnlyByIt
         }
     }
     EXPECT_FALSE(sim.poweredOn()) << "the last instrument was not switched off";
-    EXPECT_EQ(SerialLogLines().count(QStringLiteral("<<< %1 >>>").arg(takenOut)),
+    // Why instrument 2's run stopped: taken out; or, where its last identity read was answered as
+    // the lines went down, lines that went down, which tell no instrument from another.
+    const QString stopped =
+        c.at == SwapAt::LateReadBeforePowerOff
+            ? QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be another, "
+                             "even one of the same serial number, so it was not switched off.")
+            : takenOut;
+    EXPECT_EQ(SerialLogLines().count(QStringLiteral("<<< %1 >>>").arg(stopped)),
               c.at == SwapAt::AfterRefusedPowerOff ? 0 : 1);
     // Instrument 2's run says in red why it stopped, and ends in red.
     const QColor red(255, 0, 0);
     if (c.at != SwapAt::AfterRefusedPowerOff) {
-        EXPECT_NE(std::ranges::find(secondRunPane, PaneLine{takenOut, red}), secondRunPane.end());
+        EXPECT_NE(std::ranges::find(secondRunPane, PaneLine{stopped, red}), secondRunPane.end());
     }
     EXPECT_NE(std::ranges::find(secondRunPane, PaneLine{LoadMessage(5411).chopped(2), red}), secondRunPane.end());
     EXPECT_EQ(std::ranges::find(secondRunPane, PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}),
@@ -617,6 +641,8 @@ struct IdentityFaultCase {
     sim::Fault fault;
     int times;
     int after;  // the identity reads answered before it
+    // The instrument comes on again soon after its power-off, so that it answers the reopen.
+    bool comesOnAgain = false;
 };
 
 void PrintTo(const IdentityFaultCase &c, std::ostream *os) { *os << c.name; }
@@ -626,12 +652,14 @@ void PrintTo(const IdentityFaultCase &c, std::ostream *os) { *os << c.name; }
 class IdentityReadFaults : public StationCradleTest, public testing::WithParamInterface<IdentityFaultCase> {};
 
 // A busy answer is asked again and is no serial number: the run goes on with its instrument and
-// ends green, with nothing stored under a serial number "*". Every try of a read unanswered while
-// the lines never moved stops the run, which says that the instrument did not answer, not that it
+// ends green, with nothing stored under a serial number "*". Every try of a read unanswered, or
+// answered busy, while the lines never moved stops the run, which says so, not that the instrument
 // was taken out; it neither erases nor switches off an instrument it cannot name.
 TEST_P(IdentityReadFaults, ABusyAnswerIsAskedAgainAndNoAnswerIsSaidAsSuch) {
     const IdentityFaultCase &c = GetParam();
     sim.setFault(c.fault, c.times, "IN,R", c.after);
+    if (c.comesOnAgain)
+        sim.setPowerOnDelay(300);
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
     Wait(1500);  // a run that should not start has had its time to
@@ -646,14 +674,17 @@ TEST_P(IdentityReadFaults, ABusyAnswerIsAskedAgainAndNoAnswerIsSaidAsSuch) {
     const QString takenOut =
         QStringLiteral("The instrument was taken out during the automatic run: the run stopped there.");
     EXPECT_FALSE(PaneSaysInRed(takenOut));
-    if (c.fault == sim::Fault::Busy) {
+    // The link reads once more after a busy answer: two make every try of a read.
+    if (c.fault == sim::Fault::Busy && c.times == 1) {
         EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1})) << "the run's logs, whole, under its serial number";
         EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
         EXPECT_EQ(sent.count(QStringLiteral("RO,W,")), 1);
         EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
     } else {
         EXPECT_TRUE(PaneSaysInRed(
-            QStringLiteral("The instrument did not answer its identity read: the run stopped there.")));
+            c.fault == sim::Fault::Busy
+                ? QStringLiteral("The instrument stayed busy at its identity read: the run stopped there.")
+                : QStringLiteral("The instrument did not answer its identity read: the run stopped there.")));
         EXPECT_FALSE(sent.contains(QStringLiteral("XC,E,")));
         EXPECT_FALSE(sent.contains(QStringLiteral("RO,W,")));
         EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5411).chopped(2), QColor(255, 0, 0)}));
@@ -671,17 +702,39 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentityFaultCase{"BusyAfterTheTroubleEvents", sim::Fault::Busy, 1, 6},
                     IdentityFaultCase{"BusyBeforeTheClear", sim::Fault::Busy, 1, 7},
                     IdentityFaultCase{"BusyBeforeThePowerOff", sim::Fault::Busy, 1, 8},
-                    IdentityFaultCase{"BusyAtTheReopen", sim::Fault::Busy, 1, 9},
+                    IdentityFaultCase{"BusyAtTheReopen", sim::Fault::Busy, 1, 9, true},
                     IdentityFaultCase{"UnansweredAfterTheIntervalTrend", sim::Fault::Silence, 2, 3},
+                    IdentityFaultCase{"BusyToTheEndAfterTheIntervalTrend", sim::Fault::Busy, 2, 3},
                     IdentityFaultCase{"UnansweredBeforeTheClear", sim::Fault::Silence, 2, 7}),
     [](const testing::TestParamInfo<IdentityFaultCase> &info) { return std::string(info.param.name); });
 
-// Instrument 2 goes at its alarm-trend request and instrument 3 comes 100 ms later, in time to
-// answer the request sent again; 3 goes as soon as it has answered and 2 comes back 100 ms after
-// that, in time for the identity read after the download. What 3 answered is not 2's download: 2's
-// alarm trend is read again from 2 before anything of it is stored, 3's is never stored, and 2 is
-// erased and switched off only once its own logs are all in.
-TEST_F(StationCradleTest, ALogReadFromAnotherInstrumentIsNotTheRunsDownload) {
+namespace {
+
+// How a log of instrument 3 reaches instrument 2's alarm-trend download.
+enum class ForeignLog {
+    // 2 goes at its alarm-trend request and 3, of the same serial number, comes 100 ms later, in
+    // time to answer the request sent again; 3 goes as soon as it has answered and 2 comes back
+    // 100 ms after that, in time for the identity read after the download. Only the lines tell.
+    WhileEveryLineWasDown,
+    // 3, of its own serial number, answers the request in 2's place and 2 answers again right
+    // after, with no line moving: only the serial number the log's head carries tells.
+    UnderAnotherSerialNumber,
+};
+
+void PrintTo(ForeignLog c, std::ostream *os) {
+    *os << (c == ForeignLog::WhileEveryLineWasDown ? "WhileEveryLineWasDown" : "UnderAnotherSerialNumber");
+}
+
+}  // namespace
+
+class LogOfAnotherInstrument : public StationCradleTest, public testing::WithParamInterface<ForeignLog> {};
+
+// What 3 answered is not 2's download: 2's alarm trend is read again from 2 before anything of it
+// is stored, 3's is never stored, and 2 is erased and switched off only once its own logs are all
+// in (after lines that went down, by a run of its own).
+TEST_P(LogOfAnotherInstrument, IsNeverStoredAsTheRunsDownload) {
+    const bool linesDown = GetParam() == ForeignLog::WhileEveryLineWasDown;
+    const QString thirdSerial = linesDown ? QStringLiteral("SN0002") : QString();
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
     takeOutAndWaitTillSeen();
@@ -693,8 +746,14 @@ TEST_F(StationCradleTest, ALogReadFromAnotherInstrumentIsNotTheRunsDownload) {
             return;
         if (inCradle == 2 && !swapped) {
             swapped = true;
-            takeOut();
-            QTimer::singleShot(100, &scope, [this] { putIn(3); });
+            if (linesDown) {
+                takeOut();
+                QTimer::singleShot(100, &scope, [&] { putIn(3, thirdSerial); });
+            } else {
+                answeringInstead(3, InstrumentText(3));  // before the simulator answers
+                answered = true;
+                QTimer::singleShot(0, &scope, [this] { answeringInstead(2, InstrumentText(2)); });
+            }
         } else if (inCradle == 3 && !answered) {
             answered = true;
             // Once its answer is out: the simulator answers right after this notification.
@@ -705,11 +764,12 @@ TEST_F(StationCradleTest, ALogReadFromAnotherInstrumentIsNotTheRunsDownload) {
         }
     });
     putIn(2);
-    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 2; }, 90000));
+    const int runs = linesDown ? 3 : 2;
+    ASSERT_TRUE(PtyPeer::waitFor([runs] { return RunsEnded() >= runs; }, 90000));
     Wait(1500);
 
     ASSERT_TRUE(answered) << "instrument 3 never answered the alarm-trend request";
-    EXPECT_EQ(RunsStarted(), 2);
+    EXPECT_EQ(RunsStarted(), runs);
     EXPECT_EQ(requests[0].filter(QStringLiteral("IN,R,")), requests[0]) << "only identity reads in an empty cradle";
     for (const char *end : {"XC,E,", "RO,W,"})
         EXPECT_FALSE(requests[3].contains(QLatin1String(end))) << end;
@@ -719,42 +779,208 @@ TEST_F(StationCradleTest, ALogReadFromAnotherInstrumentIsNotTheRunsDownload) {
     EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1, 2}));
 }
 
-// Two instruments whose serial numbers are blank cannot be told apart by their answers: instrument
-// 3 swapped in for 2 in the wait before the erase is neither erased nor switched off by 2's run,
-// which says why in red, and gets a run of its own that downloads it first.
-TEST_F(StationCradleTest, AnInstrumentWithABlankSerialIsErasedOnlyWhileTheLinesStayedUp) {
+INSTANTIATE_TEST_SUITE_P(Reads, LogOfAnotherInstrument,
+                         testing::Values(ForeignLog::WhileEveryLineWasDown, ForeignLog::UnderAnotherSerialNumber),
+                         [](const testing::TestParamInfo<ForeignLog> &info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
+
+namespace {
+
+// Instrument 3, of the same serial number as instrument 2 (or 2 itself, its contacts bouncing),
+// comes into the cradle 300 ms after 2 went, at a moment of 2's run: `delayMs` after 2 received
+// `request`.
+struct SharedSerialCase {
+    const char *name;
+    const char *request;
+    int delayMs;
+    QString serial;        // the serial number 2 and 3 share
+    bool bounce = false;   // 2 itself, its lines all down for a moment
+};
+
+void PrintTo(const SharedSerialCase &c, std::ostream *os) { *os << c.name; }
+
+}  // namespace
+
+class SharedSerial : public StationCradleTest, public testing::WithParamInterface<SharedSerialCase> {};
+
+// No answer tells two instruments of one serial number apart once every line went down: 2's run
+// neither erases nor switches off the one then in the cradle, says why in red, and leaves it to a
+// run of its own, which downloads it whole before its erase and power-off. Logs stored already are
+// not stored twice.
+TEST_P(SharedSerial, TheInstrumentInTheCradleIsDownloadedBeforeItIsErasedOrSwitchedOff) {
+    const SharedSerialCase &c = GetParam();
+    const int newcomer = c.bounce ? 2 : 3;
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
     takeOutAndWaitTillSeen();
     QObject scope;
     bool swapped = false;
     QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
-        if (swapped || inCradle != 2 || !raw.contains("TV,R,"))
+        if (swapped || inCradle != 2 || !raw.contains(c.request))
             return;
         swapped = true;
-        QTimer::singleShot(400, &scope, [this, &scope] {
-            takeOut();
-            QTimer::singleShot(300, &scope, [this] { putIn(3, true); });
-        });
+        const auto swap = [&] {
+            if (c.bounce) {
+                sim.setModemLines(0);
+                QTimer::singleShot(300, &scope, [this] { sim.setModemLines(sim::Simulator::AllLines); });
+            } else {
+                takeOut();
+                QTimer::singleShot(300, &scope, [&] { putIn(3, c.serial); });
+            }
+        };
+        if (c.delayMs == 0)
+            swap();
+        else
+            QTimer::singleShot(c.delayMs, &scope, swap);
     });
-    putIn(2, true);
-    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000)) << "instrument 3 had no run";
-    Wait(1500);
+    // 2's run as the pane shows it when the newcomer's own run begins.
+    std::vector<PaneLine> pane;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (pane.empty() && RunsStarted() == 3 && raw.contains("VP,R,"))
+            pane = PaneLines(window->transferLog());
+    });
+    putIn(2, c.serial);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000)) << "the newcomer had no run of its own";
+    Wait(1500);  // a run that should not start has had its time to
 
     EXPECT_EQ(RunsStarted(), 3);
-    EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
-    EXPECT_FALSE(requests[2].contains(QStringLiteral("XC,E,")));
-    const QStringList &third = requests[3];
-    SCOPED_TRACE(third.join(u' ').toStdString());
-    EXPECT_EQ(third.count(QStringLiteral("XC,E,")), 1);
-    EXPECT_GT(third.indexOf(QStringLiteral("XC,E,")), third.indexOf(QStringLiteral("TV,R,")));
-    EXPECT_GT(third.indexOf(QStringLiteral("RO,W,")), third.indexOf(QStringLiteral("TV,R,")));
-    // Said in red in the pane, which the third run's power-off has emptied since, and in the serial log.
-    EXPECT_TRUE(SerialLogLines().contains(
-        QStringLiteral("<<< The instrument's serial number is blank and its modem lines went down during the run: "
-                       "another may be in the cradle, so it was not erased. >>>")));
     EXPECT_EQ(dialogs.sequence(), QStringList{});
+    EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
+    const bool erasedBefore = QByteArray(c.request) == "XC,C,";
+    const QString why = QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
+                                       "another, even one of the same serial number, so it was not %1.")
+                            .arg(erasedBefore ? QStringLiteral("switched off") : QStringLiteral("erased"));
+    EXPECT_NE(std::ranges::find(pane, PaneLine{why, QColor(255, 0, 0)}), pane.end()) << "said in red";
+    const QStringList &sent = requests[newcomer];
+    SCOPED_TRACE(sent.join(u' ').toStdString());
+    EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), c.bounce && erasedBefore ? 2 : 1);
+    EXPECT_EQ(sent.count(QStringLiteral("RO,W,")), 1);
+    // Its own run reads every log before the erase and the power-off.
+    const qsizetype ownRun = sent.lastIndexOf(QStringLiteral("VP,R,"));
+    for (const char *download : {"DR,R,", "DJ,R,", "VE,R,", "TV,R,"}) {
+        EXPECT_GT(sent.lastIndexOf(QLatin1String(download)), ownRun) << download;
+        EXPECT_GT(sent.lastIndexOf(QStringLiteral("XC,E,")), sent.lastIndexOf(QLatin1String(download))) << download;
+    }
+    EXPECT_GT(sent.indexOf(QStringLiteral("RO,W,")), sent.lastIndexOf(QStringLiteral("XC,E,")));
+    if (c.bounce) {
+        EXPECT_EQ(sent.count(QStringLiteral("DR,R,")), 2) << "one download of nothing new, no more";
+        EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1, 2}));
+    } else {
+        EXPECT_FALSE(requests[2].contains(QStringLiteral("RO,W,")));
+        EXPECT_EQ(requests[2].count(QStringLiteral("XC,E,")), erasedBefore ? 1 : 0);
+        // The newcomer's trends are stored, once.
+        const std::vector<DatabaseRow> trends = e2e::rows(
+            QStringLiteral("Select Names, Count(*) As N From Log_Head Where Names In ('iv03080000', 'al13100000') "
+                           "Group By Names"));
+        ASSERT_EQ(trends.size(), 2u);
+        for (const DatabaseRow &row : trends)
+            EXPECT_EQ(row.value(QStringLiteral("N")).toInt(), 1) << row.value(QStringLiteral("Names")).toString().toStdString();
+    }
+    EXPECT_TRUE(e2e::rows(QStringLiteral("Select Names From Log_Head Group By Names, Dates, UserID, StationID, "
+                                         "SerialNo, Types Having Count(*) > 1"))
+                    .empty())
+        << "a log stored twice";
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cradle, SharedSerial,
+    testing::Values(SharedSerialCase{"BlankBeforeTheClear", "TV,R,", 400, kBlankSerial},
+                    SharedSerialCase{"BeforeTheClear", "TV,R,", 400, QStringLiteral("SN0002")},
+                    SharedSerialCase{"BeforeThePowerOff", "XC,C,", 400, QStringLiteral("SN0002")},
+                    SharedSerialCase{"AtTheEventsRead", "VE,R,", 0, QStringLiteral("SN0002")},
+                    SharedSerialCase{"AtTheIntervalTrend", "DR,R,", 0, QStringLiteral("SN0002")},
+                    SharedSerialCase{"TheSameOneBouncingBeforeTheClear", "TV,R,", 400, QString(), true},
+                    SharedSerialCase{"TheSameOneBouncingBeforeThePowerOff", "XC,C,", 400, QString(), true}),
+    [](const testing::TestParamInfo<SharedSerialCase> &info) { return std::string(info.param.name); });
+
+// An instrument whose trends were recorded under another serial number than the one it answers
+// now (its serial number written later, or set only after they began): a second reading alike
+// proves each its own, and they are stored under the serial number they carry, as a manual
+// download stores them; the run then erases and switches it off, and ends green.
+class RecordedUnder : public StationCradleTest, public testing::WithParamInterface<QString> {};
+
+TEST_P(RecordedUnder, AnotherSerialNumberTheLogsAreStoredOnceReadTwiceAlike) {
+    const QString &recordedUnder = GetParam();
+    ASSERT_NO_FATAL_FAILURE(answeringInstead(1, InstrumentText(1, {}, recordedUnder)));
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+
+    const QStringList &sent = requests[1];
+    SCOPED_TRACE(sent.join(u' ').toStdString());
+    for (const char *trend : {"DR,R,", "DJ,R,"})
+        EXPECT_EQ(sent.count(QLatin1String(trend)), 2) << trend;
+    EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
+    EXPECT_GT(sent.indexOf(QStringLiteral("XC,E,")), sent.lastIndexOf(QStringLiteral("DJ,R,")));
+    EXPECT_EQ(sent.count(QStringLiteral("RO,W,")), 1);
+    const QString stored = recordedUnder == kBlankSerial ? QStringLiteral("*") : recordedUnder;
+    const std::vector<DatabaseRow> trends =
+        e2e::rows(QStringLiteral("Select SerialNo From Log_Head Where Names In ('iv01080000', 'al11100000')"));
+    ASSERT_EQ(trends.size(), 2u);
+    for (const DatabaseRow &row : trends)
+        EXPECT_EQ(row.value(QStringLiteral("SerialNo")).toString(), stored);
+    EXPECT_TRUE(PaneSaysInRed(QStringLiteral("Not stored: it holds a log of serial number %1, not SN0001: a second "
+                                             "reading alike proves it the instrument's own. It is read again.")
+                                  .arg(stored)));
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, RecordedUnder, testing::Values(QStringLiteral("SNOLD"), kBlankSerial),
+                         [](const testing::TestParamInfo<QString> &info) {
+                             return std::string(info.param == kBlankSerial ? "ABlankSerialNumber" : "AnOlderSerialNumber");
+                         });
+
+// The instrument read holds the serial number once more ("IN,R," in its table): a blank answer
+// there, while every identity read of the run answers the run's serial number, is no record of
+// the run's instrument. It is read again, and nothing is stored under "*".
+TEST_F(StationCradleTest, TheInstrumentRecordIsStoredOnlyUnderTheRunsSerialNumber) {
+    int identityReads = 0;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, [&](const QByteArray &raw) {
+        if (raw.contains("IN,R,") && ++identityReads == 2)
+            instrument->memory().serialNo = "            ";  // before the simulator answers
+        else if (raw.contains("HN,R,"))
+            instrument->memory().serialNo = "SN0001";
+    });
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+
+    const QStringList &sent = requests[1];
+    SCOPED_TRACE(sent.join(u' ').toStdString());
+    EXPECT_EQ(sent.count(QStringLiteral("VP,R,")), 2) << "the instrument read again";
+    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1}));
+    EXPECT_EQ(transfers::StoredLogs().find("|*|"), std::string::npos);
+    EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+// The instrument switches off on the power-off and its acknowledgement is lost, damaged or replaced
+// by a busy answer: the identity read before the command would go again meets silence with every
+// line up. An instrument that is on answers; this one is off, and the run ends green.
+class PowerOffAnswer : public StationCradleTest, public testing::WithParamInterface<sim::Fault> {};
+
+TEST_P(PowerOffAnswer, LostDamagedOrBusyThenSilenceIsAPowerOffDone) {
+    sim.setFault(GetParam(), 1, "RO,W");
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+
+    EXPECT_FALSE(sim.poweredOn());
+    EXPECT_EQ(requests[1].count(QStringLiteral("RO,W,")), 1) << requests[1].join(u' ').toStdString();
+    EXPECT_TRUE(SerialLogLines().contains(
+        QStringLiteral("<<< RO,W, acknowledgement not heard: the instrument went silent with its modem lines up, "
+                       "and is taken as switched off >>>")));
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PowerOffAnswer,
+                         testing::Values(sim::Fault::Silence, sim::Fault::BadChecksum, sim::Fault::Busy),
+                         [](const testing::TestParamInfo<sim::Fault> &info) {
+                             return std::string(info.param == sim::Fault::Silence       ? "Lost"
+                                                : info.param == sim::Fault::BadChecksum ? "Damaged"
+                                                                                        : "Busy");
+                         });
 
 // The instrument left in a cradle that keeps its lines comes on again soon after its power-off:
 // it is the instrument just downloaded, not one put in, and gets no second run.
