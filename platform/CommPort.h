@@ -107,6 +107,8 @@ public:
 
     // The number of the notification being raised.
     int16_t CommEvent() const { return event_; }
+    // Reads the modem lines now, as the poll every 100 ms does, and notifies their change.
+    void pollModemLines();
 
 signals:
     void OnComm();
@@ -126,7 +128,6 @@ private:
     void applySettings();
     void applyModemLines();
     void raise(int16_t event);
-    void pollModemLines();
     // The modem lines now, or nothing when the device gives no line information.
     std::optional<QSerialPort::PinoutSignals> readModemLines();
     void onError(QSerialPort::SerialPortError error);

@@ -5,6 +5,7 @@
 #include "core/ProgramValues.h"
 #include "core/Settings.h"
 #include "link/uclHvif.h"
+#include "platform/CommPort.h"
 #include "sim/Simulator.h"
 #include "support/PtyPeer.h"
 #include "support/SimulatedInstrument.h"
@@ -21,6 +22,13 @@ struct LinkTestAccess {
     static bool probing(const uclHvif &link) { return link.LinkState_ == uclHvif::LinkProbing; }
     static void lineError(uclHvif &link, int16_t event) { link.LineError(event); }
     static void modemLineChange(uclHvif &link) { link.ModemLineChange(); }
+    // The port's poll of the modem lines, at once.
+    static void pollModemLines(uclHvif &link) { link.mscComm->pollModemLines(); }
+    // Every line down has lasted long enough to count as the instrument taken out.
+    static void linesStayedDown(uclHvif &link) {
+        link.tmrLinesDown->stop();
+        link.LinesStayedDown();
+    }
     // A reply time-out shorter than the whole second setTimeout takes, in 100 ms ticks.
     static void setTimeoutTicks(uclHvif &link, int16_t ticks) { link.TimeoutTicks_ = ticks; }
 };
