@@ -140,7 +140,7 @@ void AutomaticMode::RunAutomaticMode() {
     takenOutAtStart_ = link_.InstrumentsTakenOut();
     droppedAtStart_ = link_.LinesDropped();
     stop_ = Stop::None;
-    goneNoted_ = false;
+    goneNoted_ = linesDownNoted_ = false;
     serialNo_.reset();
     downloaded_.reset();
     transfers_.setSameInstrumentCheck([this] { return SameInstrument(); });
@@ -174,7 +174,7 @@ void AutomaticMode::RunAutomaticMode() {
     if (outcome && controls_.chkAutoLoad[1]->isChecked()) {
         WaitTwoSeconds();
         if (upload_.Canceled() || Abandoned() || InstrumentGone() || !SameInstrument() ||
-            LinesWentDown(QStringLiteral("erased")))
+            LinesWentDown(QStringLiteral("neither erased nor switched off")))
             outcome = false;
         else
             outcome = Guarded([this] { return ClearLogger(); }, noteError);
@@ -230,7 +230,7 @@ bool AutomaticMode::PowerOff() {
     // A Cancel does not spare the power-off, which clears it anyway: nor its identity read.
     link_.setCancel(false);
     if (serialNo_) {
-        if (!SameInstrument() || LinesWentDown(QStringLiteral("switched off")))
+        if (!SameInstrument() || LinesWentDown(QStringLiteral("not switched off")))
             return false;
     } else if (link_.ReadSerialNo()) {
         // The run's instrument never answered its identity read: one that answers now is left on,
@@ -255,7 +255,7 @@ bool AutomaticMode::PowerOff() {
     // one of the same serial number, which is left to a run of its own all the same.
     if (link_.LinesDropped() != droppedAtStart_) {
         if (!InstrumentGone() && (link_.LinesDownUnsettled() || SameInstrument()))
-            LinesWentDown(QStringLiteral("switched off"));
+            LinesWentDown(QStringLiteral("not switched off"));
     } else {
         SayNotSent(QStringLiteral("power off"));
     }
@@ -310,13 +310,14 @@ void AutomaticMode::StopFor(bool anotherAnswers) {
     InstrumentGone();
 }
 
-bool AutomaticMode::LinesWentDown(const QString &step) {
+bool AutomaticMode::LinesWentDown(const QString &leftOut) {
     if (!serialNo_ || link_.LinesDropped() == droppedAtStart_)
         return false;
-    const QString text = QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
-                                        "another, even one of the same serial number, so it was not %1.")
-                             .arg(step);
-    SayFailure(text);
+    if (!std::exchange(linesDownNoted_, true)) {
+        SayFailure(QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
+                                  "another, even one of the same serial number, so it was %1.")
+                       .arg(leftOut));
+    }
     // Whoever is in the cradle now gets a run of its own, which downloads it before any erase; so
     // do lines that come back later, whatever serial number answers.
     anotherInCradle_ = !link_.LinesDownUnsettled();

@@ -85,10 +85,10 @@ private:
     // The run stops on an identity read that another instrument answered, or none did: said as
     // the instrument taken out when the lines went all down since the run began.
     void StopFor(bool anotherAnswers);
-    // Every line went down since the run's first identity read: the `step` ("erased") is left out,
-    // saying so, as no answer tells the instrument in the cradle from another of the same serial
-    // number.
-    bool LinesWentDown(const QString &step);
+    // Every line went down since the run's first identity read: what follows is left out, saying
+    // so once (`leftOut`: "not switched off"), as no answer tells the instrument in the cradle
+    // from another of the same serial number.
+    bool LinesWentDown(const QString &leftOut);
     // The erase or power off (`command`) was not sent: the link's reason, said as a failure.
     void SayNotSent(const QString &command);
     // The instrument in the cradle answers the identity read with the run's serial number; the
@@ -125,4 +125,5 @@ private:
     enum class Stop { None, TakenOut, AnotherAnswers, NoAnswer, Busy };
     Stop stop_ = Stop::None;  // why the run stopped at an identity read or a removal
     bool goneNoted_ = false;
+    bool linesDownNoted_ = false;
 };

@@ -177,27 +177,28 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
             break;
         bool another = false;
         QString notTheRuns = NotTheRunsDownload(dropped, another);
+        QString other;  // the serial number of a log that reads as the run's instrument's but names another
         if (notTheRuns.isEmpty() && sameInstrument_) {
             const QString runs = RunsSerialNo();
-            QString other;
             for (int32_t i = 1; i <= collection.Count() && other.isEmpty(); ++i) {
                 if (const QString serial = collection.Item(i)->GasBaseInfo(4).toString(); !SameSerialNo(serial, runs))
                     other = serial;
             }
             if (!other.isEmpty() && link_.DownloadedBlocks() == provenBlocks) {
-                link_.AddLog(QStringLiteral("<<< The log of serial number %1 read twice alike: it is the instrument's own, "
-                                            "stored under %1 >>>")
-                                 .arg(other));
+                SayProgress(QStringLiteral("The log of serial number %1 was read twice alike: it is the instrument's "
+                                           "own, stored under %1.")
+                                .arg(other));
             } else if (!other.isEmpty()) {
                 provenBlocks = link_.DownloadedBlocks();
-                notTheRuns = QStringLiteral("it holds a log of serial number %1, not %2: a second reading alike "
-                                            "proves it the instrument's own")
+                notTheRuns = QStringLiteral("it holds a log of serial number %1, not %2, which a second reading alike "
+                                            "proves the instrument's own")
                                  .arg(other, runs);
             }
         }
         if (notTheRuns.isEmpty())
             break;
-        if (another || !ReadAgain(notTheRuns, reading)) {
+        // Reading a log again to prove it is no failure of the run.
+        if (another || !ReadAgain(notTheRuns, reading, other.isEmpty() ? LogColor::Failure : LogColor::Progress)) {
             ok = false;
             SayNotStored(notTheRuns);
             collection.setFailLine(QStringLiteral("Not stored: ") + notTheRuns);
@@ -263,7 +264,7 @@ bool Transfers::DownloadInstrument() {
             check();
         if (notTheRuns.isEmpty())
             break;
-        if (another || !ReadAgain(notTheRuns, reading)) {
+        if (another || !ReadAgain(notTheRuns, reading, LogColor::Failure)) {
             SayNotStored(notTheRuns);
             ReportFailure(texts, QStringLiteral("Not stored: ") + notTheRuns, ElapsedText(started));
             return false;
@@ -320,16 +321,21 @@ bool Transfers::SameSerialNo(const QString &a, const QString &b) {
     return a == b || (uclHvif::IsBlankSerial(a) && uclHvif::IsBlankSerial(b));
 }
 
-bool Transfers::ReadAgain(const QString &why, int reading) {
+bool Transfers::ReadAgain(const QString &why, int reading, int32_t color) {
     // The identity read has just found the run's instrument in the cradle; a cradle whose contacts
     // keep bouncing is read a few times, not for ever.
     constexpr int kReadings = 3;
     if (reading >= kReadings)
         return false;
     const QString text = QStringLiteral("Not stored: %1. It is read again.").arg(why);
-    pane_.AppendLogLine(text, LogColor::Failure);
+    pane_.AppendLogLine(text, color);
     link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
     return true;
+}
+
+void Transfers::SayProgress(const QString &text) {
+    pane_.AppendLogLine(text, LogColor::Progress);
+    link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
 }
 
 void Transfers::SayNotStored(const QString &why) {

@@ -129,9 +129,11 @@ private:
     QString RunsSerialNo() const;
     // Two serial numbers name one instrument; blank ones are all alike.
     static bool SameSerialNo(const QString &a, const QString &b);
-    // Whether a download that was not the run's for `why` is read again (said in red in the pane
-    // and in the serial log): not after its last reading.
-    bool ReadAgain(const QString &why, int reading);
+    // Whether a download that was not the run's for `why` is read again (said in the pane in
+    // `color`, and in the serial log): not after its last reading.
+    bool ReadAgain(const QString &why, int reading, int32_t color);
+    // A step of a download that is no failure: in the pane and the serial log.
+    void SayProgress(const QString &text);
     // A download is left unstored for `why`: said in red in the pane.
     void SayNotStored(const QString &why);
     void CloseSequence(const QString &closingText);

@@ -21,6 +21,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -839,8 +840,13 @@ TEST_P(SharedSerial, TheInstrumentInTheCradleIsDownloadedBeforeItIsErasedOrSwitc
     // 2's run as the pane shows it when the newcomer's own run begins.
     std::vector<PaneLine> pane;
     QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
-        if (pane.empty() && RunsStarted() == 3 && raw.contains("VP,R,"))
-            pane = PaneLines(window->transferLog());
+        if (!pane.empty() || RunsStarted() != 3 || !raw.contains("VP,R,"))
+            return;
+        pane = PaneLines(window->transferLog());
+        if (std::string_view(c.name) == "BeforeTheClear") {
+            window->show();
+            SaveArtefact(window.get(), QStringLiteral("station-cradle-shared-serial"));
+        }
     });
     putIn(2, c.serial);
     ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000)) << "the newcomer had no run of its own";
@@ -851,8 +857,9 @@ TEST_P(SharedSerial, TheInstrumentInTheCradleIsDownloadedBeforeItIsErasedOrSwitc
     EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
     const bool erasedBefore = QByteArray(c.request) == "XC,C,";
     const QString why = QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
-                                       "another, even one of the same serial number, so it was not %1.")
-                            .arg(erasedBefore ? QStringLiteral("switched off") : QStringLiteral("erased"));
+                                       "another, even one of the same serial number, so it was %1.")
+                            .arg(erasedBefore ? QStringLiteral("not switched off")
+                                              : QStringLiteral("neither erased nor switched off"));
     EXPECT_NE(std::ranges::find(pane, PaneLine{why, QColor(255, 0, 0)}), pane.end()) << "said in red";
     const QStringList &sent = requests[newcomer];
     SCOPED_TRACE(sent.join(u' ').toStdString());
@@ -906,6 +913,14 @@ class RecordedUnder : public StationCradleTest, public testing::WithParamInterfa
 TEST_P(RecordedUnder, AnotherSerialNumberTheLogsAreStoredOnceReadTwiceAlike) {
     const QString &recordedUnder = GetParam();
     ASSERT_NO_FATAL_FAILURE(answeringInstead(1, InstrumentText(1, {}, recordedUnder)));
+    // The pane once both trends are in, for a person to look at.
+    QObject scope;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (recordedUnder == kBlankSerial || !raw.contains("VE,R,"))
+            return;
+        window->show();
+        SaveArtefact(window.get(), QStringLiteral("station-cradle-older-serial"));
+    });
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
 
@@ -922,9 +937,18 @@ TEST_P(RecordedUnder, AnotherSerialNumberTheLogsAreStoredOnceReadTwiceAlike) {
     ASSERT_EQ(trends.size(), 2u);
     for (const DatabaseRow &row : trends)
         EXPECT_EQ(row.value(QStringLiteral("SerialNo")).toString(), stored);
-    EXPECT_TRUE(PaneSaysInRed(QStringLiteral("Not stored: it holds a log of serial number %1, not SN0001: a second "
-                                             "reading alike proves it the instrument's own. It is read again.")
-                                  .arg(stored)));
+    // Read again to prove it, which is no failure: the pane keeps no red line of it.
+    const QStringList log = SerialLogLines();
+    EXPECT_EQ(log.count(QStringLiteral("<<< Not stored: it holds a log of serial number %1, not SN0001, which a second "
+                                       "reading alike proves the instrument's own. It is read again. >>>")
+                            .arg(stored)),
+              2);
+    EXPECT_EQ(log.count(QStringLiteral("<<< The log of serial number %1 was read twice alike: it is the instrument's "
+                                       "own, stored under %1. >>>")
+                            .arg(stored)),
+              2);
+    for (const PaneLine &line : PaneLines(window->transferLog()))
+        EXPECT_NE(line.color, QColor(255, 0, 0)) << line.text.toStdString();
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
 
