@@ -36,7 +36,6 @@ enum Text : int {
 };
 
 constexpr int kAutomaticModeState = 6;
-constexpr int32_t kWaitTicks = 20;  // two seconds of the window's 100 ms timer
 
 QString Now() { return GeneralDateText(OleNow()); }
 
@@ -273,7 +272,7 @@ void AutomaticMode::FinalReport(bool outcome) {
 
 void AutomaticMode::WaitTwoSeconds() {
     tickCount_ = 0;
-    while (tickCount_ < kWaitTicks && !Abandoned())
+    while (tickCount_ < stepWaitTicks_ && !Abandoned())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

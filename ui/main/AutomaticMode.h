@@ -55,6 +55,9 @@ public:
     void LinesReturned();
 
     bool Running() const { return running_; }
+    // The wait before the erase and before the power-off, in ticks of the window's 100 ms timer:
+    // two seconds, unless a test that needs no such pause sets less.
+    void setStepWaitTicks(int32_t ticks) { stepWaitTicks_ = ticks; }
     // The program is ending: a running run stops at its next step (the caller cancels the
     // transfer), without the clear and without the power off, and no run starts again.
     void Abandon() { abandoned_ = true; }
@@ -72,7 +75,7 @@ private:
     bool ClearLogger();
     bool PowerOff();
     void FinalReport(bool outcome);
-    // About two seconds on the window's timer, yielding to the message queue.
+    // About two seconds on the window's timer (see setStepWaitTicks), yielding to the message queue.
     void WaitTwoSeconds();
     // A reason the run stopped or left a step out: in the pane in red and in the serial log.
     void SayFailure(const QString &text);
@@ -119,6 +122,7 @@ private:
     std::optional<QString> serialNo_;   // the running run's instrument, read at its start
     std::optional<QString> downloaded_; // the instrument whose whole download the last run stored
     bool abandoned_ = false;
+    int32_t stepWaitTicks_ = 20;
     bool runError_ = false;  // the running run met an error
     int32_t takenOutAtStart_ = 0;  // the link's count of instruments taken out when the run began
     int32_t droppedAtStart_ = 0;   // the link's count of every line down when the run began

@@ -84,6 +84,7 @@ public:
     TransferLog &transferLog() { return *rtbLog; }
     clsInstrument &ConnectedInstrument() { return *connectedInstrument_; }
     Transfers &transfers() { return *transfers_; }
+    AutomaticMode &automaticMode() { return *automaticMode_; }
     LogNavigator &logNavigator() { return *logNavigator_; }
     LogBrowseView &logBrowseView() { return *browseView_; }
     UnitMenu &unitMenu() { return *unitMenu_; }

@@ -11,6 +11,7 @@
 
 #include "link/uclHvif.h"
 #include "sim/Description.h"
+#include "ui/main/AutomaticMode.h"
 #include "support/PtyPeer.h"
 #include "support/SerialLogLines.h"
 #include "ui/common/TransferLog.h"
@@ -147,6 +148,7 @@ protected:
     void loadWithRun() {
         window = std::make_unique<frmMain>();
         window->link().setPowerOffPause(1000);
+        window->automaticMode().setStepWaitTicks(stepWaitTicks);
         window->Load();
     }
 
@@ -231,6 +233,9 @@ protected:
 
     // The requests each instrument received (0: sent to an empty cradle).
     std::map<int, QStringList> requests;
+    // The run's waits before the erase and the power-off, in 100 ms ticks: short, unless a test puts
+    // its hand at the cradle inside them.
+    int32_t stepWaitTicks = 3;
     int inCradle = 1;
     Rise rise = Rise::Together;
 };
@@ -419,7 +424,13 @@ void PrintTo(const SwapCase &c, std::ostream *os) { *os << c.name; }
 
 }  // namespace
 
-class QuickSwap : public StationCradleTest, public testing::WithParamInterface<SwapCase> {};
+class QuickSwap : public StationCradleTest, public testing::WithParamInterface<SwapCase> {
+protected:
+    void SetUp() override {
+        StationCradleTest::SetUp();
+        stepWaitTicks = 20;
+    }
+};
 
 // Instrument 2 is swapped for instrument 3, as quickly as a hand does it, at a moment of its run or
 // after it. Every instrument is downloaded whole exactly once, nothing of one is stored under
@@ -588,6 +599,7 @@ INSTANTIATE_TEST_SUITE_P(
 // taken out again 400 ms later: its connect, which waited for the run's end, starts nothing. Put in
 // again, it is downloaded once.
 TEST_F(StationCradleTest, AnInstrumentTakenOutAgainBeforeItsConnectWasTakenUpStartsNothing) {
+    stepWaitTicks = 20;
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
     takeOutAndWaitTillSeen();
@@ -805,7 +817,13 @@ void PrintTo(const SharedSerialCase &c, std::ostream *os) { *os << c.name; }
 
 }  // namespace
 
-class SharedSerial : public StationCradleTest, public testing::WithParamInterface<SharedSerialCase> {};
+class SharedSerial : public StationCradleTest, public testing::WithParamInterface<SharedSerialCase> {
+protected:
+    void SetUp() override {
+        StationCradleTest::SetUp();
+        stepWaitTicks = 20;
+    }
+};
 
 // No answer tells two instruments of one serial number apart once every line went down: 2's run
 // neither erases nor switches off the one then in the cradle, says why in red, and leaves it to a
