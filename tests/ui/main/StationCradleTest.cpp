@@ -549,19 +549,25 @@ TEST_P(QuickSwap, EachInstrumentIsDownloadedOnceAndClearedAndSwitchedOffOnlyByIt
         }
     }
     EXPECT_FALSE(sim.poweredOn()) << "the last instrument was not switched off";
-    // Why instrument 2's run stopped: taken out; or, where its last identity read was answered as
-    // the lines went down, lines that went down, which tell no instrument from another.
-    const QString stopped =
-        c.at == SwapAt::LateReadBeforePowerOff
-            ? QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be another, "
-                             "even one of the same serial number, so it was not switched off.")
-            : takenOut;
-    EXPECT_EQ(SerialLogLines().count(QStringLiteral("<<< %1 >>>").arg(stopped)),
-              c.at == SwapAt::AfterRefusedPowerOff ? 0 : 1);
+    // Why instrument 2's run stopped: taken out. Where the late answer of its identity read beats
+    // the reply time-out, the run's own instrument answered it as the lines went down, which tells
+    // no instrument from another: lines that went down.
+    QStringList stopped{takenOut};
+    if (c.at == SwapAt::LateReadBeforePowerOff) {
+        stopped << QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
+                                  "another, even one of the same serial number, so it was not switched off.");
+    }
+    const QStringList log = SerialLogLines();
+    qsizetype said = 0;
+    for (const QString &reason : stopped)
+        said += log.count(QStringLiteral("<<< %1 >>>").arg(reason));
+    EXPECT_EQ(said, c.at == SwapAt::AfterRefusedPowerOff ? 0 : 1);
     // Instrument 2's run says in red why it stopped, and ends in red.
     const QColor red(255, 0, 0);
     if (c.at != SwapAt::AfterRefusedPowerOff) {
-        EXPECT_NE(std::ranges::find(secondRunPane, PaneLine{stopped, red}), secondRunPane.end());
+        EXPECT_TRUE(std::ranges::any_of(stopped, [&](const QString &reason) {
+            return std::ranges::find(secondRunPane, PaneLine{reason, red}) != secondRunPane.end();
+        }));
     }
     EXPECT_NE(std::ranges::find(secondRunPane, PaneLine{LoadMessage(5411).chopped(2), red}), secondRunPane.end());
     EXPECT_EQ(std::ranges::find(secondRunPane, PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}),
