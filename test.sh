@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build"
 cmake_options=()
 timeout=300
-tests_per_core=8
+tests_per_core=12
 case "${1:-}" in
   "") ;;
   --sanitize)
@@ -25,5 +25,6 @@ export QT_QPA_PLATFORM=offscreen
 cd "$build"
 # The tests mostly wait (late answers, time-outs, the instrument's pauses) and compute little:
 # several run side by side on each core, so that the suite takes about its computing time rather
-# than the sum of its waits. Each test has its own program folder, port and X server.
+# than the sum of its waits (on two cores, twelve a core took 259 s where eight took 293 s). Each
+# test has its own program folder, port and X server.
 ctest --output-on-failure -j"$(( $(nproc) * tests_per_core ))" --timeout "$timeout"
