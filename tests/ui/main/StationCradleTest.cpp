@@ -240,6 +240,17 @@ protected:
     Rise rise = Rise::Together;
 };
 
+// Cases that put a hand at the cradle inside the run's waits before the erase and the power-off,
+// which keep their two seconds.
+template <typename Case>
+class HandInTheRunsWaits : public StationCradleTest, public testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        StationCradleTest::SetUp();
+        stepWaitTicks = 20;
+    }
+};
+
 class StationCradle : public StationCradleTest, public testing::WithParamInterface<CradleCase> {
 protected:
     void SetUp() override {
@@ -424,13 +435,7 @@ void PrintTo(const SwapCase &c, std::ostream *os) { *os << c.name; }
 
 }  // namespace
 
-class QuickSwap : public StationCradleTest, public testing::WithParamInterface<SwapCase> {
-protected:
-    void SetUp() override {
-        StationCradleTest::SetUp();
-        stepWaitTicks = 20;
-    }
-};
+using QuickSwap = HandInTheRunsWaits<SwapCase>;
 
 // Instrument 2 is swapped for instrument 3, as quickly as a hand does it, at a moment of its run or
 // after it. Every instrument is downloaded whole exactly once, nothing of one is stored under
@@ -823,13 +828,7 @@ void PrintTo(const SharedSerialCase &c, std::ostream *os) { *os << c.name; }
 
 }  // namespace
 
-class SharedSerial : public StationCradleTest, public testing::WithParamInterface<SharedSerialCase> {
-protected:
-    void SetUp() override {
-        StationCradleTest::SetUp();
-        stepWaitTicks = 20;
-    }
-};
+using SharedSerial = HandInTheRunsWaits<SharedSerialCase>;
 
 // No answer tells two instruments of one serial number apart once every line went down: 2's run
 // neither erases nor switches off the one then in the cradle, says why in red, and leaves it to a
