@@ -13,9 +13,11 @@ using namespace transfers;
 
 namespace {
 
-// An instrument with one log of every kind, its interval trend of four blocks.
+// An instrument with one log of every kind, its interval trend of four blocks. Its clock stands
+// still: the event logs are dated by it, and a run slowed by late answers or a loaded machine must
+// store what a clean run stores.
 QString FourBlockInstrument() {
-    QString description = QString::fromLatin1(kEveryLogInstrument);
+    QString description = QStringLiteral("clock 2024-01-01 12:00:00 stopped\n") + QString::fromLatin1(kEveryLogInstrument);
     QString samples;
     for (int k = 2; k < 180; ++k)
         samples += QStringLiteral("  sample %1 20.9 - -\n").arg(k % 50);
