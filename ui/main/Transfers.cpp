@@ -177,22 +177,19 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
             break;
         bool another = false;
         QString notTheRuns = NotTheRunsDownload(dropped, another);
-        QString other;  // the serial number of a log that reads as the run's instrument's but names another
-        if (notTheRuns.isEmpty() && sameInstrument_) {
-            const QString runs = RunsSerialNo();
-            for (int32_t i = 1; i <= collection.Count() && other.isEmpty(); ++i) {
-                if (const QString serial = collection.Item(i)->GasBaseInfo(4).toString(); !SameSerialNo(serial, runs))
-                    other = serial;
-            }
-            if (!other.isEmpty() && link_.DownloadedBlocks() == provenBlocks) {
-                SayProgress(QStringLiteral("The log of serial number %1 was read twice alike: it is the instrument's "
-                                           "own, stored under %1.")
-                                .arg(other));
-            } else if (!other.isEmpty()) {
+        // The serial number of a log that reads as the run's instrument's but names another.
+        const QString other = notTheRuns.isEmpty() && sameInstrument_ ? OtherSerialNo(collection) : QString();
+        if (!other.isEmpty()) {
+            if (link_.DownloadedBlocks() == provenBlocks) {
+                Say(QStringLiteral("The log of serial number %1 was read twice alike: it is the instrument's own, "
+                                   "stored under %1.")
+                        .arg(other),
+                    LogColor::Progress);
+            } else {
                 provenBlocks = link_.DownloadedBlocks();
                 notTheRuns = QStringLiteral("it holds a log of serial number %1, not %2, which a second reading alike "
                                             "proves the instrument's own")
-                                 .arg(other, runs);
+                                 .arg(other, RunsSerialNo());
             }
         }
         if (notTheRuns.isEmpty())
@@ -327,15 +324,23 @@ bool Transfers::ReadAgain(const QString &why, int reading, int32_t color) {
     constexpr int kReadings = 3;
     if (reading >= kReadings)
         return false;
-    const QString text = QStringLiteral("Not stored: %1. It is read again.").arg(why);
-    pane_.AppendLogLine(text, color);
-    link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
+    Say(QStringLiteral("Not stored: %1. It is read again.").arg(why), color);
     return true;
 }
 
-void Transfers::SayProgress(const QString &text) {
-    pane_.AppendLogLine(text, LogColor::Progress);
+void Transfers::Say(const QString &text, int32_t color) {
+    pane_.AppendLogLine(text, color);
     link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
+}
+
+template <typename Collection>
+QString Transfers::OtherSerialNo(const Collection &collection) const {
+    const QString runs = RunsSerialNo();
+    for (int32_t i = 1; i <= collection.Count(); ++i) {
+        if (const QString serial = collection.Item(i)->GasBaseInfo(4).toString(); !SameSerialNo(serial, runs))
+            return serial;
+    }
+    return {};
 }
 
 void Transfers::SayNotStored(const QString &why) {

@@ -132,8 +132,11 @@ private:
     // Whether a download that was not the run's for `why` is read again (said in the pane in
     // `color`, and in the serial log): not after its last reading.
     bool ReadAgain(const QString &why, int reading, int32_t color);
-    // A step of a download that is no failure: in the pane and the serial log.
-    void SayProgress(const QString &text);
+    // A line in the pane in `color`, and in the serial log.
+    void Say(const QString &text, int32_t color);
+    // The first serial number a downloaded log's head carries that is not the run's, or empty.
+    template <typename Collection>
+    QString OtherSerialNo(const Collection &collection) const;
     // A download is left unstored for `why`: said in red in the pane.
     void SayNotStored(const QString &why);
     void CloseSequence(const QString &closingText);
