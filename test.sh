@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test (offscreen, no display needed).
 #   ./test.sh             the suite, built into build/
 #   ./test.sh --sanitize  the suite under AddressSanitizer and UndefinedBehaviorSanitizer, built
-#                         into build-asan/; the first report ends the test that met it
+#                         into build-asan/, each test program's tests in shards of eight, a
+#                         process a shard; the first report ends the shard that met it
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build"

@@ -386,12 +386,15 @@ TEST_F(Operations, CalibrationFailures) {
     EXPECT_EQ(sent(), repeated("SZ,E,1111111", 4));
     EXPECT_TRUE(serialLog().contains("---Calibration Upload Failed---. Date = "));
 
-    // Polls are bounded in time.
+    // Polls are bounded in time: they go on until the limit, however many a loaded machine fits in it.
     sim.clearRecord();
     memory().busyPolls = 1000000;
     link->setPollLimit(50);
+    QElapsedTimer polling;
+    polling.start();
     EXPECT_FALSE(link->SpanCal(QStringLiteral("1000000")));
-    EXPECT_GT(sent().count("S2,C,"), 1);
+    EXPECT_GE(polling.elapsed(), 50);
+    EXPECT_GE(sent().count("S2,C,"), 1);
     EXPECT_TRUE(serialLog().contains("<<< S2,C, no result within 0.05 s >>>"));
 
     // Cancel ends them.

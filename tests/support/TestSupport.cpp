@@ -20,6 +20,10 @@ QString dataFile(const QString &name) { return QDir(QStringLiteral(TQ_TEST_DATA)
 
 ChildTestRun RunTestInChild(const QString &filter, const QList<QPair<QString, QString>> &environment) {
     QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    // The child runs the tests it is started for, whichever shard of the program's tests its
+    // parent is one of.
+    childEnvironment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    childEnvironment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     for (const auto &[name, value] : environment)
         childEnvironment.insert(name, value);
     QProcess child;

@@ -2,8 +2,6 @@
 
 #include "ui/main/MainLayoutBinder.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -52,17 +50,11 @@ TEST(FirstRun, SizeAndCentreOnConfiguredScreens) {
                        .arg(c.screenHeight)
                        .toUtf8());
         file.close();
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-        environment.insert("TQ35X_EXPECT_PLACE", c.place);
-        environment.insert("TQ35X_SETTINGS_TEXT", c.settings);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FirstRunChild.*"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        const testsupport::ChildTestRun run =
+            testsupport::RunTestInChild(QStringLiteral("FirstRunChild.*"),
+                                        {{"QT_QPA_PLATFORM", "offscreen:configfile=" + config},
+                                         {"TQ35X_EXPECT_PLACE", c.place},
+                                         {"TQ35X_SETTINGS_TEXT", c.settings}});
+        EXPECT_EQ(run.outcome, testsupport::ChildTestRun::Passed) << run.output.toStdString();
     }
 }
