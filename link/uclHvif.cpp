@@ -303,3 +303,5 @@ bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, c
     }
     return link_.Status_ == StatusDone;
 }
+
+#include "moc_uclHvif.cpp"

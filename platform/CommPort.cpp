@@ -405,3 +405,5 @@ void CommPort::onError(QSerialPort::SerialPortError error) {
     if (event != comEventTxFull)
         setPortOpen(false);
 }
+
+#include "moc_CommPort.cpp"

@@ -920,3 +920,5 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent *event) {
     mouseEvent(MouseKind::Up, this, event);
     QTableWidget::mouseReleaseEvent(event);
 }
+
+#include "moc_FlexGrid.cpp"

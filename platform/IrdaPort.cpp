@@ -15,3 +15,5 @@ void IrdaPort::report(int32_t status, const QByteArray &data, const QString &dev
     errorNumber_ = errorNumber;
     emit Notify();
 }
+
+#include "moc_IrdaPort.cpp"

@@ -32,3 +32,5 @@ void StatusLamp::paintEvent(QPaintEvent *) {
     const qreal inset = kBorderPixels / 2.0;
     painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 }
+
+#include "moc_StatusLamp.cpp"

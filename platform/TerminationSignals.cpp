@@ -238,3 +238,5 @@ void TerminationSignals::watch() {
         QMetaObject::invokeMethod(this, [this, number] { emit Received(nameOf(number)); }, Qt::QueuedConnection);
     }
 }
+
+#include "moc_TerminationSignals.cpp"

@@ -402,3 +402,5 @@ void Simulator::onWritable() {
 }
 
 }  // namespace sim
+
+#include "moc_Simulator.cpp"

@@ -76,3 +76,5 @@ void CaptionLabel::paintEvent(QPaintEvent *event) {
     // The shared size is worked out once per paint: it measures every caption beside this one.
     painter.drawText(room(), int(alignment()) | Qt::TextSingleLine, textIn(shown));
 }
+
+#include "moc_CaptionLabel.cpp"

@@ -29,3 +29,5 @@ void setButtonBackColor(QPushButton &button, int32_t rgb) {
 }
 
 QString FontCaption(const QFont &font) { return QStringLiteral("%1(%2)").arg(font.family()).arg(font.pointSizeF()); }
+
+#include "moc_CommandButton.cpp"

@@ -184,3 +184,5 @@ void frmPassword::BackToChecking() {
     cmdPass_[1]->setText(LoadMessage(7002));
     txtPass_->setFocus();
 }
+
+#include "moc_frmPassword.cpp"

@@ -521,3 +521,5 @@ void uclZelGraph::WriteProperties(QVariantMap &store) const {
     store.insert(QStringLiteral("Appearance"), int(appearance_));
     store.insert(QStringLiteral("BorderStyle"), int(borderStyle_));
 }
+
+#include "moc_uclZelGraph.cpp"

@@ -244,3 +244,5 @@ void DeleteLatestCalibration(const QString &serialNo, const QString &userId, con
             {serialNo, userId, stationId});
     transaction.commit();
 }
+
+#include "moc_CalibrationHistoryPage.cpp"

@@ -316,3 +316,5 @@ void OptionPage::markLockedTicks() {
         grid.setCellData(row, 1, true);
     }
 }
+
+#include "moc_OptionPage.cpp"

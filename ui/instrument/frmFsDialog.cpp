@@ -235,3 +235,5 @@ void frmFsDialog::vfgDatas_ValidateEdit(int row, int col, bool &cancel) {
     if (!blank && !IsIdentityText(text, kSerialLimit)) cancel = true;
     ValidateBusy_ = false;
 }
+
+#include "moc_frmFsDialog.cpp"

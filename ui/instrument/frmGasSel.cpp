@@ -145,3 +145,5 @@ void frmGasSel::layOut() {
     for (std::size_t k = 0; k < shown.size(); ++k)
         shown[k]->setGeometry(Pixels(places.options[k]));
 }
+
+#include "moc_frmGasSel.cpp"

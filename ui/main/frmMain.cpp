@@ -386,3 +386,5 @@ bool frmMain::event(QEvent *event) {
         Activate();
     return handled;
 }
+
+#include "moc_frmMain.cpp"

@@ -430,3 +430,5 @@ void frmOpen::ApplyLayout() {
     lblCompany_->move(px(l.company.left), px(l.company.top));
     lblNotice_->move(px(l.notice.left), px(l.notice.top));
 }
+
+#include "moc_frmOpen.cpp"

@@ -156,3 +156,5 @@ void frmPrint::PrintTrendGraph(ReportPage &page, const PrintRequest &request) {
     zelPrint_->setDrawObj(nullptr);
 }
 
+
+#include "moc_frmPrint.cpp"

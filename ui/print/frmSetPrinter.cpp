@@ -60,3 +60,5 @@ frmSetPrinter::frmSetPrinter(const QStringList &printers, const QString &current
     connect(cmdCan_, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::rejected, this, [this] { selNo_ = -1; });
 }
+
+#include "moc_frmSetPrinter.cpp"

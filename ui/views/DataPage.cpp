@@ -196,3 +196,5 @@ void DataPage::dropDeletedSelection(Database &db) {
     if (selectionGone || summaryGone)
         ShowFolderSummary();
 }
+
+#include "moc_DataPage.cpp"

@@ -400,3 +400,5 @@ void LogBrowseView::reopenInPlace() {
     if (host_.layOut)
         host_.layOut();
 }
+
+#include "moc_LogBrowseView.cpp"

@@ -670,3 +670,5 @@ bool LogNavigator::eventFilter(QObject *watched, QEvent *event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_LogNavigator.cpp"

@@ -207,3 +207,5 @@ void TrendSearch::search(OleDate eventTime, const std::function<void(int)> &setP
     if (window.LoadWindow())
         ShowModal(window);
 }
+
+#include "moc_TrendSearch.cpp"

@@ -43,3 +43,5 @@ void UnitMenu::unitname_Click(int index) {
     else
         emit RefillLogSummary();
 }
+
+#include "moc_UnitMenu.cpp"

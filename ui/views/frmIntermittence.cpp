@@ -216,3 +216,5 @@ void frmIntermittence::showEvent(QShowEvent *event) {
     if (!event->spontaneous() && !view_->vfgBrowse()->isHidden())
         CentreAlarmRow(*view_->vfgBrowse());
 }
+
+#include "moc_frmIntermittence.cpp"
