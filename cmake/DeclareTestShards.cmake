@@ -3,7 +3,9 @@
 # sharding (a test goes to shard i of n when its place in the program's list is i modulo n, so a
 # suite of long tests is spread over every shard).
 # Set by the including file: PROGRAM, NAME, TESTS_PER_SHARD, ENVIRONMENT, ENVIRONMENT_MODIFICATION.
+# A program not built is a test that cannot run, so the suite fails rather than passing without it.
 if(NOT EXISTS "${PROGRAM}")
+  add_test("${NAME}_NOT_BUILT" "${NAME}_NOT_BUILT")
   return()
 endif()
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests OUTPUT_VARIABLE listing ERROR_VARIABLE said
