@@ -15,7 +15,7 @@ using namespace e2e;
 namespace {
 
 // Four interval trends (about 17 blocks in all) and the calibration histories of three channels.
-QString description() {
+QString TrendsAndHistories() {
     QString text;
     for (int record = 1; record <= 4; ++record) {
         text += QStringLiteral(
@@ -43,7 +43,7 @@ class LossyLine : public DownloadTest {
 protected:
     void SetUp() override {
         DownloadTest::SetUp();
-        startInstrument(description());
+        startInstrument(TrendsAndHistories());
         LinkTestAccess::setTimeoutTicks(*link, 4);
         connected->setRomNumber(120);
         QObject::connect(&sim, &sim::Simulator::frameReceived, &sim, [this](const QByteArray &raw) {

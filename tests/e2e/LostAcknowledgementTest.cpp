@@ -14,7 +14,7 @@ namespace {
 
 // An interval trend and a power-event log of several blocks each; the first block of the trend
 // holds event lines, the first block of the power log on and off lines.
-QString description() {
+QString TrendAndPowerLog() {
     QString text = QStringLiteral(
         "interval-trend 1\n"
         "  identity USER01 ST-A SN0001\n"
@@ -39,7 +39,7 @@ class LostAcknowledgement : public DownloadTest {
 protected:
     void SetUp() override {
         DownloadTest::SetUp();
-        startInstrument(description());
+        startInstrument(TrendAndPowerLog());
         link->setTimeout(1);
         connected->setRomNumber(120);
     }

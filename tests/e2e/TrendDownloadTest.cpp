@@ -13,7 +13,7 @@ namespace {
 
 // Two interval trends of four gases, with events of single gases and of all four, a status word
 // among the readings, and an alarm trend whose first samples were not kept.
-QString description() {
+QString IntervalAndAlarmTrends() {
     QString text = QStringLiteral(
         "interval-trend 1\n"
         "  identity USER01 ST-A SN0001\n"
@@ -119,7 +119,7 @@ class TrendDownload : public DownloadTest {
 protected:
     void SetUp() override {
         DownloadTest::SetUp();
-        startInstrument(description());
+        startInstrument(IntervalAndAlarmTrends());
         connected->setRomNumber(120);
         intervals.setInstruments(connected);
         alarms.setInstruments(connected);

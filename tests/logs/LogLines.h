@@ -9,7 +9,8 @@
 
 namespace loglines {
 
-inline QString pad(const QString &text, int width) { return text.leftJustified(width, u' ', true); }
+// The text in exactly `width` characters: filled with blanks, or cut.
+inline QString fitted(const QString &text, int width) { return text.leftJustified(width, u' ', true); }
 
 // Record number and block code, then the fields, filled with blanks up to `length`.
 inline QString line(const QString &record, const QString &code, const QString &fields, int length = 0) {
@@ -17,11 +18,11 @@ inline QString line(const QString &record, const QString &code, const QString &f
 }
 
 inline QString identity(const QString &record, const QString &code, const QString &user, const QString &station) {
-    return line(record, code, pad(user, 10) + pad(station, 10));
+    return line(record, code, fitted(user, 10) + fitted(station, 10));
 }
 
 inline QString serial(const QString &record, const QString &code, const QString &serialNo, const QString &count) {
-    return line(record, code, pad(serialNo, 12) + QStringLiteral(" ") + count, 24);
+    return line(record, code, fitted(serialNo, 12) + QStringLiteral(" ") + count, 24);
 }
 
 struct GasColumn {
@@ -30,7 +31,7 @@ struct GasColumn {
 inline QString gasTable(const QString &record, const QString &code, std::initializer_list<GasColumn> columns) {
     QString fields;
     for (const GasColumn &column : columns)
-        fields += pad(column.name, 3) + pad(column.full, 5) + pad(column.step, 5);
+        fields += fitted(column.name, 3) + fitted(column.full, 5) + fitted(column.step, 5);
     return line(record, code, fields, 56);
 }
 

@@ -7,7 +7,8 @@
 
 namespace {
 
-OleDate at(int h, int mi, int s) { return DateSerial(2006, 4, 10) + TimeSerial(h, mi, s); }
+// The time h:mi:s of the day the tests' samples and events lie in.
+OleDate dayAt(int h, int mi, int s) { return DateSerial(2006, 4, 10) + TimeSerial(h, mi, s); }
 
 QString secondText(OleDate date) { return OleDateToDateTime(date).toString("yyyy/MM/dd HH:mm:ss"); }
 
@@ -72,12 +73,12 @@ TEST(TrendWalk, AgreesWithThePlainRulesOnTiesAndDisorder) {
     for (int round = 0; round < 20; ++round) {
         clsInterval log;
         // Times on a coarse grid of half seconds, out of order, with many ties.
-        auto randomTime = [&] { return AddSeconds(at(12, 0, 0), 0) + (random() % 80) / 2.0 / 86400.0; };
+        auto randomTime = [&] { return AddSeconds(dayAt(12, 0, 0), 0) + (random() % 80) / 2.0 / 86400.0; };
         const int samples = 1 + random() % 60, events = random() % 40;
         for (int i = 0; i < samples; ++i)
             log.AddValue(0, randomTime(), float(i));
         for (int i = 0; i < events; ++i)
-            log.AddEvents(int16_t(random() % 4), randomTime(), -104, at(12, 0, 0));
+            log.AddEvents(int16_t(random() % 4), randomTime(), -104, dayAt(12, 0, 0));
 
         ReferenceWalk reference{log, std::vector<bool>(log.EventCount(), false)};
         for (int probe = 0; probe < 50; ++probe) {
@@ -87,7 +88,7 @@ TEST(TrendWalk, AgreesWithThePlainRulesOnTiesAndDisorder) {
             ASSERT_EQ(log.SerchEvent(dates, int16_t(strDim)), reference.serchEvent(dates, strDim));
         }
         log.FlagClear();
-        const OleDate start = at(11, 0, 0);
+        const OleDate start = dayAt(11, 0, 0);
         std::vector<int> expected = walk(log, start, [&](OleDate t) { return reference.serchValue(t); });
         std::vector<int> actual = walk(log, start, [&](OleDate t) { return log.SerchValue(t); });
         ASSERT_EQ(actual, expected) << "round " << round;
@@ -99,21 +100,21 @@ TEST(TrendWalk, AgreesWithThePlainRulesOnTiesAndDisorder) {
 TEST(TrendWalk, RowsInTimeOrderWithEventsFirstInTheirSecond) {
     clsInterval log;
     for (int i = 0; i < 3; ++i)
-        log.AddValue(0, at(12, i, 0), 1);
+        log.AddValue(0, dayAt(12, i, 0), 1);
     log.FlagClear();
     // No events: every sample once, in time order, then 0.
-    EXPECT_EQ(walk(log, at(11, 0, 0), [&](OleDate t) { return log.SerchValue(t); }), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(walk(log, dayAt(11, 0, 0), [&](OleDate t) { return log.SerchValue(t); }), (std::vector<int>{1, 2, 3}));
 
-    log.AddEvents(0, at(12, 1, 0), -104, at(12, 0, 0));
-    log.AddEvents(0, at(12, 1, 0), -103, at(12, 0, 0));
+    log.AddEvents(0, dayAt(12, 1, 0), -104, dayAt(12, 0, 0));
+    log.AddEvents(0, dayAt(12, 1, 0), -103, dayAt(12, 0, 0));
     log.FlagClear();
     // Two events in the second of sample 2 come before it; the sample itself is then passed,
     // as its time is not later than theirs.
-    EXPECT_EQ(walk(log, at(11, 0, 0), [&](OleDate t) { return log.SerchValue(t); }),
+    EXPECT_EQ(walk(log, dayAt(11, 0, 0), [&](OleDate t) { return log.SerchValue(t); }),
               (std::vector<int>{1, -1, -2, 3}));
     // Two untaken events at exactly the time asked: the higher index first.
     log.FlagClear();
-    EXPECT_EQ(log.SerchEvent(at(12, 1, 0), 0), 1);
+    EXPECT_EQ(log.SerchEvent(dayAt(12, 1, 0), 0), 1);
     // The window: 1998-01-01 and 2199-01-01 themselves end a walk.
     EXPECT_EQ(log.SerchValue(DateSerial(1998, 1, 1)), 0);
     EXPECT_EQ(log.SerchValue(DateSerial(2199, 1, 1)), 0);
@@ -122,11 +123,11 @@ TEST(TrendWalk, RowsInTimeOrderWithEventsFirstInTheirSecond) {
 TEST(TrendWalk, FullSizeLogWalksEveryEventOnce) {
     clsInterval log;
     for (int i = 0; i < 9999; ++i)
-        log.AddValue(0, AddSeconds(at(0, 0, 0), 10 * i), 1);
+        log.AddValue(0, AddSeconds(dayAt(0, 0, 0), 10 * i), 1);
     for (int i = 0; i < 2049; ++i)
-        log.AddEvents(i % 4, AddSeconds(at(0, 0, 0), 40 * i), -104, at(0, 0, 0));
+        log.AddEvents(i % 4, AddSeconds(dayAt(0, 0, 0), 40 * i), -104, dayAt(0, 0, 0));
     log.FlagClear();
-    std::vector<int> rows = walk(log, at(0, 0, 0) - 1, [&](OleDate t) { return log.SerchValue(t); });
+    std::vector<int> rows = walk(log, dayAt(0, 0, 0) - 1, [&](OleDate t) { return log.SerchValue(t); });
     // Every event shares its time with a sample, which the walk passes (the views ask for it).
     EXPECT_EQ(rows.size(), 9999u);
     EXPECT_EQ(rows.front(), -1);

@@ -19,6 +19,7 @@
 #include "ui/common/frmUpload.h"
 #include "ui/instrument/CalibrationGrid.h"
 #include "ui/instrument/OptionPage.h"
+#include "ui/instrument/PageValues.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -44,7 +45,6 @@ enum Column : int { GasColumn = 0, TickColumn = 1, SpanValueColumn = 2, ReadingC
 
 enum : int32_t { Idle = 0, ZeroCalibration = 3, SpanCalibration = 4 };
 
-constexpr float kUnset = StatusNoData;
 const QString kNotSent = QStringLiteral("00000");
 
 }  // namespace

@@ -10,10 +10,9 @@
 #include "link/uclHvif.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include "ui/instrument/PageValues.h"
 
 namespace {
-
-constexpr float kUnset = StatusNoData;
 
 QString TitleOf(const clsInstrument &record, int16_t channel) {
     return GasTitle(record.GasName(channel), record.GasUnit(channel), record.GasFullScale(channel));

@@ -13,6 +13,7 @@
 #include "ui/common/GridRow.h"
 #include "ui/common/MainWindowState.h"
 #include "ui/common/frmPassword.h"
+#include "ui/instrument/PageValues.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kChannels = 7;
-const QString kDash = QStringLiteral("-----");
 
 QString column(int channel, const char *field) {
     return QStringLiteral("Gas%1%2").arg(channel).arg(QLatin1String(field));

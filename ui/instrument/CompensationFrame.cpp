@@ -8,6 +8,7 @@
 #include "platform/FlexGrid.h"
 #include "ui/common/HandlerGuard.h"
 #include "ui/common/OperationGreying.h"
+#include "ui/instrument/UploadResultBox.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kUploadComplete = 5311, kUploadTitle = 5312, kUploadFail = 5313;
 constexpr int kCoefficientColumn = 7;
 constexpr int kCoefficientWidth = 5;
 
@@ -130,11 +130,6 @@ void CompensationFrame::vfgCompens_AfterEdit(int row, int col) {
     c_.grid->setTextMatrix(row, col, RightAligned(c_.grid->TextMatrix(row, col)));
 }
 
-void CompensationFrame::ReportUpload(bool done) {
-    MsgBox(LoadMessage(done ? kUploadComplete : kUploadFail), MsgButtons::OK, MsgIcon::Information,
-           LoadMessage(kUploadTitle));
-}
-
 void CompensationFrame::cmdCoefficient_Click(int index) {
     if (index < 0 || index > 1) return;
     const QString question = index == 0 ? QStringLiteral("Do you Send Compensation Coefficient ?")
@@ -145,14 +140,14 @@ void CompensationFrame::cmdCoefficient_Click(int index) {
         const FlexGrid &grid = *c_.grid;
         const auto cell = [&grid](int row) { return grid.TextMatrix(row, kCoefficientColumn); };
         const bool done = link_.SetC1(&connected_, cell(2), cell(4), cell(3), cell(5), cell(6), cell(7));
-        ReportUpload(done);
+        ShowUploadResult(done);
         if (done) ShowCompensationGrid();
         return;
     }
     // The instrument calculates, then the coefficients are read back: the read-back decides.
     const bool done = link_.ExecCompensation(QStringLiteral("CG")) &&
                       link_.ExecCompensation(QStringLiteral("C1"), QStringLiteral("R"));
-    ReportUpload(done);
+    ShowUploadResult(done);
     if (done) ShowCompensationGrid();
 }
 
@@ -160,7 +155,7 @@ void CompensationFrame::lblcompens_Click(int index) {
     if (index < 0 || index > 9) return;
     const bool done = link_.ExecCompensation(QString::fromLatin1(kTerms[index]));
     if (done) ShowCompensationGrid();
-    ReportUpload(done);
+    ShowUploadResult(done);
 }
 
 void CompensationFrame::cmdCompen_Click() {

@@ -52,7 +52,6 @@ protected:
 private:
     void vfgCompens_ValidateEdit(int row, int col, bool &cancel);
     void vfgCompens_AfterEdit(int row, int col);
-    void ReportUpload(bool done);
 
     Controls c_;
     uclHvif &link_;

@@ -14,15 +14,14 @@
 #include "ui/common/GridRow.h"
 #include "ui/common/MainWindowState.h"
 #include "ui/instrument/CalibrationGrid.h"
+#include "ui/instrument/PageValues.h"
 
 #include <QGroupBox>
 #include <QLabel>
 
 namespace {
 
-const QString kDash = QStringLiteral("-----");
 constexpr int32_t kFailColor = RgbValue(255, 0, 0);
-constexpr int kSpanCalibration = 4;       // OperationState while a span calibration runs
 constexpr OleDate kSpanWindow = 2.0 / 24;  // a span's calibration date lies within two hours
 
 // The title of a channel of the settings file's gas table.

@@ -11,6 +11,7 @@
 #include "ui/common/OperationGreying.h"
 #include "ui/common/TransferLog.h"
 #include "ui/common/frmUpload.h"
+#include "ui/instrument/PageValues.h"
 
 #include <QPushButton>
 #include <exception>
@@ -18,7 +19,7 @@
 
 namespace {
 
-enum Text : int {
+enum CommandText : int {
     Question = 5309,
     QuestionTitle = 5310,
     Complete = 5311,
@@ -38,8 +39,6 @@ enum Text : int {
     ProgressText = 6001,
     ProgressCaption = 6057,
 };
-
-constexpr int kSpanCalibration = 4;  // OperationState while a span calibration holds the progress window
 
 // What a failed upload left, for the pane and the box: the groups of settings the instrument took
 // (pending before, no longer after), those still to be sent, and whether its warning levels were

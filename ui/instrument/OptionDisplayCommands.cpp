@@ -15,6 +15,7 @@
 #include "ui/common/TransferLog.h"
 #include "ui/common/frmUpload.h"
 #include "ui/graph/uclZelGraph.h"
+#include "ui/instrument/UploadResultBox.h"
 #include "ui/instrument/frmFsDialog.h"
 
 #include <QDir>
@@ -58,7 +59,6 @@ const DumpCommand kFramDump{"FRAM Dump List Download", 6019, 5463, 5464, 5466, &
 constexpr int kDumpProgressText = 5445;
 constexpr int kDumpRefused = 5367, kDumpRefusedTitle = 5368;
 constexpr int kDumpStarted = 5569, kDumpFinished = 5570, kDumpKept = 5467;
-constexpr int kUploadComplete = 5311, kUploadTitle = 5312, kUploadFail = 5313;
 
 // The buttons greyed while a link operation runs: the two dumps and the settings commands, which
 // talk to the instrument, and the factory-setting editor, which changes the connected record an
@@ -186,6 +186,5 @@ void OptionDisplayCommands::SetInstrumentSetting(int index) {
                QString::fromLatin1(command.title)) != MsgResult::Yes)
         return;
     const bool done = (link_.*command.operation)(&connected_, command.value);
-    MsgBox(LoadMessage(done ? kUploadComplete : kUploadFail), MsgButtons::OK, MsgIcon::Information,
-           LoadMessage(kUploadTitle));
+    ShowUploadResult(done);
 }

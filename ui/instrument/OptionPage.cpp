@@ -13,6 +13,7 @@
 #include "ui/common/HandlerGuard.h"
 #include "ui/instrument/CalibrationGrid.h"
 #include "ui/instrument/OptionCommands.h"
+#include "ui/instrument/PageValues.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,10 +30,8 @@ namespace {
 
 constexpr int kSettingsRows = 9;
 constexpr int kSettingsCols = 5;
-constexpr int kFirstChannelRow = 2;
 constexpr std::array<int, 3> kIdentityLimits{12, 10, 10};
 const QStringList kIntervalEntries{"10", "20", "30", "60", "180", "300", "600"};
-const QString kUnsetText = QStringLiteral("-----");
 
 // Takes a text whole or not at all, so what a paste or an input method brings in obeys the same
 // rule as typed keys.
@@ -249,7 +248,7 @@ void OptionPage::blankPage() {
                                                 defaults.GasFullScale(channel)));
             grid.setCellChecked(row, 1, FlexGrid::Unchecked);
             for (int column = 2; column <= 4; ++column)
-                grid.setTextMatrix(row, column, kUnsetText);
+                grid.setTextMatrix(row, column, kDash);
         }
         markLockedTicks();
     }
@@ -280,9 +279,9 @@ void OptionPage::fillPage() {
         const int16_t decimals = connected_.GasPoint(channel);
         grid.setTextMatrix(row, 0, GasColumnTitle(connected_, channel, true));
         grid.setCellChecked(row, 1, enabled ? FlexGrid::Checked : FlexGrid::Unchecked);
-        grid.setTextMatrix(row, 2, enabled ? FormatReading(connected_.Warning(channel), decimals, false) : kUnsetText);
-        grid.setTextMatrix(row, 3, enabled ? FormatReading(connected_.Alarm(channel), decimals, false) : kUnsetText);
-        grid.setTextMatrix(row, 4, kUnsetText);
+        grid.setTextMatrix(row, 2, enabled ? FormatReading(connected_.Warning(channel), decimals, false) : kDash);
+        grid.setTextMatrix(row, 3, enabled ? FormatReading(connected_.Alarm(channel), decimals, false) : kDash);
+        grid.setTextMatrix(row, 4, kDash);
     }
     markLockedTicks();
     for (int16_t channel = 0; channel < clsInstrument::kChannels; ++channel) {

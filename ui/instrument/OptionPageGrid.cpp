@@ -12,15 +12,13 @@
 #include "link/WireReading.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "ui/instrument/PageValues.h"
 #include "ui/instrument/frmGasSel.h"
 
 #include <QScopeGuard>
 #include <QWidget>
 
 namespace {
-
-constexpr float kUnset = StatusNoData;
-constexpr int kFirstChannelRow = 2;
 
 // Holds GridEditBusy while a handler acts; it is False again however the handler ends.
 [[nodiscard]] auto HoldBusy(bool &busy) {

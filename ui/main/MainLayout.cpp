@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-QString Indexed(const char *name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 LayoutPass::LayoutPass(const MainLayoutInput &input, MainLayout &result)
     : input_(input), result_(result) {}
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/common/ControlNames.h"
+
 #include <QString>
 
 #include <map>
@@ -61,9 +63,6 @@ inline constexpr double kMinimumOuterWidth = 12640;
 inline constexpr double kMinimumOuterHeight = 8250;
 inline constexpr int kPageCount = 6;
 inline constexpr int kSideButtonCount = 6;
-
-// "name(index)", the objectName of one member of a control array.
-QString Indexed(const char *name, int index);
 
 // The geometry that the window definition gives the controls which the layout moves without
 // sizing (and the other fixed values it reads), for a window of the given client size.

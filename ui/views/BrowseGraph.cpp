@@ -12,6 +12,7 @@
 #include "platform/RgbValue.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/views/BrowseTables.h"
+#include "ui/views/BrowseValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kTrendGases = 4;
 // The graph's global flag row, addressed by any series index beyond the series.
 constexpr int kGlobalFlags = 1000;
 // The alarm point, sample number 361 of an alarm trend.

@@ -15,14 +15,13 @@
 #include "platform/FlexGrid.h"
 #include "platform/RgbValue.h"
 #include "ui/common/GridRow.h"
+#include "ui/views/BrowseValues.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kTrendGases = 4;
 constexpr int kAlarmPointRow = 361;
-const QString kDash = QStringLiteral("-----");
 
 // Times on or before this are not dated; the merged walk ends beyond the other end.
 OleDate FirstDatedTime() { return DateSerial(1998, 1, 1); }

@@ -10,14 +10,13 @@
 #include "logs/clsInterval.h"
 #include "ui/print/ReportPage.h"
 #include "ui/views/BrowseTables.h"
+#include "ui/views/BrowseValues.h"
 
 #include <QStringList>
 
 namespace {
 
-constexpr int kTrendGases = 4;
 constexpr int kHistoryGases = 7;
-const QString kDash = QStringLiteral("-----");
 
 // Lines of fields joined by one separator, each line ended by CR LF.
 class ExportLines {

@@ -1,12 +1,11 @@
 #include "ui/views/BrowseViewLayout.h"
 
 #include "core/Numbers.h"
+#include "ui/common/ControlNames.h"
 
 #include <cstddef>
 
 namespace {
-
-QString Indexed(const char *name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 // Places controls, reading back the ones already placed.
 class Places {

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "ui/common/CommandButton.h"
+#include "ui/common/ControlNames.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/views/BrowseTables.h"
 
@@ -95,8 +96,6 @@ bool ReloadSelected(std::unique_ptr<Record> &record) {
     record = std::move(fresh);
     return true;
 }
-
-QString Indexed(const char *name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 }  // namespace
 

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int32_t kAlarmTrend = 2;
-
 QSizeF Twips(const QSize &pixels) { return QSizeF(PixelsToTwips(pixels.width()), PixelsToTwips(pixels.height())); }
 
 void SizeInTwips(QWidget *widget, double width, double height) {

@@ -3,7 +3,7 @@
 // compared with the findings kept there. The kept files were made by the drawing as it was
 // before flags were drawn in batches; whatever changes in how flags are drawn, what is drawn
 // and what the search finds stay exactly these.
-#include "tests/support/TestSupport.h"
+#include "tests/ui/graph/GraphFixture.h"
 #include "ui/graph/uclZelGraph.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 
 namespace {
 
-const OleDate kStart = testsupport::at(2026, 3, 1, 8, 0, 0);
 constexpr int kSamples = 4000;
 
 // Four series of a log ten seconds a sample, every flag table full with texts of several widths
@@ -31,14 +30,14 @@ void LoadFullFlags(uclZelGraph &graph) {
     for (int i = 0; i < 4; ++i)
         graph.AddSample(names[i], colours[i], "##0.0", 100);
     for (int j = 0; j < kSamples; ++j)
-        graph.setValueX(j, kStart + j * 10 / 86400.0);
+        graph.setValueX(j, graphtest::kStart + j * 10 / 86400.0);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < kSamples; ++j)
             graph.setValueY(i, j, j % 613 < 4 ? GraphModel::NoDataSample : float(50 + 40 * std::sin(j / 90.0 + i)));
     const QStringList texts{"WARNING", "ALARM", "STEL", "W", "OVER", "ガス警報", "TWA", "AL-2"};
     for (int i = 0; i < 4; ++i) {
         for (int k = 0; k < GraphModel::MaxEvents; ++k) {
-            graph.setEventX(i, k, kStart + (k * 19.5 + i * 7.25) / 86400.0);
+            graph.setEventX(i, k, graphtest::kStart + (k * 19.5 + i * 7.25) / 86400.0);
             graph.setEventFlag(i, k, k % 53 == 0 ? QString() : texts[(k * 3 + i) % texts.size()]);
         }
         graph.setEventCount(i, GraphModel::EventCapacity);

@@ -13,8 +13,6 @@ using Kind = RecordingSurface::Kind;
 
 namespace {
 
-const GraphFrame kFrame{15000, 6000};
-
 TEST(GraphLayout, LeftSideTakesHalfTheSeriesHalvesToEven) {
     const int expected[] = {0, 0, 1, 2, 2, 2, 3, 4};
     for (int n = 1; n <= 7; ++n)
@@ -26,7 +24,7 @@ TEST(GraphLayout, PlotRectangleLeavesRoomForLabelColumnsAndTitles) {
     RecordingSurface surface(15000, 6000);
     // One series: all labels on the right; no titles.
     graphtest::Load(model, {"A"}, 10);
-    LayoutPlotArea(model, surface, true, kFrame);
+    LayoutPlotArea(model, surface, true, graphtest::kFrame);
     EXPECT_EQ(model.PlotLeft, 0);
     EXPECT_EQ(model.PlotTop, 120);
     EXPECT_EQ(model.PlotWidth, 15000 - 680);        // "##0.0" is 500 wide, plus 180
@@ -37,7 +35,7 @@ TEST(GraphLayout, PlotRectangleLeavesRoomForLabelColumnsAndTitles) {
     graphtest::Load(model, {"A", "B", "C", "D"}, 10);
     model.TitleTop = "top";
     model.TitleBottom = "bottom";
-    LayoutPlotArea(model, surface, true, kFrame);
+    LayoutPlotArea(model, surface, true, graphtest::kFrame);
     EXPECT_EQ(model.PlotLeft, 1360);
     EXPECT_EQ(model.PlotTop, 320);
     EXPECT_EQ(model.PlotWidth, 15000 - 2720);
@@ -48,7 +46,7 @@ TEST(GraphLayout, PlotRectangleLeavesRoomForLabelColumnsAndTitles) {
     model.SetDrawTop = 500;
     model.SetDrawWidth = 0;
     model.SetDrawHeight = 4000;
-    LayoutPlotArea(model, surface, false, kFrame);
+    LayoutPlotArea(model, surface, false, graphtest::kFrame);
     EXPECT_EQ(model.SetDrawWidth, 15000);
     EXPECT_EQ(model.PlotLeft, 1000 + 1360);
     EXPECT_EQ(model.PlotTop, 500 + 320);
@@ -57,7 +55,7 @@ TEST(GraphLayout, PlotRectangleLeavesRoomForLabelColumnsAndTitles) {
     // Too small a target gives a plot of 1, not 0 or less.
     model.SetDrawWidth = 100;
     model.SetDrawHeight = 100;
-    LayoutPlotArea(model, surface, false, kFrame);
+    LayoutPlotArea(model, surface, false, graphtest::kFrame);
     EXPECT_EQ(model.PlotWidth, 1);
     EXPECT_EQ(model.PlotHeight, 1);
 }
@@ -74,7 +72,7 @@ TEST(GraphLayout, LabelColumnsSumTheWidthsOfTheirOwnFormats) {
     for (const Case c : {Case{1, 0, 280}, Case{3, 960, 1840}, Case{4, 960, 2820}}) {
         const QStringList names = QStringList{"A", "B", "C", "D"}.mid(0, c.series);
         graphtest::Load(model, names, 10, formats.mid(0, c.series));
-        LayoutPlotArea(model, surface, true, kFrame);
+        LayoutPlotArea(model, surface, true, graphtest::kFrame);
         EXPECT_EQ(model.PlotLeft, c.left) << c.series;
         EXPECT_EQ(model.PlotWidth, 15000 - c.all) << c.series;
     }
@@ -103,7 +101,7 @@ TEST(GraphLayout, TitleRowsTakeTheBottomTitlesHeightInTheSurfacesFont) {
         model.TitleTop = c.top;
         model.TitleBottom = c.bottom;
         surface.font().setPointSizeF(c.pointSize);
-        LayoutPlotArea(model, surface, true, kFrame);
+        LayoutPlotArea(model, surface, true, graphtest::kFrame);
         EXPECT_EQ(model.PlotTop, c.plotTop) << c.top.toStdString() << "/" << c.bottom.toStdString() << " " << c.pointSize;
         EXPECT_EQ(model.PlotHeight, c.plotHeight) << c.top.toStdString() << "/" << c.bottom.toStdString() << " " << c.pointSize;
     }
@@ -125,7 +123,7 @@ TEST(GraphLayout, XRangeDefaultsToTheWholeLog) {
     for (const Case &c : cases) {
         model.MinX = c.minX;
         model.MaxX = c.maxX;
-        LayoutPlotArea(model, surface, true, kFrame);
+        LayoutPlotArea(model, surface, true, graphtest::kFrame);
         EXPECT_EQ(model.MinX, c.wantMin);
         EXPECT_EQ(model.MaxX, c.wantMax);
         EXPECT_FLOAT_EQ(model.PosXStp, (c.wantMax - c.wantMin) / 10);
@@ -134,7 +132,7 @@ TEST(GraphLayout, XRangeDefaultsToTheWholeLog) {
     // Every sample at one second: nothing to scale.
     graphtest::Load(model, {"A"}, 1);
     model.MinX = model.MaxX = 0;
-    LayoutPlotArea(model, surface, true, kFrame);
+    LayoutPlotArea(model, surface, true, graphtest::kFrame);
     EXPECT_EQ(model.XScale, 0);
     EXPECT_EQ(xData(model, 5000), model.MinX);
 }
@@ -194,7 +192,7 @@ TEST(GraphLayout, LabelStrideIsATenthOfThePage) {
         graphtest::Load(model, {"A"}, c.samples);
         model.MinX = model.MaxX = 0;
         model.Zoom = c.zoom;
-        LayoutPlotArea(model, surface, true, kFrame);
+        LayoutPlotArea(model, surface, true, graphtest::kFrame);
         EXPECT_EQ(XLabelStride(model), c.stride) << c.samples << " x" << c.zoom;
     }
 }
@@ -204,7 +202,7 @@ TEST(GraphLayout, TransformsGoBothWays) {
     RecordingSurface surface;
     graphtest::Load(model, {"A"}, 600);
     model.setValueY(0, 3, 8.3f);
-    LayoutPlotArea(model, surface, true, kFrame);
+    LayoutPlotArea(model, surface, true, graphtest::kFrame);
     EXPECT_FLOAT_EQ(xPos(model, 0), model.PlotLeft);
     EXPECT_FLOAT_EQ(xPos(model, 599), model.PlotLeft + model.PlotWidth);
     EXPECT_FLOAT_EQ(yPos(model, 0, 0), model.PlotTop + model.PlotHeight);
@@ -227,7 +225,7 @@ TEST(GraphScales, FrameGridAndXLabelsThatDoNotOverlap) {
     RecordingSurface surface;
     graphtest::Load(model, {"A", "B", "C", "D"}, 600);
     model.ScaleColor = RgbValue(0, 0, 128);
-    LayoutPlotArea(model, surface, true, kFrame);
+    LayoutPlotArea(model, surface, true, graphtest::kFrame);
     DrawScales(model, surface);
     const float bottom = model.PlotTop + model.PlotHeight;
     const float right = model.PlotLeft + model.PlotWidth;
@@ -299,7 +297,7 @@ TEST(GraphScales, TitlesCentreOnTheSurfaceAboveAndBelowThePlot) {
     model.SetDrawTop = 500;
     model.SetDrawWidth = 9000;
     model.SetDrawHeight = 4000;
-    LayoutPlotArea(model, surface, false, kFrame);
+    LayoutPlotArea(model, surface, false, graphtest::kFrame);
     DrawScales(model, surface);
     const auto *top = surface.findText("top");
     const auto *bottom = surface.findText("bottom title");
@@ -315,7 +313,7 @@ TEST(GraphScales, SeriesColumnsStand530Apart) {
     graphtest::Load(model, {"AA", "BB", "CC"}, 60);
     model.series[1].Color = RgbValue(0, 128, 0);
     model.SetDrawTop = 77;
-    LayoutPlotArea(model, surface, true, kFrame);
+    LayoutPlotArea(model, surface, true, graphtest::kFrame);
     DrawScales(model, surface);
     const float right = model.PlotLeft + model.PlotWidth;
     // Names right-aligned on 530, 1060 and right of the plot + 530, at SetDrawTop + 2 pixels.

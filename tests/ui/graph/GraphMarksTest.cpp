@@ -16,7 +16,6 @@ using Kind = RecordingSurface::Kind;
 
 namespace {
 
-const GraphFrame kFrame{15000, 6000};
 const float kNoData = GraphModel::NoDataSample;
 
 // The sample indexes of each polyline, found back from the points' X.
@@ -49,7 +48,7 @@ TEST(GraphCurves, EachRunOfDataIsOnePolylineAndLoneSamplesArePoints) {
         graphtest::Load(model, {"A"}, int(c.values.size()));
         for (size_t j = 0; j < c.values.size(); ++j)
             model.setValueY(0, int(j), c.values[j]);
-        LayoutPlotArea(model, surface, true, kFrame);
+        LayoutPlotArea(model, surface, true, graphtest::kFrame);
         DrawSeriesCurves(model, surface);
         EXPECT_EQ(Runs(model, surface), c.runs) << c.values.size();
     }
@@ -64,7 +63,7 @@ TEST(GraphCurves, OnlySegmentsStartingInTheVisibleRangeAreDrawn) {
     model.MinX = 10;
     model.MaxX = 20;
     model.DrawLineWidth = 2;
-    LayoutPlotArea(model, surface, true, kFrame);
+    LayoutPlotArea(model, surface, true, graphtest::kFrame);
     DrawSeriesCurves(model, surface);
     std::vector<int> expected;
     for (int j = 10; j <= 21; ++j)
@@ -84,7 +83,7 @@ TEST(GraphCurves, OnlySegmentsStartingInTheVisibleRangeAreDrawn) {
     empty.AddSample("A");
     empty.xTable[1].X = 1;
     empty.setSampleCount(2);
-    LayoutPlotArea(empty, blank, true, kFrame);
+    LayoutPlotArea(empty, blank, true, graphtest::kFrame);
     DrawSeriesCurves(empty, blank);
     EXPECT_TRUE(blank.of(Kind::Polyline).empty());
 }
@@ -106,7 +105,7 @@ struct FlagFixture : testing::Test {
         model.GlobalEventVisible = true;
         surface.font().setPointSizeF(9);
         surface.font().setBold(true);
-        LayoutPlotArea(model, surface, true, kFrame);
+        LayoutPlotArea(model, surface, true, graphtest::kFrame);
     }
 };
 
@@ -150,7 +149,7 @@ TEST_F(FlagFixture, OneSeriesHasItsRowAtTheBottomAndGlobalFlagsEndAt2048) {
     model.setEventVisible(0, true);
     model.setEventFlag(1000, 360, "Alarm");
     model.MinX = model.MaxX = 0;
-    LayoutPlotArea(model, surface, true, kFrame);
+    LayoutPlotArea(model, surface, true, graphtest::kFrame);
     DrawEventMarks(model, surface);
     const float bottom = model.PlotTop + model.PlotHeight;
     EXPECT_FLOAT_EQ(model.events[0].RowY, bottom - 600);
@@ -248,7 +247,7 @@ struct SearchFixture : testing::Test {
             model.setEventCount(series, counts[series]);
             model.setEventVisible(series, true);
         }
-        LayoutPlotArea(model, surface, true, kFrame);
+        LayoutPlotArea(model, surface, true, graphtest::kFrame);
         DrawEventMarks(model, surface);
     }
     QString Search(float x, float rowOffset, int rowOf = 0) {

@@ -1,6 +1,6 @@
 // The graph control as a host uses it: loading, Refresh, zoom and scroll bar, cursor and
 // read-out, keys and mouse through its events, drawing on its picture and on other surfaces.
-#include "tests/support/TestSupport.h"
+#include "tests/ui/graph/GraphFixture.h"
 #include "ui/graph/GraphFormat.h"
 #include "ui/graph/RecordingSurface.h"
 #include "ui/graph/uclZelGraph.h"
@@ -23,8 +23,6 @@ using testsupport::at;
 
 namespace {
 
-const OleDate kStart = at(2026, 3, 1, 8, 0, 0);
-
 // A host's loading: series with values, samples one second apart, then Refresh.
 void Load(uclZelGraph &graph, int count, const QStringList &names = {"CH4", "O2"},
           int16_t zoom = 1) {
@@ -34,7 +32,7 @@ void Load(uclZelGraph &graph, int count, const QStringList &names = {"CH4", "O2"
     for (int i = 0; i < names.size(); ++i)
         graph.AddSample(names[i], colours[i % 4], "##0.0", 100);
     for (int j = 0; j < count; ++j)
-        graph.setValueX(j, kStart + j / 86400.0);
+        graph.setValueX(j, graphtest::kStart + j / 86400.0);
     for (int i = 0; i < names.size(); ++i)
         for (int j = 0; j < count; ++j)
             graph.setValueY(i, j, float(10 + 8 * std::sin(j / 40.0 + i)));
@@ -188,7 +186,7 @@ TEST_F(GraphTest, TheReadOutShowsTheTimeAndEveryVisibleSeries) {
     graph.AddSample("B", RgbValue(0, 160, 0), "#0.00");
     graph.AddSample("C", RgbValue(200, 0, 0), "#0.00");
     for (int j = 0; j < 10; ++j) {
-        graph.setValueX(j, kStart + j / 86400.0);
+        graph.setValueX(j, graphtest::kStart + j / 86400.0);
         graph.setValueY(0, j, 1.25f);
         graph.setValueY(1, j, GraphModel::NoDataSample);
         graph.setValueY(2, j, 3);
@@ -197,7 +195,7 @@ TEST_F(GraphTest, TheReadOutShowsTheTimeAndEveryVisibleSeries) {
     graph.setSampleVisible(2, false);
     graph.Refresh();
     PressAtSeconds(1);
-    const QString time = FormatDatePattern(kStart + 2 / 86400.0, "mm/dd hh:nn:ss");
+    const QString time = FormatDatePattern(graphtest::kStart + 2 / 86400.0, "mm/dd hh:nn:ss");
     const QString one = FormatNumberPattern(1.25, "##0.0");
     EXPECT_EQ(graph.readout()->text(), "[" + time + "]\r\nA : " + one + "\r\nB : -----\r\n");
     EXPECT_EQ(graph.FormatY(0), "##0.0");
@@ -231,7 +229,7 @@ TEST_F(GraphTest, ALogOnOneSecondIsClearedButNotScaled) {
     graph.Clear();
     graph.AddSample("A", RgbValue(0, 0, 255), "##0.0", 100);
     for (int j = 0; j < 3; ++j) {
-        graph.setValueX(j, kStart);
+        graph.setValueX(j, graphtest::kStart);
         graph.setValueY(0, j, 5);
     }
     graph.setSampleCount(3);
@@ -398,7 +396,7 @@ TEST_F(GraphTest, RenderedArtefact) {
     graph.setTitleBottom("Station 1");
     for (int i = 0; i < 4; ++i) {
         for (int k = 0; k < 5; ++k) {
-            graph.setEventX(i, k, kStart + (150 + 400 * k + 40 * i) / 86400.0);
+            graph.setEventX(i, k, graphtest::kStart + (150 + 400 * k + 40 * i) / 86400.0);
             graph.setEventFlag(i, k, k % 2 ? "ALARM" : "WARNING");
         }
         graph.setEventCount(i, 5);

@@ -8,6 +8,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
 #include "platform/FlexGrid.h"
+#include "platform/RgbValue.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+
+// The back colour of a channel's warning and alarm cells while its levels are out of order.
+inline constexpr int32_t kRed = RgbValue(255, 0, 0);
 
 inline QStringList RowTexts(const FlexGrid &grid, int row) {
     QStringList texts;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kRed = RgbValue(255, 0, 0);
 constexpr int32_t kGrey = RgbValue(192, 192, 192);
 constexpr int32_t kCyan = RgbValue(192, 255, 255);
 

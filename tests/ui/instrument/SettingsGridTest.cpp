@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kRed = RgbValue(255, 0, 0);
-
 class SettingsGridTest : public OptionPageTest {
 protected:
     // The page in service mode (or the settings mode alone) over a read instrument whose channel

@@ -67,7 +67,7 @@ protected:
         sim.setPoweredOn(true);
         sim.clearRecord();
         automode->OnConnect();
-        return StoredLogs();
+        return StoredLogsText();
     }
     bool cleared() const { return testsupport::RequestHeads(sim).contains(QStringLiteral("XC,E,")); }
     // The run's last line in the pane, before the line break that ends it.

@@ -311,12 +311,12 @@ namespace {
 // A moment of a run at which a termination signal comes: before the connect, as the progress
 // window gets its native window (just before the run's last look before showing it), or at the
 // instrument's receipt of a request.
-enum class At { Connect, ProgressWindow, Request };
+enum class SignalAt { Connect, ProgressWindow, Request };
 
 struct SignalMoment {
     const char *name;
-    At at;
-    QByteArray head;             // the request, for At::Request
+    SignalAt at;
+    QByteArray head;             // the request, for SignalAt::Request
     QList<int> sequencesLogged;  // the serial log's sequence, clear and power-off starts, in order
     int waits;                   // the two-second waits started
 };
@@ -324,11 +324,11 @@ struct SignalMoment {
 void PrintTo(const SignalMoment &moment, std::ostream *os) { *os << moment.name; }
 
 const SignalMoment kSignalMoments[] = {
-    {"BeforeTheConnect", At::Connect, "", {}, 0},
-    {"AsTheProgressWindowIsBuilt", At::ProgressWindow, "", {}, 0},
-    {"AtTheFirstRequest", At::Request, "VP,R,", {5517}, 0},
-    {"AtTheIntervalTrend", At::Request, "DR,R,", {5517, 5523}, 0},
-    {"AtTheClear", At::Request, "XC,E,", {5517, 5523, 5530, 5571, 5577, 5556}, 1},
+    {"BeforeTheConnect", SignalAt::Connect, "", {}, 0},
+    {"AsTheProgressWindowIsBuilt", SignalAt::ProgressWindow, "", {}, 0},
+    {"AtTheFirstRequest", SignalAt::Request, "VP,R,", {5517}, 0},
+    {"AtTheIntervalTrend", SignalAt::Request, "DR,R,", {5517, 5523}, 0},
+    {"AtTheClear", SignalAt::Request, "XC,E,", {5517, 5523, 5530, 5571, 5577, 5556}, 1},
 };
 
 // The progress window, found by its name among all the application's events: the times the
@@ -368,11 +368,11 @@ TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
     const SignalMoment &moment = GetParam();
     attach(true, true);
     TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
-    ProgressWindowWatch progressWindow(moment.at == At::ProgressWindow);
-    if (moment.at == At::Connect)
+    ProgressWindowWatch progressWindow(moment.at == SignalAt::ProgressWindow);
+    if (moment.at == SignalAt::Connect)
         std::raise(SIGTERM);
     QObject::connect(&sim, &sim::Simulator::frameReceived, &terminationSignals, [&moment](const QByteArray &raw) {
-        if (moment.at == At::Request && raw.contains(moment.head) && !TerminationSignals::Caught())
+        if (moment.at == SignalAt::Request && raw.contains(moment.head) && !TerminationSignals::Caught())
             std::raise(SIGTERM);
     });
 
@@ -384,7 +384,7 @@ TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
     EXPECT_EQ(waitsStarted, moment.waits);
     const QStringList asked = requestHeads();
     EXPECT_FALSE(asked.contains("RO,W,"));
-    if (moment.at == At::Request) {
+    if (moment.at == SignalAt::Request) {
         EXPECT_EQ(asked.last(), moment.head);  // the request under way was the last
     } else {
         EXPECT_TRUE(asked.isEmpty());
@@ -393,13 +393,13 @@ TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
     EXPECT_FALSE(steps.contains("saveDisplaySettings"));
     EXPECT_FALSE(steps.contains("readSettingsFile"));
     // A run that had begun showed its progress window before the signal, never after it.
-    EXPECT_EQ(progressWindow.shownBefore, moment.at == At::Request ? 1 : 0);
+    EXPECT_EQ(progressWindow.shownBefore, moment.at == SignalAt::Request ? 1 : 0);
     EXPECT_EQ(progressWindow.shownAfter, 0);
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_FALSE(automode->Running());
     EXPECT_FALSE(upload->IsLoaded());
     EXPECT_EQ(OperationState, 0);
-    if (moment.at == At::Connect) {
+    if (moment.at == SignalAt::Connect) {
         EXPECT_TRUE(paneLines().empty());  // no run began
     } else {
         EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
@@ -499,7 +499,7 @@ TEST_P(AutomaticRunFault, TheLoggerIsClearedOnlyAfterEveryDownloadSucceeded) {
     if (c.recovered) {
         automode->OnConnect();
         ASSERT_TRUE(requestHeads().contains("XC,E,"));
-        clean = StoredLogs();
+        clean = StoredLogsText();
         QFile::remove(LogDatabasePath());
         CreateLogDatabase(LogDatabasePath());
         instrument = testsupport::DescribedInstrument(sim, QString::fromLatin1(description));  // logs not erased
@@ -521,7 +521,7 @@ TEST_P(AutomaticRunFault, TheLoggerIsClearedOnlyAfterEveryDownloadSucceeded) {
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
     EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{c.recovered ? Line(5410, kAutoModeDone) : Line(5411, kRed), {}}));
     if (c.recovered)
-        EXPECT_EQ(StoredLogs(), clean);
+        EXPECT_EQ(StoredLogsText(), clean);
     else
         EXPECT_FALSE(instrument->memory().intervalTrends.isEmpty());
     expectWindowGivenBack();

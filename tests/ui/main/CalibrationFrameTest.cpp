@@ -17,7 +17,7 @@ namespace {
 
 // The standard instrument (CH4, O2, CO and H2S on channels 0, 2, 3 and 4) calibrating one channel
 // badly, answering busy twice before each result.
-const char *const kInstrument = R"(serial SN0001
+const char *const kCalibratingInstrument = R"(serial SN0001
 busy 2
 zero-result 0010000
 span-result 0000000
@@ -29,8 +29,6 @@ gas 3 off
 gas 4 off
 warning 2 1
 )";
-
-const QColor kRed(255, 0, 0);
 
 class Calibration : public ConnectedWindowTest {
 protected:
@@ -79,7 +77,7 @@ protected:
 }  // namespace
 
 TEST_F(Calibration, OpensInPlaceOfTheStatusFrameAndShowsTheReadingsUntilReturn) {
-    open(kInstrument);
+    open(kCalibratingInstrument);
     EXPECT_TRUE(control("fraOption(2)")->isVisible());
     EXPECT_FALSE(control("fraOption(1)")->isVisible());
     for (int i = 0; i < 4; ++i)
@@ -114,7 +112,7 @@ TEST_F(Calibration, OpensInPlaceOfTheStatusFrameAndShowsTheReadingsUntilReturn) 
 }
 
 TEST_F(Calibration, ZeroCalibratesEveryChannelAndReportsEachEnabledOne) {
-    open(kInstrument);
+    open(kCalibratingInstrument);
     ASSERT_TRUE(readingsShown());
     // While the instrument works: the progress window without Cancel, the commands and the poll off.
     bool checked = false;
@@ -175,7 +173,7 @@ TEST_F(Calibration, SpanSendsTheTickedChannelsAndStoresTheHistory) {
 // failure line once for a failed zero (written by the link when the start was refused), and
 // only the link's for a span refused at its start; the history is read after a span all the same.
 TEST_F(Calibration, FailuresAreReportedOnceAndASpanStillReadsTheHistory) {
-    open(kInstrument);
+    open(kCalibratingInstrument);
     struct Case {
         const char *head;
         int command;
@@ -241,7 +239,7 @@ TEST_F(Calibration, SpanIsRefusedWithoutAValueOrAChannel) {
 
 // CH4: full scale 100, step 1, warning 10. A refused entry keeps its editor open on the stored value.
 TEST_F(Calibration, SpanCellsTakeValuesFromTheWarningLevelToTheFullScale) {
-    open(kInstrument);
+    open(kCalibratingInstrument);
     struct Case {
         const char *typed;
         const char *stored;  // nullptr: refused
@@ -267,7 +265,7 @@ TEST_F(Calibration, SpanCellsTakeValuesFromTheWarningLevelToTheFullScale) {
 }
 
 TEST_F(Calibration, ZeroAndSpanAreGreyedWhileAnotherOperationRuns) {
-    open(kInstrument);
+    open(kCalibratingInstrument);
     std::optional<std::array<bool, 3>> during;
     QObject::connect(&sim, &sim::Simulator::frameReceived, window.get(), [&](const QByteArray &raw) {
         if (!during && raw.contains("SO,R,"))

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const kInstrument = R"(user USER01
+const char *const kOneTrendInstrument = R"(user USER01
 station ST-A
 serial SN0001
 interval-trend 1
@@ -21,14 +21,9 @@ interval-trend 1
 end
 )";
 
-const QColor kGreen(0, 192, 0);
-const QColor kRed(255, 0, 0);
-
 const QString kClearUnknown = QStringLiteral(
     "The instrument began erasing its logs, but the result is unknown: download again to see what it holds.");
 const QString kPowerOffRefused = QStringLiteral("Auto Power OFF Failed: the instrument refused it and is still on.");
-
-QString Trimmed(int number) { return LoadMessage(number).trimmed(); }
 
 }  // namespace
 
@@ -36,7 +31,7 @@ class ClearAndPowerOffReportsTest : public ConnectedWindowTest {
 protected:
     void SetUp() override {
         ConnectedWindowTest::SetUp();
-        ConnectAndRead(kInstrument);
+        ConnectAndRead(kOneTrendInstrument);
         // A silent instrument fails an exchange after two seconds; the power-off pause is short.
         window->link().setTimeout(1);
         window->link().setRetry(1);

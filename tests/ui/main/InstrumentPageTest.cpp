@@ -18,7 +18,7 @@ namespace {
 
 using testsupport::at;
 
-const char *const kInstrument = R"(user USER01
+const char *const kCalibratedInstrument = R"(user USER01
 station ST-A
 serial SN0001
 program 123
@@ -76,7 +76,7 @@ TEST_F(InstrumentPageTest, BeforeAnyInstrumentWasReadItShowsTheSettingsFileGasTa
 TEST_F(InstrumentPageTest, ConnectedItShowsTheInstrumentAndInServiceModeItsProgram) {
     for (MessageLanguage language : {MessageLanguage::English, MessageLanguage::Japanese}) {
         SelectMessageLanguage(language);
-        frmMain &w = ConnectAndRead(kInstrument);
+        frmMain &w = ConnectAndRead(kCalibratedInstrument);
         // The download filled the page before the latest calibrations came in; the side button
         // shows them.
         EXPECT_EQ(Caption(), LoadMessage(5059));
@@ -141,7 +141,7 @@ TEST_F(InstrumentPageTest, ConnectedItShowsTheInstrumentAndInServiceModeItsProgr
 // While a span calibration runs, a requested channel whose calibration date is not of the last
 // two hours did not take the span: its row is red and says so, with the reading before.
 TEST_F(InstrumentPageTest, RunningSpanMarksTheRequestedChannelsItDidNotReach) {
-    frmMain &w = ConnectAndRead(kInstrument);
+    frmMain &w = ConnectAndRead(kCalibratedInstrument);
     const OleDate now = at(2024, 5, 1, 12, 0);
     SetOleClock([now] { return now; });
     clsInstrument &record = w.ConnectedInstrument();
@@ -185,7 +185,7 @@ TEST_F(InstrumentPageTest, RunningSpanMarksTheRequestedChannelsItDidNotReach) {
 // record, marked changed, before the status box, this page and the Option page are filled.
 TEST_F(InstrumentPageTest, DownloadSwitchesTheLockedChannelsOnBeforeThePagesAreFilled) {
     QStringList seen;
-    ASSERT_TRUE(describeInstrument(kInstrument));
+    ASSERT_TRUE(describeInstrument(kCalibratedInstrument));
     frmMain &w = LoadWindow();
     w.show();
     Settings().GasLocked[1] = true;  // reported without a gas

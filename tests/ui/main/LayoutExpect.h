@@ -7,6 +7,9 @@
 
 namespace layouttest {
 
+// The size of a page frame in the window of its design size.
+inline constexpr double kDesignPageWidth = 10760, kDesignPageHeight = 7620;
+
 struct Expected {
     QString name;
     TwipRect rect;

@@ -4,14 +4,14 @@ using namespace layouttest;
 
 namespace {
 
-constexpr double kW = 10400, kH = 7600;
+constexpr double kPageWidth = 10400, kPageHeight = 7600;
 
 struct PageState {
     QString language = "EN";
     std::set<QString> visible{};
     std::set<QString> checked{};
     std::map<QString, int> columns{};
-    double width = kW;
+    double width = kPageWidth;
 };
 
 MainLayout Page(int page, const PageState &state) {
@@ -21,7 +21,7 @@ MainLayout Page(int page, const PageState &state) {
     input.checked = state.checked;
     for (const auto &[grid, count] : state.columns)
         input.columnCounts[grid] = count;
-    return ComputePageContent(input, page, state.width, kH);
+    return ComputePageContent(input, page, state.width, kPageHeight);
 }
 
 }  // namespace

@@ -18,16 +18,11 @@
 namespace {
 
 // The standard instrument with its O2 warning below its alarm, so every level is in order.
-const char *const kInstrument = R"(user USER01
+const char *const kWarningLevelInstrument = R"(user USER01
 station ST-A
 serial SN0001
 warning 2 17
 )";
-
-const QColor kGreen(0, 192, 0);
-const QColor kRed(255, 0, 0);
-
-QString Trimmed(int number) { return LoadMessage(number).trimmed(); }
 
 QStringList Texts(const QList<QByteArray> &frames) {
     QStringList texts;
@@ -42,7 +37,7 @@ class OptionCommandsTest : public ConnectedWindowTest {
 protected:
     void SetUp() override {
         ConnectedWindowTest::SetUp();
-        ConnectAndRead(kInstrument);
+        ConnectAndRead(kWarningLevelInstrument);
         // What the Option page leaves enabled for a connected instrument.
         for (int i : {0, 1})
             control(Indexed("cmdOption", i))->setEnabled(true);

@@ -19,8 +19,8 @@
 
 namespace {
 
-// The pane's lines with their colours.
-QList<std::pair<QString, QColor>> PaneLines(const TransferLog &pane) {
+// The pane's lines that hold text, with their colours.
+QList<std::pair<QString, QColor>> NonEmptyPaneLines(const TransferLog &pane) {
     QList<std::pair<QString, QColor>> lines;
     for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next())
         if (!block.text().isEmpty())
@@ -121,7 +121,7 @@ TEST_F(ServiceCommands, AnEepromDumpWritesItsFileAndItsLinesAndAFramDumpItsOwn) 
     EXPECT_EQ(dialogs.messages().front().text, "Dump List Download\r\nReady?");
     EXPECT_EQ(dialogs.messages().front().title, "DumpList");
     EXPECT_TRUE(QFile::exists(programFile("Dump.dat")));
-    EXPECT_EQ(PaneLines(window->transferLog()),
+    EXPECT_EQ(NonEmptyPaneLines(window->transferLog()),
               (QList<std::pair<QString, QColor>>{{LoadMessage(5445), kMilestone}, {LoadMessage(5446), kMilestone}}));
     // The link notes the dump's start as well.
     EXPECT_EQ(testsupport::MatchingPrefixes(testsupport::SerialLogLines(), {5569, 5570}),
@@ -131,7 +131,7 @@ TEST_F(ServiceCommands, AnEepromDumpWritesItsFileAndItsLinesAndAFramDumpItsOwn) 
     dialogs.answer(MsgResult::Yes);
     control<QPushButton>("cmdOptionDisp(15)")->click();
     EXPECT_TRUE(QFile::exists(programFile("DumpEF.dat")));
-    EXPECT_EQ(PaneLines(window->transferLog()).last(), (std::pair<QString, QColor>{LoadMessage(5464), kMilestone}));
+    EXPECT_EQ(NonEmptyPaneLines(window->transferLog()).last(), (std::pair<QString, QColor>{LoadMessage(5464), kMilestone}));
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
@@ -190,7 +190,7 @@ TEST_F(ServiceCommands, AFailedDumpEndsInRedAndSaysThePreviousListWasKept) {
         }
         control<QPushButton>("cmdOptionDisp(6)")->click();
 
-        const auto lines = PaneLines(window->transferLog());
+        const auto lines = NonEmptyPaneLines(window->transferLog());
         ASSERT_EQ(lines.size(), 3);
         EXPECT_EQ(lines[0], (std::pair<QString, QColor>{LoadMessage(5445), kMilestone}));
         EXPECT_EQ(lines[1], (std::pair<QString, QColor>{LoadMessage(5465), kFailure}));

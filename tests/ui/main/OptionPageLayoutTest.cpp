@@ -4,8 +4,6 @@ using namespace layouttest;
 
 namespace {
 
-constexpr double kW = 10760, kH = 7620;
-
 struct OptionState {
     QString frame{}; // the exchangeable frame shown, empty for none
     bool serviceMode = false;
@@ -14,7 +12,7 @@ struct OptionState {
     std::set<QString> alsoVisible{};
 };
 
-MainLayout OptionPage(const OptionState &state) {
+MainLayout OptionPageLayout(const OptionState &state) {
     MainLayoutInput input = DesignLayoutInput({});
     if (!state.frame.isEmpty())
         input.visible.insert(state.frame);
@@ -26,14 +24,14 @@ MainLayout OptionPage(const OptionState &state) {
     input.compensRowHeight = 225;
     // The calibration grid as the calibration frame last placed it.
     input.controls["vfgCal"] = {120, 240, 7350, 3467.1};
-    return ComputePageContent(input, 5, kW, kH);
+    return ComputePageContent(input, 5, kDesignPageWidth, kDesignPageHeight);
 }
 
 }  // namespace
 
 TEST(OptionPageLayout, DisplayOptionsAndInstrumentFrame) {
     const double b = 7590 / 4.2;
-    const MainLayout layout = OptionPage({.frame = "fraOption(1)"});
+    const MainLayout layout = OptionPageLayout({.frame = "fraOption(1)"});
     ExpectPlaces(layout, {
                              {"fraOption(0)", {120, 240, 2690, 4953}},
                              {"fraOptionCenter0", {287.5, 189, 2115, 4575}},
@@ -51,7 +49,7 @@ TEST(OptionPageLayout, DisplayOptionsAndInstrumentFrame) {
 }
 
 TEST(OptionPageLayout, CalibrationFrame) {
-    const MainLayout layout = OptionPage({.frame = "fraOption(2)"});
+    const MainLayout layout = OptionPageLayout({.frame = "fraOption(2)"});
     ExpectPlaces(layout, {
                              {"fraOption(2)", {2930, 240, 7590, 4953}},
                              {"vfgCal", {120, 240, 7350, 3467.1}},
@@ -63,7 +61,7 @@ TEST(OptionPageLayout, CalibrationFrame) {
 }
 
 TEST(OptionPageLayout, CompensationFrameGridLabelsAndButtons) {
-    const MainLayout layout = OptionPage({.frame = "fraOption(3)"});
+    const MainLayout layout = OptionPageLayout({.frame = "fraOption(3)"});
     const double u2 = 2 * double(float(0.705 * 7350 / 5));
     std::vector<Expected> expected{
         {"fraOption(3)", {2930, 240, 7590, 4953}},
@@ -97,7 +95,7 @@ TEST(OptionPageLayout, SettingsGridByModeAndLanguage) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language.toStdString());
-        const MainLayout layout = OptionPage(
+        const MainLayout layout = OptionPageLayout(
             {.frame = "fraOption(1)", .serviceMode = c.service, .settingsMode = c.settings, .language = c.language});
         ExpectPlaces(layout, {{"vfgOption", {120, 5313, 10520, 2067}}});
         EXPECT_EQ(Widths(layout, "vfgOption"), c.widths);
@@ -106,19 +104,19 @@ TEST(OptionPageLayout, SettingsGridByModeAndLanguage) {
         EXPECT_EQ(layout.redraw, std::set<QString>{"vfgOption"});
     }
 
-    const MainLayout neither = OptionPage({.frame = "fraOption(1)"});
+    const MainLayout neither = OptionPageLayout({.frame = "fraOption(1)"});
     EXPECT_FALSE(Placed(neither, "vfgOption"));
     EXPECT_TRUE(neither.columnWidths.empty());
     EXPECT_TRUE(neither.redraw.empty());
 }
 
 TEST(OptionPageLayout, OnlyTheFirstVisibleExchangeableFrame) {
-    const MainLayout two = OptionPage({.frame = "fraOption(1)", .alsoVisible = {"fraOption(3)"}});
+    const MainLayout two = OptionPageLayout({.frame = "fraOption(1)", .alsoVisible = {"fraOption(3)"}});
     EXPECT_TRUE(Placed(two, "cmdOption(0)"));
     EXPECT_FALSE(Placed(two, "fraOption(3)"));
     EXPECT_FALSE(Placed(two, "vfgCompens"));
 
-    const MainLayout none = OptionPage({.serviceMode = true});
+    const MainLayout none = OptionPageLayout({.serviceMode = true});
     for (int frame = 1; frame <= 3; ++frame)
         EXPECT_FALSE(Placed(none, Indexed("fraOption", frame)));
     EXPECT_TRUE(Placed(none, "fraOption(0)"));

@@ -1,5 +1,7 @@
 #pragma once
 // The transfer log pane as tests read it: one entry per line, its text and colour.
+#include "core/Messages.h"
+
 #include <QColor>
 #include <QString>
 #include <QTextBlock>
@@ -8,6 +10,13 @@
 
 #include <ostream>
 #include <vector>
+
+// The colours of the pane's lines of a step that went well and of one that failed.
+inline const QColor kGreen{0, 192, 0};
+inline const QColor kRed{255, 0, 0};
+
+// A message's text as the pane shows it, without the blanks around it.
+inline QString Trimmed(int number) { return LoadMessage(number).trimmed(); }
 
 struct PaneLine {
     QString text;

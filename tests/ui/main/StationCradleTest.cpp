@@ -332,7 +332,7 @@ TEST_P(StationCradle, EachInstrumentIsDownloadedExactlyOnce) {
     // The rows a clean station stores for the three, the times of writing masked.
     QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
     ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
-    EXPECT_EQ(transfers::StoredLogs(), clean.readAll().toStdString());
+    EXPECT_EQ(transfers::StoredLogsText(), clean.readAll().toStdString());
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
     if (c.rise == Rise::Together && c.putIn == PutIn::AfterRemoval && !c.linesFallAtPowerOff && !c.firstRefusesPowerOff) {
         window->show();
@@ -579,7 +579,7 @@ TEST_P(QuickSwap, EachInstrumentIsDownloadedOnceAndClearedAndSwitchedOffOnlyByIt
               secondRunPane.end());
     QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
     ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
-    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), RowsInAnyOrder(clean.readAll().toStdString()));
+    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogsText()), RowsInAnyOrder(clean.readAll().toStdString()));
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
 
@@ -652,7 +652,7 @@ TEST_F(StationCradleTest, AnInstrumentTakenOutAgainBeforeItsConnectWasTakenUpSta
     EXPECT_EQ(dialogs.sequence(), QStringList{});
     QFile clean(QStringLiteral(TQ_TEST_DATA "/station-three-instruments.txt"));
     ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
-    EXPECT_EQ(transfers::StoredLogs(), clean.readAll().toStdString());
+    EXPECT_EQ(transfers::StoredLogsText(), clean.readAll().toStdString());
 }
 
 namespace {
@@ -700,7 +700,7 @@ TEST_P(IdentityReadFaults, ABusyAnswerIsAskedAgainAndNoAnswerIsSaidAsSuch) {
     EXPECT_FALSE(PaneSaysInRed(takenOut));
     // The link reads once more after a busy answer: two make every try of a read.
     if (c.fault == sim::Fault::Busy && c.times == 1) {
-        EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1})) << "the run's logs, whole, under its serial number";
+        EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogsText()), CleanRowsOf({1})) << "the run's logs, whole, under its serial number";
         EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
         EXPECT_EQ(sent.count(QStringLiteral("RO,W,")), 1);
         EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
@@ -800,7 +800,7 @@ TEST_P(LogOfAnotherInstrument, IsNeverStoredAsTheRunsDownload) {
     const QStringList &second = requests[2];
     EXPECT_EQ(second.count(QStringLiteral("XC,E,")), 1) << second.join(u' ').toStdString();
     EXPECT_GT(second.indexOf(QStringLiteral("XC,E,")), second.lastIndexOf(QStringLiteral("DJ,R,")));
-    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1, 2}));
+    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogsText()), CleanRowsOf({1, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, LogOfAnotherInstrument,
@@ -897,7 +897,7 @@ TEST_P(SharedSerial, TheInstrumentInTheCradleIsDownloadedBeforeItIsErasedOrSwitc
     EXPECT_GT(sent.indexOf(QStringLiteral("RO,W,")), sent.lastIndexOf(QStringLiteral("XC,E,")));
     if (c.bounce) {
         EXPECT_EQ(sent.count(QStringLiteral("DR,R,")), 2) << "one download of nothing new, no more";
-        EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1, 2}));
+        EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogsText()), CleanRowsOf({1, 2}));
     } else {
         EXPECT_FALSE(requests[2].contains(QStringLiteral("RO,W,")));
         EXPECT_EQ(requests[2].count(QStringLiteral("XC,E,")), erasedBefore ? 1 : 0);
@@ -997,8 +997,8 @@ TEST_F(StationCradleTest, TheInstrumentRecordIsStoredOnlyUnderTheRunsSerialNumbe
     const QStringList &sent = requests[1];
     SCOPED_TRACE(sent.join(u' ').toStdString());
     EXPECT_EQ(sent.count(QStringLiteral("VP,R,")), 2) << "the instrument read again";
-    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogs()), CleanRowsOf({1}));
-    EXPECT_EQ(transfers::StoredLogs().find("|*|"), std::string::npos);
+    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogsText()), CleanRowsOf({1}));
+    EXPECT_EQ(transfers::StoredLogsText().find("|*|"), std::string::npos);
     EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }

@@ -222,7 +222,7 @@ protected:
 
 // The stored logs as DatabaseText gives them; the calibration history carries the time it was
 // stored, which is masked (today's or, for a test that ran past midnight, yesterday's).
-inline std::string StoredLogs() {
+inline std::string StoredLogsText() {
     QString text = QString::fromStdString(e2e::DatabaseText());
     for (const QDate day : {QDate::currentDate(), QDate::currentDate().addDays(-1)})
         text.replace(QRegularExpression(day.toString(QStringLiteral("yyyy-MM-dd")) +

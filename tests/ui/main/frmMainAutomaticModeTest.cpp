@@ -22,7 +22,7 @@
 
 namespace {
 
-const char *const kInstrument = R"(user USER01
+const char *const kThreeLogInstrument = R"(user USER01
 station ST-A
 serial SN0001
 gas 0 CH4 100 1 %LEL
@@ -42,7 +42,7 @@ alarm-event 1
 end
 )";
 
-int64_t StoredLogs() {
+int64_t StoredLogCount() {
     Database db = Database::open(LogDatabasePath());
     return db.query(QStringLiteral("Select Count(*) As N From Log_Head")).front().value(QStringLiteral("N")).toLongLong();
 }
@@ -53,7 +53,7 @@ class AutomaticStartWindowTest : public MainWindowOnSimulatorTest {
 protected:
     void SetUp() override {
         MainWindowOnSimulatorTest::SetUp();
-        ASSERT_TRUE(describeInstrument(kInstrument));
+        ASSERT_TRUE(describeInstrument(kThreeLogInstrument));
         // Automatic download and removal on; short time-outs for the silent instrument.
         WriteProgramFile(QStringLiteral("TQ-35X.ini"),
                          "Timeout\t1\r\nRetry\t1\r\nAuto Load Mode\tFalse\tTrue\tTrue\r\n");
@@ -118,7 +118,7 @@ TEST_F(AutomaticStartWindowTest, CancelDuringTheIntervalDownloadStopsTheRunBefor
 
     loadWithRun();
 
-    EXPECT_EQ(StoredLogs(), 0);
+    EXPECT_EQ(StoredLogCount(), 0);
     for (const char *head : {"DJ,R,", "VE,R,", "TV,R,", "XC,E,"})
         EXPECT_FALSE(requestHeads().contains(head)) << head;
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
@@ -133,7 +133,7 @@ TEST_F(AutomaticStartWindowTest, ASilentInstrumentLeavesTheWindowUsable) {
 
     loadWithRun();
 
-    EXPECT_EQ(StoredLogs(), 0);
+    EXPECT_EQ(StoredLogCount(), 0);
     EXPECT_FALSE(requestHeads().contains("XC,E,"));
     EXPECT_TRUE(requestHeads().contains("RO,W,"));
     EXPECT_EQ(lastPaneLine(), std::make_pair(LoadMessage(5411).chopped(2), QColor(255, 0, 0)));
@@ -143,7 +143,7 @@ TEST_F(AutomaticStartWindowTest, ASilentInstrumentLeavesTheWindowUsable) {
 TEST_F(AutomaticStartWindowTest, ACompleteRunLeavesTheSuccessReportAlone) {
     loadWithRun();
 
-    EXPECT_EQ(StoredLogs(), 3);
+    EXPECT_EQ(StoredLogCount(), 3);
     EXPECT_TRUE(requestHeads().contains("XC,E,"));
     EXPECT_EQ(requestHeads().count("RO,W,"), 1);
     // The reset after the power-off emptied the pane: the report is all it holds.
@@ -162,7 +162,7 @@ TEST_F(AutomaticStartWindowTest, ARefusedPowerOffFailsTheRun) {
 
     loadWithRun();
 
-    EXPECT_EQ(StoredLogs(), 3);
+    EXPECT_EQ(StoredLogCount(), 3);
     EXPECT_TRUE(sim.poweredOn());
     EXPECT_TRUE(window->ConnectedInstrument().CommFlags()) << "the window was not reset";
     const QString pane = window->transferLog().toPlainText();

@@ -33,7 +33,7 @@
 
 namespace {
 
-const char *const kInstrument = R"(user USER01
+const char *const kStoppedClockInstrument = R"(user USER01
 station ST-A
 serial SN0001
 clock 2024-05-01 12:00:00 stopped
@@ -76,7 +76,7 @@ class MainWindowDownload : public MainWindowOnSimulatorTest {
 protected:
     void SetUp() override {
         MainWindowOnSimulatorTest::SetUp();
-        ASSERT_TRUE(describeInstrument(kInstrument));
+        ASSERT_TRUE(describeInstrument(kStoppedClockInstrument));
     }
 };
 

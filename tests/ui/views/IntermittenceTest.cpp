@@ -4,6 +4,7 @@
 
 #include "core/ProgramFolder.h"
 #include "platform/Twips.h"
+#include "ui/common/ControlNames.h"
 #include "ui/views/BrowseText.h"
 #include "ui/graph/uclZelGraph.h"
 #include "ui/main/ArtefactsHelper.h"
@@ -19,8 +20,6 @@
 using namespace browsetest;
 
 namespace {
-
-QString Indexed(const char *name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 // The window's design sizes of the controls the layout moves without sizing.
 IntermittenceLayoutInput DesignInput(QSizeF client, QSizeF frame = {}) {
