@@ -34,7 +34,7 @@ PasswordLayout LayOutPassword(int innerWidth, int labelHeight, int textHeight, i
 namespace {
 
 constexpr int kLeastInnerWidth = 4800;  // twips
-constexpr int kMargin = 120;            // twips around the controls
+constexpr int kControlMargin = 120;  // twips around the controls
 constexpr int kButtonTextMargin = 24;   // pixels around a button's caption
 
 // The captions the change button shows through the steps.
@@ -110,13 +110,13 @@ void frmPassword::ApplyLayout() {
 
     const auto px = [](int twips) { return TwipsToPixels(twips); };
     const auto place = [&](QWidget *control, int left, int top, int width, int height) {
-        control->setGeometry(px(kMargin + left), px(kMargin + top), px(width), px(height));
+        control->setGeometry(px(kControlMargin + left), px(kControlMargin + top), px(width), px(height));
     };
     place(lblPass_, 0, l.labelTop, l.labelWidth, labelHeight);
     place(txtPass_, 0, l.textTop, l.textWidth, textHeight);
     place(cmdPass_[0], l.continueLeft, l.buttonTop, l.continueWidth, buttonHeight);
     place(cmdPass_[1], l.changeLeft, l.buttonTop, l.changeWidth, buttonHeight);
-    setFixedSize(px(innerWidth + 2 * kMargin), px(l.height + kMargin));
+    setFixedSize(px(innerWidth + 2 * kControlMargin), px(l.height + kControlMargin));
 }
 
 void frmPassword::Continue() {

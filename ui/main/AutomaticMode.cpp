@@ -24,7 +24,7 @@
 
 namespace {
 
-enum Text : int {
+enum RunText : int {
     RunStart = 5401,
     RunStartSerial = 5501,
     ClearFinishedSerial = 5557,
@@ -36,8 +36,6 @@ enum Text : int {
 };
 
 constexpr int kAutomaticModeState = 6;
-
-QString Now() { return GeneralDateText(OleNow()); }
 
 // Runs one step of a run; an error it raises makes it a failed step.
 template <typename Step>
@@ -163,7 +161,7 @@ void AutomaticMode::RunAutomaticMode() {
         QCoreApplication::processEvents();
     }
     pane_.AppendLogLine(LoadMessage(RunStart), LogColor::Milestone);
-    link_.AddLog(LoadMessage(RunStartSerial, {Now()}));
+    link_.AddLog(LoadMessage(RunStartSerial, {GeneralDateText(OleNow())}));
 
     bool outcome = Guarded([this] { return DownloadChain(); }, noteError);
     if (outcome)
@@ -267,7 +265,7 @@ void AutomaticMode::FinalReport(bool outcome) {
         pane_.AppendLogLine(LoadMessage(RunComplete), LogColor::AutoModeDone);
     else
         pane_.AppendLogLine(LoadMessage(RunFailed), LogColor::Failure);
-    link_.AddLog(LoadMessage(outcome ? RunCompleteSerial : RunFailedSerial, {Now()}));
+    link_.AddLog(LoadMessage(outcome ? RunCompleteSerial : RunFailedSerial, {GeneralDateText(OleNow())}));
 }
 
 void AutomaticMode::WaitTwoSeconds() {
