@@ -252,11 +252,20 @@ public:
     // The last identity read found none because its last answer said the instrument was busy.
     bool SerialNoReadBusy() const { return SerialNoReadBusy_; }
 
-    // Erases the instrument's logs and polls until it reports the erase done. Given the serial
-    // number of the instrument meant, the erase request is sent again after a lost or refused
-    // answer only right after the instrument in the cradle answered the identity read with it:
-    // an instrument swapped in meanwhile is never erased (see SerialNoRead).
-    bool BodyDataClear(const std::optional<QString> &serialNo = std::nullopt);
+    // The instrument a command is meant for, as its caller knows it: its serial number, and the
+    // caller's judgement of each identity read that gates a copy of the command (the serial number
+    // answered, or none): True while the instrument in the cradle is still the one meant. What a
+    // hand at the cradle may have done since the caller first named it is the caller's to judge.
+    struct InstrumentMeant {
+        QString SerialNo;
+        std::function<bool(const std::optional<QString> &answered)> StillInCradle;
+    };
+
+    // Erases the instrument's logs and polls until it reports the erase done. Given the instrument
+    // meant, each copy of the erase request goes out only right after the instrument in the cradle
+    // answered the identity read and the caller judged it the one meant: an instrument swapped in
+    // meanwhile is never erased (see SerialNoRead).
+    bool BodyDataClear(const std::optional<InstrumentMeant> &meant = std::nullopt);
     // The instrument acknowledged the erase command of the last BodyDataClear: it began erasing,
     // whatever the polls after it gave (or an error that ended them).
     bool ClearStarted() const { return ClearStarted_; }
@@ -267,22 +276,23 @@ public:
     // the pause) is connected, while the one meant coming on again is not. True,
     // unless the program is ending on a termination signal: the pause ends then and the port stays
     // closed; or unless the instrument refused the command (see PowerOffRefused): it is still on,
-    // and nothing is closed or reset. Given the serial number of the instrument meant, the command
-    // is sent again only as BodyDataClear sends its erase; when another instrument answers the
-    // identity read instead, or the lines leave the one in the cradle unknown (see
-    // InstrumentConfirmed), False, with nothing closed or reset.
-    bool BodyPowerOff(const std::optional<QString> &serialNo = std::nullopt);
+    // and nothing is closed or reset. Given the instrument meant, each copy goes out as
+    // BodyDataClear sends its erase; when the caller judges the instrument in the cradle another,
+    // or unknown, False, with nothing closed or reset. The instrument meant answering at the reopen
+    // after a copy whose acknowledgement was not heard was not switched off: the next copy goes
+    // out while copies remain.
+    bool BodyPowerOff(const std::optional<InstrumentMeant> &meant = std::nullopt);
     // The last BodyPowerOff was refused: the instrument kept answering, never with acceptance.
     // An instrument that went silent may have switched off before answering: no refusal.
     bool PowerOffRefused() const { return PowerOffRefused_; }
     // The instrument answered the last BodyPowerOff's command with acceptance, or it went silent
-    // after the command went out while its modem lines stayed up: an instrument that is on answers
-    // (an acceptance, a refusal, busy, its serial number), so only then is it known to be off.
+    // after the command went out and stayed silent through every identity read after it (that
+    // before the next copy, with every try, and that at the reopen) while its modem lines stayed
+    // up: an instrument that is on answers (an acceptance, a refusal, busy, its serial number),
+    // so only then is it known to be off.
     bool PowerOffCarriedOut() const { return PowerOffCarriedOut_; }
-    // Why the last erase or power-off given a serial number was not sent (again): the identity
-    // read or the modem lines before it could not confirm the instrument meant. Empty when
-    // nothing held it back.
-    const QString &NotSentReason() const { return NotSentReason_; }
+    // The last BodyPowerOff sent its command at least once.
+    bool PowerOffSent() const { return PowerOffSent_; }
     int32_t PowerOffPause() const { return PowerOffPause_; }
     void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
     // How often every modem line went down and stayed down past a contact's bounce: the
@@ -292,6 +302,8 @@ public:
     // Every modem line is down, for less time than a removal takes to count: the instrument is
     // being taken out, or its contacts bounce.
     bool LinesDownUnsettled() const;
+    // A modem line is up as the port last saw it.
+    bool AnyLineUp() const { return ModemLines() != 0; }
     // How often every modem line went down, however briefly (a bounce too). An instrument may be
     // swapped for another within a bounce: what was read, or an identity answered, before such a
     // moment tells nothing of the instrument in the cradle after it.
@@ -356,38 +368,26 @@ private:
     void RaiseLinesReturned();
     // Every line stayed down: the instrument was taken out, and the link is ready for the next.
     void LinesStayedDown();
-    // After the power-off's pause, with lines up at the close and at the reopen: whether an
-    // instrument other than `switchedOff` answers the identity read (any that answers, without one).
-    bool AnotherAnswersAtReopen(Operation &operation, const std::optional<QString> &switchedOff);
+    // After the power-off's pause, with lines up at the close and at the reopen: the serial number
+    // the instrument in the cradle answers, or none (an error of the port is logged).
+    std::optional<QString> ReadSerialNoAtReopen(Operation &operation);
     // The identity read inside a running operation; it sets SerialNoRead.
     std::optional<QString> ReadSerialNo(Operation &operation);
-    // The counts of instruments taken out and of every line down at a moment.
-    struct LinesCount {
-        int32_t TakenOut = 0;
-        int32_t Dropped = 0;
-    };
-    // Whether the instrument in the cradle is the one with `serialNo`, for a request that must
-    // reach it alone. Not once an instrument was taken out, or every line went down, since
-    // `before` or since the last identity read's request: a hand may have swapped in another,
-    // and another can carry the same serial number, so no answer tells it from the one meant.
-    // The last identity read stands unless `readAgain`; otherwise the identity is read once more.
-    // When it is not confirmed, NotSentReason says why.
-    bool InstrumentConfirmed(Operation &operation, const QString &serialNo, const LinesCount &before, bool readAgain);
     // What a command meant for one instrument came to.
     enum class CommandResult {
         Acknowledged,
         Failed,   // the last copy was not accepted: refused, busy, unanswered or cancelled
-        NotSent,  // the instrument in the cradle was not confirmed to be the one meant
+        NotSent,  // the caller judged the instrument in the cradle not to be the one meant
         // After a copy went out, the next exchange (the identity read before a resend, or the
         // last copy) heard nothing at all while every modem line stayed up.
         Silent,
     };
-    // A command that must reach one instrument only ("XC,E,", "RO,W,"): without a serial number,
-    // one exchange with the usual retries; with one, each copy goes out only while the instrument
-    // in the cradle is confirmed to be it (see InstrumentConfirmed: the first may rest on the
-    // caller's identity read, each later one reads again).
+    // A command that must reach one instrument only ("XC,E,", "RO,W,"): without the instrument
+    // meant, one exchange with the usual retries; with it, each copy goes out only right after an
+    // identity read that the caller judges the instrument meant (see InstrumentMeant). `copies`
+    // counts the copies sent, across calls: (Retry + 1) in all.
     CommandResult ExchangeWithInstrument(Operation &operation, const QString &request,
-                                         const std::optional<QString> &serialNo);
+                                         const std::optional<InstrumentMeant> &meant, int &copies);
     void DeviceFound();
     void FramingLoop(bool infrared);
     QString NullToStr(const QByteArray &bytes);
@@ -532,11 +532,9 @@ private:
     bool LinesReturnedPending_ = false;
     std::optional<QString> SerialNoRead_;
     bool SerialNoReadBusy_ = false;
-    bool SerialNoReadSilent_ = false;       // the last identity read heard nothing at all
-    int32_t DroppedAtSerialNoRequest_ = 0;  // LinesDropped as the last identity read's request went out
+    bool SerialNoReadSilent_ = false;  // the last identity read heard nothing at all
     int32_t ReceptionsHeard_ = 0;  // how often anything came in from the instrument
     bool LastAnswerBusy_ = false;  // the last answer to the last request sent was a busy one
-    QString NotSentReason_;
     int32_t InstrumentsTakenOut_ = 0;
     int32_t LinesDropped_ = 0;
 
@@ -577,6 +575,7 @@ private:
     bool ClearStarted_ = false;
     bool PowerOffRefused_ = false;
     bool PowerOffCarriedOut_ = false;
+    bool PowerOffSent_ = false;
     bool WarningsLeftAtZero_ = false;
     std::array<ReadCommand, 30> ReadCommandTable_ = MakeReadCommandTable();
     int32_t PollInterval_ = 200;

@@ -117,7 +117,6 @@ std::optional<QString> uclHvif::ReadSerialNo(Operation &operation) {
     clsInstrument answered;
     const QScopedValueRollback target(Instrument_, &answered);
     SerialNoRead_.reset();
-    DroppedAtSerialNoRequest_ = LinesDropped_;
     const int32_t heard = ReceptionsHeard_;
     if (operation.exchange(StatusAwaitReply, QStringLiteral("IN,R,")))
         SerialNoRead_ = answered.SerialNo();
@@ -126,63 +125,34 @@ std::optional<QString> uclHvif::ReadSerialNo(Operation &operation) {
     return SerialNoRead_;
 }
 
-bool uclHvif::InstrumentConfirmed(Operation &operation, const QString &serialNo, const LinesCount &before,
-                                  bool readAgain) {
-    const auto notConfirmed = [this](const QString &why) {
-        NotSentReason_ = why;
-        return false;
-    };
-    if (InstrumentsTakenOut_ != before.TakenOut)
-        return notConfirmed(QStringLiteral("the instrument was taken out"));
-    // An answer read before every line went down may be the last one of an instrument taken out,
-    // and one read after it may be another's that carries the same serial number.
-    const auto linesWentDown = [&] {
-        return LinesDropped_ != before.Dropped || (SerialNoRead_ && LinesDropped_ != DroppedAtSerialNoRequest_);
-    };
-    const QString linesDown = QStringLiteral("every modem line went down, and another instrument may be in the cradle");
-    if (linesWentDown())
-        return notConfirmed(linesDown);
-    if (readAgain || !SerialNoRead_) {
-        ReadSerialNo(operation);
-        if (InstrumentsTakenOut_ != before.TakenOut)
-            return notConfirmed(QStringLiteral("the instrument was taken out"));
-        if (linesWentDown())
-            return notConfirmed(linesDown);
-    }
-    if (!SerialNoRead_) {
-        return notConfirmed(SerialNoReadBusy_ ? QStringLiteral("the instrument stayed busy at its identity read")
-                                              : QStringLiteral("the instrument did not answer its identity read"));
-    }
-    if (*SerialNoRead_ != serialNo)
-        return notConfirmed(QStringLiteral("another instrument answers in the cradle"));
-    return true;
-}
-
 // A copy sent again after a lost answer reaches whatever instrument is in the cradle by then, and
 // a hand can swap instruments within one time-out while the lines seem to bounce. Each copy is
-// therefore one exchange without a resend of its own, and goes out only once the instrument
-// answered the identity read as the one meant, with no line all down since the caller's identity
-// read.
+// therefore one exchange without a resend of its own, and goes out only right after the
+// instrument in the cradle answered the identity read and the caller judged it the one meant.
 uclHvif::CommandResult uclHvif::ExchangeWithInstrument(Operation &operation, const QString &request,
-                                                       const std::optional<QString> &serialNo) {
-    NotSentReason_.clear();
-    if (!serialNo)
+                                                       const std::optional<InstrumentMeant> &meant, int &copies) {
+    if (!meant) {
+        ++copies;
         return operation.exchange(StatusAwaitAck, request) ? CommandResult::Acknowledged : CommandResult::Failed;
-    const LinesCount before{InstrumentsTakenOut_, LinesDropped_};
-    const auto linesStayedUp = [&] {
-        return InstrumentsTakenOut_ == before.TakenOut && LinesDropped_ == before.Dropped;
-    };
-    const int16_t retries = Retry_;
-    for (int copy = 0;; ++copy) {
-        if (!InstrumentConfirmed(operation, *serialNo, before, copy > 0)) {
-            if (Cancel_ || TerminationSignals::Caught())
-                return CommandResult::Failed;
-            if (copy > 0 && SerialNoReadSilent_ && linesStayedUp()) {
-                AddLog(QStringLiteral("<<< %1 not sent again: the instrument is silent with its modem lines up >>>")
-                           .arg(request));
-                return CommandResult::Silent;
-            }
-            AddLog(QStringLiteral("<<< %1 not sent: %2 >>>").arg(request, NotSentReason_));
+    }
+    const int32_t takenOut = InstrumentsTakenOut_;
+    const int32_t dropped = LinesDropped_;
+    const auto linesStayedUp = [&] { return InstrumentsTakenOut_ == takenOut && LinesDropped_ == dropped; };
+    for (;;) {
+        const bool afterACopy = copies > 0;
+        ReadSerialNo(operation);
+        if (Cancel_ || TerminationSignals::Caught())
+            return CommandResult::Failed;
+        // An instrument that is on answers its identity read; silence after a copy went out, with
+        // every line up, is the instrument switched off by it.
+        if (afterACopy && SerialNoReadSilent_ && linesStayedUp()) {
+            AddLog(QStringLiteral("<<< %1 not sent again: the instrument is silent with its modem lines up >>>")
+                       .arg(request));
+            return CommandResult::Silent;
+        }
+        if (!meant->StillInCradle(SerialNoRead_)) {
+            AddLog(QStringLiteral("<<< %1 not sent: the instrument in the cradle is not known to be the one meant >>>")
+                       .arg(request));
             return CommandResult::NotSent;
         }
         bool acknowledged = false;
@@ -191,22 +161,24 @@ uclHvif::CommandResult uclHvif::ExchangeWithInstrument(Operation &operation, con
             const QScopedValueRollback single(Retry_, int16_t{0});
             acknowledged = operation.exchange(StatusAwaitAck, request);
         }
+        ++copies;
         if (acknowledged)
             return CommandResult::Acknowledged;
         if (Status_ == StatusCanceled)
             return CommandResult::Failed;
-        if (copy >= retries)
+        if (copies > Retry_)
             return ReceptionsHeard_ == heard && linesStayedUp() ? CommandResult::Silent : CommandResult::Failed;
     }
 }
 
-bool uclHvif::BodyDataClear(const std::optional<QString> &serialNo) {
+bool uclHvif::BodyDataClear(const std::optional<InstrumentMeant> &meant) {
     ClearStarted_ = false;
     Operation operation(*this, QStringLiteral("BodyDataClear"));
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5556));
-    OperationOk_ = ExchangeWithInstrument(operation, QStringLiteral("XC,E,"), serialNo) == CommandResult::Acknowledged;
+    int copies = 0;
+    OperationOk_ = ExchangeWithInstrument(operation, QStringLiteral("XC,E,"), meant, copies) == CommandResult::Acknowledged;
     // From here on the instrument erases: a poll that fails leaves the outcome unknown.
     ClearStarted_ = OperationOk_;
     if (OperationOk_) {
@@ -235,105 +207,119 @@ bool uclHvif::BodyDataClear(const std::optional<QString> &serialNo) {
 // The instrument may switch off before it answers, so silence after "RO,W," is no failure: the
 // link is reset whatever the port does, unless the program is ending (False then). An instrument
 // that kept answering without accepting the command refused it and is still on: False, with the
-// link left as it is.
-bool uclHvif::BodyPowerOff(const std::optional<QString> &serialNo) {
-    PowerOffRefused_ = PowerOffCarriedOut_ = false;
+// link left as it is. Silence is believed only while it lasts: the instrument meant answering at
+// the reopen was not switched off, and is sent the next copy while copies remain.
+bool uclHvif::BodyPowerOff(const std::optional<InstrumentMeant> &meant) {
+    PowerOffRefused_ = PowerOffCarriedOut_ = PowerOffSent_ = false;
     Operation operation(*this, QStringLiteral("BodyPowerOff"));
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5506));
-    const int32_t takenOutAtCommand = InstrumentsTakenOut_;
-    CommandResult result = CommandResult::Failed;
-    try {
-        result = ExchangeWithInstrument(operation, QStringLiteral("RO,W,"), serialNo);
-        // The exchange failed on an answer it refused, not on the reply time-out.
-        PowerOffRefused_ = result == CommandResult::Failed && Status_ == StatusFailed && ReplySeen;
-    } catch (const std::exception &e) {
-        AddLog(QStringLiteral("<<< RO,W, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
-    }
-    if (PowerOffRefused_) {
-        AddLog(QStringLiteral("<<< RO,W, refused: the instrument stays on >>>"));
-        return false;
-    }
-    // The instrument in the cradle could not be confirmed to be the one meant: whoever it is stays
-    // on and linked, and waits for its own run.
-    if (result == CommandResult::NotSent)
-        return false;
-    PowerOffCarriedOut_ = result == CommandResult::Acknowledged || result == CommandResult::Silent;
-    AddLog(result == CommandResult::Acknowledged ? QStringLiteral("<<< RO,W, acknowledged >>>")
-           : result == CommandResult::Silent
-               ? QStringLiteral("<<< RO,W, acknowledgement not heard: the instrument went silent with its modem lines "
-                                "up, and is taken as switched off >>>")
-               : QStringLiteral("<<< RO,W, not acknowledged >>>"));
-    // Lines the link saw down as the port closes and up at the reopen are an instrument put in.
-    const bool linesAtClose = ModemLines() != 0;
-    // An instrument taken out while the command went out and the next put in before the close
-    // brought the link up again: that one has had its connect, and its answer at the reopen is no
-    // second one.
-    const bool connectedSinceCommand = InstrumentsTakenOut_ != takenOutAtCommand && LinkState_ == LinkUp;
-    try {
-        if (PortOpen())
-            setPortOpen(false);
-    } catch (const std::exception &e) {
-        AddLog(QStringLiteral("<<< Port not closed: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
-    }
+    int copies = 0;
+    for (;;) {
+        const int32_t takenOutAtCommand = InstrumentsTakenOut_;
+        CommandResult result = CommandResult::Failed;
+        try {
+            result = ExchangeWithInstrument(operation, QStringLiteral("RO,W,"), meant, copies);
+            // The exchange failed on an answer it refused, not on the reply time-out.
+            PowerOffRefused_ = result == CommandResult::Failed && Status_ == StatusFailed && ReplySeen;
+        } catch (const std::exception &e) {
+            AddLog(QStringLiteral("<<< RO,W, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+        }
+        PowerOffSent_ = copies > 0;
+        if (PowerOffRefused_) {
+            AddLog(QStringLiteral("<<< RO,W, refused: the instrument stays on >>>"));
+            return false;
+        }
+        // The instrument in the cradle is not known to be the one meant: whoever it is stays on and
+        // linked, and waits for its own run.
+        if (result == CommandResult::NotSent)
+            return false;
+        PowerOffCarriedOut_ = result == CommandResult::Acknowledged || result == CommandResult::Silent;
+        AddLog(result == CommandResult::Acknowledged ? QStringLiteral("<<< RO,W, acknowledged >>>")
+               : result == CommandResult::Silent
+                   ? QStringLiteral("<<< RO,W, acknowledgement not heard: the instrument went silent with its modem "
+                                    "lines up, and is taken as switched off unless it answers after the pause >>>")
+                   : QStringLiteral("<<< RO,W, not acknowledged >>>"));
+        // Lines the link saw down as the port closes and up at the reopen are an instrument put in.
+        const bool linesAtClose = ModemLines() != 0;
+        // An instrument taken out while the command went out and the next put in before the close
+        // brought the link up again: that one has had its connect, and its answer at the reopen is
+        // no second one.
+        const bool connectedSinceCommand = InstrumentsTakenOut_ != takenOutAtCommand && LinkState_ == LinkUp;
+        try {
+            if (PortOpen())
+                setPortOpen(false);
+        } catch (const std::exception &e) {
+            AddLog(QStringLiteral("<<< Port not closed: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+        }
 
-    // The pause in ticks of the 100 ms timer, or the time itself when the ticks are held back
-    // (the infrared probe restarts the count). A program ending on a termination signal waits no
-    // longer and leaves the port closed: nothing follows the power-off then.
-    TickCounter_ = 0;
-    QElapsedTimer pause;
-    pause.start();
-    while (TickCounter_ < PowerOffPause_ / 100 && pause.elapsed() < PowerOffPause_ && !TerminationSignals::Caught())
-        Pause(10);
-    if (TerminationSignals::Caught())
-        return false;
+        // The pause in ticks of the 100 ms timer, or the time itself when the ticks are held back
+        // (the infrared probe restarts the count). A program ending on a termination signal waits
+        // no longer and leaves the port closed: nothing follows the power-off then.
+        TickCounter_ = 0;
+        QElapsedTimer pause;
+        pause.start();
+        while (TickCounter_ < PowerOffPause_ / 100 && pause.elapsed() < PowerOffPause_ && !TerminationSignals::Caught())
+            Pause(10);
+        if (TerminationSignals::Caught())
+            return false;
 
-    LinkState_ = LinkDown;
-    Status_ = StatusIdle;
-    bool reopened = false;
-    try {
-        setPortOpen(true);
-        reopened = true;
-    } catch (const std::exception &e) {
-        AddLog(QStringLiteral("<<< Port not opened: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+        LinkState_ = LinkDown;
+        Status_ = StatusIdle;
+        bool reopened = false;
+        try {
+            setPortOpen(true);
+            reopened = true;
+        } catch (const std::exception &e) {
+            AddLog(QStringLiteral("<<< Port not opened: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
+        }
+        // The lines the reopen finds up were not seen to rise. Down at the close, they are the next
+        // instrument, put in during the pause. Up at both, they are the instrument just switched
+        // off, in a cradle that keeps its lines, or the next one: only who answers tells, and the
+        // one just switched off coming on again is no instrument put in. Lines that rose during the
+        // read have connected already.
+        const bool linesUp = reopened && ModemLines() != 0;
+        const bool putIn = linesUp && !linesAtClose;
+        const bool read = linesUp && !putIn && !connectedSinceCommand;
+        const std::optional<QString> answered = read ? ReadSerialNoAtReopen(operation) : std::nullopt;
+        const bool meantAnswers = answered && meant && *answered == meant->SerialNo;
+        if (meantAnswers && result == CommandResult::Silent) {
+            PowerOffCarriedOut_ = false;
+            if (copies <= Retry_ && meant->StillInCradle(answered)) {
+                AddLog(QStringLiteral("<<< The instrument answers after the pause: it was not switched off, and "
+                                      "RO,W, is sent again >>>"));
+                LinkState_ = LinkUp;
+                continue;
+            }
+            AddLog(QStringLiteral("<<< The instrument answers after the pause: it was not switched off >>>"));
+        } else if (meantAnswers) {
+            AddLog(IsBlankSerial(*answered)
+                       ? QStringLiteral("<<< An instrument with a blank serial number answers, as the one switched off: "
+                                        "it is taken for that one >>>")
+                       : QStringLiteral("<<< The instrument switched off answers again: it is no instrument put in >>>"));
+        }
+        if (putIn || (answered && !meantAnswers && LinkState_ != LinkUp)) {
+            AddLog(putIn ? QStringLiteral("<<< The modem lines came up during the pause: the instrument put in is "
+                                          "connected >>>")
+                         : QStringLiteral("<<< Another instrument put in during the pause answers: it is connected >>>"));
+            LinkState_ = LinkUp;
+            RaiseConnect();
+        }
+        Status_ = StatusIdle;
+        AddLog(LoadMessage(5507));
+        return true;
     }
-    // The lines the reopen finds up were not seen to rise. Down at the close, they are the next
-    // instrument, put in during the pause. Up at both, they are the instrument just switched off,
-    // in a cradle that keeps its lines, or the next one: only who answers tells, and the one just
-    // switched off coming on again is no instrument put in. Lines that rose during the read have
-    // connected already.
-    const bool linesUp = reopened && ModemLines() != 0;
-    const bool putIn = linesUp && !linesAtClose;
-    if (putIn || (linesUp && !connectedSinceCommand && AnotherAnswersAtReopen(operation, serialNo) && LinkState_ != LinkUp)) {
-        AddLog(putIn ? QStringLiteral("<<< The modem lines came up during the pause: the instrument put in is connected >>>")
-                     : QStringLiteral("<<< Another instrument put in during the pause answers: it is connected >>>"));
-        LinkState_ = LinkUp;
-        RaiseConnect();
-    }
-    Status_ = StatusIdle;
-    AddLog(LoadMessage(5507));
-    return true;
 }
 
 // The identity read with the usual retries: right after a put-in the contacts may still bounce and
 // a first answer be lost or late. A cradle holding the instrument just switched off costs the end
 // of a run (Retry + 1) time-outs while it stays off.
-bool uclHvif::AnotherAnswersAtReopen(Operation &operation, const std::optional<QString> &switchedOff) {
-    std::optional<QString> answered;
+std::optional<QString> uclHvif::ReadSerialNoAtReopen(Operation &operation) {
     try {
-        answered = ReadSerialNo(operation);
+        return ReadSerialNo(operation);
     } catch (const std::exception &e) {
         AddLog(QStringLiteral("<<< IN,R, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
-        return false;
+        return std::nullopt;
     }
-    if (!answered)
-        return false;
-    if (!switchedOff || *answered != *switchedOff)
-        return true;
-    AddLog(IsBlankSerial(*answered)
-               ? QStringLiteral("<<< An instrument with a blank serial number answers, as the one switched off: "
-                                "it is taken for that one >>>")
-               : QStringLiteral("<<< The instrument switched off answers again: it is no instrument put in >>>"));
-    return false;
 }

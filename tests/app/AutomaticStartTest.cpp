@@ -279,19 +279,21 @@ TEST_F(AutomaticStart, WithoutRemovalASecondStartAddsNoRows) {
     EXPECT_EQ(rowCounts(), first);
 }
 
-TEST_F(AutomaticStart, ASilentInstrumentIsNotClearedButToldToSwitchOffAndTheFailureReported) {
+// A silent instrument on a port whose modem lines are all down is no instrument put in: nothing
+// answers the start's identity read, so no run starts, nothing is sent to switch it off, and the
+// window stays up and usable.
+TEST_F(AutomaticStart, NothingAnsweringWithEveryLineDownStartsNoRun) {
     startSimulator({QStringLiteral("--fault"), QStringLiteral("silence")});
     writeSettings(true, 1, 1);
 
-    const QStringList log = runUntilReported({QStringLiteral("-R")});
+    const QStringList log = runUntilLogged(
+        {QStringLiteral("-R")}, QRegularExpression(QStringLiteral("^<<< Nothing answers in the cradle: no run >>>$")));
 
-    // The window stays up and usable after the failed run.
     EXPECT_EQ(program.state(), QProcess::Running);
     endProgram();
-    EXPECT_EQ(MatchingPrefixes(log, {5501, 5517, 5521, 5523, 5556, 5506, 5507, 5541, 5510, 5511}),
-              SerialPrefixes({5501, 5517, 5521, 5506, 5507, 5541, 5511}));
+    EXPECT_EQ(MatchingPrefixes(log, {5501, 5517, 5556, 5506, 5510, 5511}), QStringList{});
     EXPECT_EQ(sent(log, QStringLiteral("XC,")), 0);
-    EXPECT_GE(sent(log, QStringLiteral("RO,W,")), 1);
+    EXPECT_EQ(sent(log, QStringLiteral("RO,W,")), 0);
     EXPECT_EQ(rowCounts().at(QStringLiteral("Log_Head")), 0);
 }
 

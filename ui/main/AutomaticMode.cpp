@@ -69,18 +69,18 @@ void AutomaticMode::OnConnect() {
     // yield) would start a second run inside the first: it is taken when the run ends. The link
     // counts itself linked from that connect on and reports no further one, so a connect dropped
     // here would leave the next instrument waiting for good.
-    if (running_ || deciding_) {
-        if (!std::exchange(connectWaiting_, true))
+    if (running_) {
+        if (!std::exchange(lookDue_, true))
             link_.AddLog(QStringLiteral("<<< Connect during the automatic run: it is taken when the run ends >>>"));
-        takenOutAtConnect_ = link_.InstrumentsTakenOut();
+        takenOutAtLook_ = link_.InstrumentsTakenOut();
         return;
     }
     do {
-        connectWaiting_ = false;
         link_.Connected();
         if (Settings().AutoLoadEnabled) {
             RunAutomaticMode();
         } else {
+            lookDue_ = false;
             for (int index : {0, 1, 8})
                 controls_.cmdDown[index]->setEnabled(true);
             if (ServiceMode) {
@@ -95,52 +95,61 @@ void AutomaticMode::OnConnect() {
 void AutomaticMode::LinesReturned() {
     if (Abandoned() || !Settings().AutoLoadEnabled)
         return;
-    linesReturned_ = true;
-    takenOutAtReturn_ = link_.InstrumentsTakenOut();
-    if (!running_ && !deciding_ && NextRunDue())
+    lookDue_ = true;
+    takenOutAtLook_ = link_.InstrumentsTakenOut();
+    if (!running_ && NextRunDue())
         OnConnect();
 }
 
+AutomaticMode::Cradle AutomaticMode::CradleNow() const {
+    if (link_.InstrumentsTakenOut() != takenOutAtStart_)
+        return Cradle::Empty;
+    // A connect with no line down since the last run's first answer is no doing of that run's
+    // instrument: one put in while the port was closed for the power-off, or the start's.
+    if ((cradle_ == Cradle::Downloaded || cradle_ == Cradle::NotDownloaded) && link_.LinesDropped() == droppedAtStart_)
+        return Cradle::Empty;
+    return cradle_;
+}
+
 bool AutomaticMode::NextRunDue() {
-    if (std::exchange(anotherInCradle_, false)) {
-        connectWaiting_ = linesReturned_ = false;  // they told of that instrument
-        return true;
+    if (!Settings().AutoLoadEnabled)
+        return false;
+    const Cradle cradle = CradleNow();
+    if (cradle == Cradle::KeepsDropping) {
+        lookDue_ = false;
+        return false;
     }
-    for (;;) {
-        if (connectWaiting_) {
-            // Lines down, not yet long enough to count as a removal: the connect is taken when they
-            // come back, or dropped once they count.
-            if (link_.InstrumentsTakenOut() == takenOutAtConnect_)
-                return !link_.LinesDownUnsettled();
-            connectWaiting_ = false;
-            link_.AddLog(QStringLiteral("<<< The instrument of the waiting connect was taken out again: no run >>>"));
-        }
-        if (!std::exchange(linesReturned_, false) || !Settings().AutoLoadEnabled ||
-            link_.InstrumentsTakenOut() != takenOutAtReturn_ || link_.LinesDownUnsettled())
-            return false;
-        std::optional<QString> serial;
-        {
-            const QScopedValueRollback deciding(deciding_, true);
-            serial = link_.ReadSerialNo();
-        }
-        if (serial && serial != downloaded_) {
-            link_.AddLog(QStringLiteral("<<< The modem lines came back with another instrument: it is connected >>>"));
-            return true;
-        }
-        // A connect that came during the read is looked at again.
+    if (!lookDue_ && cradle != Cradle::Unknown)
+        return false;
+    // Lines down, not yet long enough to count as a removal: the look is taken when they come
+    // back, or dropped once they count.
+    if (link_.LinesDownUnsettled())
+        return false;
+    if (lookDue_ && link_.InstrumentsTakenOut() != takenOutAtLook_ && !link_.AnyLineUp()) {
+        lookDue_ = false;
+        link_.AddLog(QStringLiteral("<<< The instrument of the waiting connect was taken out again: no run >>>"));
+        return false;
     }
+    return true;
 }
 
 void AutomaticMode::RunAutomaticMode() {
     running_ = true;
-    runError_ = false;
+    const auto ended = qScopeGuard([this] { running_ = false; });
+    const Cradle cradle = CradleNow();
+    lookDue_ = false;
     takenOutAtStart_ = link_.InstrumentsTakenOut();
     droppedAtStart_ = link_.LinesDropped();
     stop_ = Stop::None;
-    goneNoted_ = linesDownNoted_ = false;
+    runError_ = false;
     serialNo_.reset();
-    downloaded_.reset();
-    transfers_.setSameInstrumentCheck([this] { return SameInstrument(); });
+    if (!Abandoned() && !FirstIdentityRead(cradle)) {
+        if (cradle_ == Cradle::Unknown)
+            cradle_ = Cradle::NotDownloaded;  // nothing to run there: looked at once
+        return;
+    }
+
+    transfers_.setSameInstrumentCheck([this] { return NotTheRunsInstrument(); });
     const auto endChecking = qScopeGuard([this] { transfers_.setSameInstrumentCheck({}); });
     const auto noteError = [this](const QString &what) { NoteError(what); };
     // The reset after the power-off empties the pane; what the run's failures say the instrument
@@ -162,16 +171,17 @@ void AutomaticMode::RunAutomaticMode() {
     }
     pane_.AppendLogLine(LoadMessage(RunStart), LogColor::Milestone);
     link_.AddLog(LoadMessage(RunStartSerial, {GeneralDateText(OleNow())}));
+    // An instrument put in that does not answer is said so; only an abandoned run has not asked.
+    if (!serialNo_ && !Abandoned())
+        StopRun(link_.SerialNoReadBusy() ? Stop::Busy : Stop::NoAnswer);
 
-    bool outcome = Guarded([this] { return DownloadChain(); }, noteError);
-    if (outcome)
-        downloaded_ = serialNo_;
+    const bool chained = Guarded([this] { return DownloadChain(); }, noteError);
+    bool outcome = chained;
     // Box 1 is read now: the clear follows only a chain that succeeded, and a Cancel pressed in
     // the wait before it is honoured.
     if (outcome && controls_.chkAutoLoad[1]->isChecked()) {
         WaitTwoSeconds();
-        if (upload_.Canceled() || Abandoned() || InstrumentGone() || !SameInstrument() ||
-            LinesWentDown(QStringLiteral("neither erased nor switched off")))
+        if (upload_.Canceled() || Abandoned() || InstrumentGone())
             outcome = false;
         else
             outcome = Guarded([this] { return ClearLogger(); }, noteError);
@@ -179,9 +189,11 @@ void AutomaticMode::RunAutomaticMode() {
     if (upload_.Canceled())
         outcome = false;
     // The instrument is switched off whatever happened before, unless the program is ending or
-    // the instrument is gone.
+    // the run stopped: the instrument in the cradle is not known to be the run's.
     if (Abandoned() || InstrumentGone() || !Guarded([this] { return PowerOff(); }, noteError))
         outcome = false;
+    downloaded_ = chained ? serialNo_ : std::nullopt;
+    NoteCradle(cradle == Cradle::Unknown);
     FinalReport(outcome);
     if (markTreeDirty_)
         markTreeDirty_();
@@ -193,7 +205,32 @@ void AutomaticMode::RunAutomaticMode() {
         upload_.Unload();
         OperationState = 0;
     }
-    running_ = false;
+}
+
+bool AutomaticMode::FirstIdentityRead(Cradle cradle) {
+    const int32_t dropped = link_.LinesDropped();
+    serialNo_ = link_.ReadSerialNo();
+    if (serialNo_) {
+        // The contacts' bounce as the instrument was put in, before this answer, is no hand at the
+        // cradle; the answer stands for every connect and every return of the lines before it.
+        droppedAtStart_ = link_.LinesDropped();
+        lookDue_ = false;
+        if (cradle == Cradle::Downloaded && serialNo_ == downloaded_) {
+            link_.AddLog(QStringLiteral("<<< The instrument the last run downloaded answers: no run >>>"));
+            return false;
+        }
+        return true;
+    }
+    if (link_.Cancel() || Abandoned())
+        return false;
+    // Nothing answers. Only an instrument put in, with a line still up and none down since, is in
+    // the cradle: an empty cradle, a removal's bounce or lines that came back under an instrument
+    // switched off start no run.
+    if (cradle == Cradle::Empty && link_.AnyLineUp() && link_.LinesDropped() == dropped &&
+        link_.InstrumentsTakenOut() == takenOutAtStart_)
+        return true;
+    link_.AddLog(QStringLiteral("<<< Nothing answers in the cradle: no run >>>"));
+    return false;
 }
 
 bool AutomaticMode::DownloadChain() {
@@ -211,12 +248,14 @@ bool AutomaticMode::DownloadChain() {
     return ok && goOn() && historyRead;
 }
 
+uclHvif::InstrumentMeant AutomaticMode::Meant() {
+    return {*serialNo_, [this](const std::optional<QString> &answered) { return StillTheRunsInstrument(answered); }};
+}
+
 bool AutomaticMode::ClearLogger() {
     // The pane says what the clear returned, whether or not the instrument answered.
-    const bool cleared = transfers_.ClearLogger(serialNo_);
+    const bool cleared = transfers_.ClearLogger(Meant());
     link_.AddLog(LoadMessage(cleared ? ClearFinishedSerial : ClearFailedSerial));
-    if (!cleared && !AnotherAnswered())
-        SayNotSent(QStringLiteral("erase"));
     return cleared;
 }
 
@@ -224,37 +263,22 @@ bool AutomaticMode::PowerOff() {
     WaitTwoSeconds();
     if (Abandoned() || InstrumentGone())
         return false;
-    // A Cancel does not spare the power-off, which clears it anyway: nor its identity read.
+    // A Cancel does not spare the power-off, which clears it anyway: nor its identity reads.
     link_.setCancel(false);
-    if (serialNo_) {
-        if (!SameInstrument() || LinesWentDown(QStringLiteral("not switched off")))
-            return false;
-    } else if (link_.ReadSerialNo()) {
-        // The run's instrument never answered its identity read: one that answers now is left on,
-        // to a run of its own.
-        anotherInCradle_ = true;
-        return false;
-    }
-    if (transfers_.PowerOffAndReset(serialNo_)) {
-        linesReturned_ = false;  // the reopen found what the cradle holds
+    if (transfers_.PowerOffAndReset(Meant())) {
         if (link_.PowerOffCarriedOut())
             return true;
-        InstrumentGone();  // says so when the instrument was taken out before the command went again
-        // It refused, stayed busy, or was taken out before it answered: the run cannot say it is off.
-        const QString text = QStringLiteral("The instrument did not acknowledge the power off: it may still be on.");
-        SayFailure(text);
+        // It refused, stayed busy, answered after the pause or was taken out before it answered:
+        // the run cannot say it is off.
+        if (!InstrumentGone())
+            SayFailure(QStringLiteral("The instrument did not acknowledge the power off: it may still be on."));
         return false;
     }
-    if (AnotherAnswered())
-        return false;
-    // The link held the command back as every line went down. An instrument taken out is said so;
-    // otherwise who answers, once the lines are up, tells another put in from the one bouncing or
-    // one of the same serial number, which is left to a run of its own all the same.
-    if (link_.LinesDropped() != droppedAtStart_) {
-        if (!InstrumentGone() && (link_.LinesDownUnsettled() || SameInstrument()))
-            LinesWentDown(QStringLiteral("not switched off"));
-    } else {
-        SayNotSent(QStringLiteral("power off"));
+    // The gate of its copies said why it was not sent, and Transfers a refusal; a program ending
+    // after it went out cannot say how it ended.
+    if (Abandoned() && link_.PowerOffSent()) {
+        SayFailure(QStringLiteral("The program is ending: the power off was sent, but whether the instrument "
+                                  "switched off was not heard."));
     }
     return false;
 }
@@ -268,6 +292,20 @@ void AutomaticMode::FinalReport(bool outcome) {
     link_.AddLog(LoadMessage(outcome ? RunCompleteSerial : RunFailedSerial, {GeneralDateText(OleNow())}));
 }
 
+void AutomaticMode::NoteCradle(bool ownRunAfterADrop) {
+    if (link_.InstrumentsTakenOut() != takenOutAtStart_) {
+        cradle_ = Cradle::Empty;
+    } else if (stop_ == Stop::LinesDown && ownRunAfterADrop) {
+        cradle_ = Cradle::KeepsDropping;
+        SayFailure(QStringLiteral("The cradle's contacts keep dropping: take the instrument out and put it in "
+                                  "again. No run starts until it is taken out."));
+    } else if (stop_ == Stop::LinesDown || stop_ == Stop::TakenOut || stop_ == Stop::AnotherAnswers) {
+        cradle_ = Cradle::Unknown;
+    } else {
+        cradle_ = downloaded_ ? Cradle::Downloaded : Cradle::NotDownloaded;
+    }
+}
+
 void AutomaticMode::WaitTwoSeconds() {
     tickCount_ = 0;
     while (tickCount_ < stepWaitTicks_ && !Abandoned())
@@ -276,55 +314,58 @@ void AutomaticMode::WaitTwoSeconds() {
 
 bool AutomaticMode::Abandoned() const { return abandoned_ || TerminationSignals::Caught(); }
 
+void AutomaticMode::StopRun(Stop why) {
+    if (stop_ != Stop::None)
+        return;
+    stop_ = why;
+    SayFailure(why == Stop::TakenOut ? QStringLiteral("The instrument was taken out during the automatic run: the run "
+                                                      "stopped there.")
+               : why == Stop::LinesDown
+                   ? QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
+                                    "another, even one of the same serial number, so the run stopped there.")
+               : why == Stop::AnotherAnswers ? QStringLiteral("Another instrument answers in the cradle: the run "
+                                                              "stopped there.")
+               : why == Stop::Busy ? QStringLiteral("The instrument stayed busy at its identity read: the run stopped "
+                                                    "there.")
+                                   : QStringLiteral("The instrument did not answer its identity read: the run stopped "
+                                                    "there."));
+}
+
 bool AutomaticMode::InstrumentGone() {
-    if (link_.InstrumentsTakenOut() != takenOutAtStart_ && stop_ == Stop::None)
-        stop_ = Stop::TakenOut;
-    if (stop_ == Stop::None)
-        return false;
-    if (!std::exchange(goneNoted_, true)) {
-        const QString text = stop_ == Stop::TakenOut
-                                 ? QStringLiteral("The instrument was taken out during the automatic run: the run stopped there.")
-                             : stop_ == Stop::AnotherAnswers
-                                 ? QStringLiteral("Another instrument answers in the cradle: the run stopped there.")
-                             : stop_ == Stop::Busy
-                                 ? QStringLiteral("The instrument stayed busy at its identity read: the run stopped there.")
-                                 : QStringLiteral("The instrument did not answer its identity read: the run stopped there.");
-        SayFailure(text);
+    if (link_.InstrumentsTakenOut() != takenOutAtStart_)
+        StopRun(Stop::TakenOut);
+    return stop_ != Stop::None;
+}
+
+bool AutomaticMode::StillTheRunsInstrument(const std::optional<QString> &answered) {
+    const bool takenOut = link_.InstrumentsTakenOut() != takenOutAtStart_;
+    const bool dropped = link_.LinesDropped() != droppedAtStart_;
+    if (stop_ == Stop::None && !takenOut && !dropped && answered == serialNo_)
+        return true;
+    if (stop_ == Stop::None && !answered && (link_.Cancel() || Abandoned()))
+        return false;  // a read cancelled tells nothing of the cradle
+    // Lines that went all down tell of a hand at the cradle: whoever answers after them may be
+    // another, even one of the same serial number.
+    StopRun(takenOut || (dropped && answered != serialNo_) ? Stop::TakenOut
+            : dropped                                      ? Stop::LinesDown
+            : answered                                     ? Stop::AnotherAnswers
+            : link_.SerialNoReadBusy()                     ? Stop::Busy
+                                                           : Stop::NoAnswer);
+    return false;
+}
+
+QString AutomaticMode::NotTheRunsInstrument() {
+    if (StillTheRunsInstrument(link_.ReadSerialNo()))
+        return {};
+    switch (stop_) {
+    case Stop::None: return QStringLiteral("the identity read was cancelled");
+    case Stop::LinesDown: return QStringLiteral("every modem line went down during the run");
+    case Stop::TakenOut: return QStringLiteral("the instrument was taken out");
+    case Stop::AnotherAnswers: return QStringLiteral("the instrument in the cradle is not the one downloaded");
+    case Stop::NoAnswer:
+    case Stop::Busy: return QStringLiteral("the instrument did not answer its identity read");
     }
-    return true;
-}
-
-void AutomaticMode::StopFor(bool anotherAnswers) {
-    // Lines that went all down tell of a hand at the cradle, whoever answers after.
-    if (link_.LinesDropped() != droppedAtStart_ || link_.InstrumentsTakenOut() != takenOutAtStart_)
-        stop_ = Stop::TakenOut;
-    else
-        stop_ = anotherAnswers ? Stop::AnotherAnswers : link_.SerialNoReadBusy() ? Stop::Busy : Stop::NoAnswer;
-    anotherInCradle_ = anotherAnswers;
-    // The run did not end its instrument's turn: whoever answers when the lines come back gets a
-    // run, whatever its serial number.
-    downloaded_.reset();
-    InstrumentGone();
-}
-
-bool AutomaticMode::LinesWentDown(const QString &leftOut) {
-    if (!serialNo_ || link_.LinesDropped() == droppedAtStart_)
-        return false;
-    if (!std::exchange(linesDownNoted_, true)) {
-        SayFailure(QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
-                                  "another, even one of the same serial number, so it was %1.")
-                       .arg(leftOut));
-    }
-    // Whoever is in the cradle now gets a run of its own, which downloads it before any erase; so
-    // do lines that come back later, whatever serial number answers.
-    anotherInCradle_ = !link_.LinesDownUnsettled();
-    downloaded_.reset();
-    return true;
-}
-
-void AutomaticMode::SayNotSent(const QString &command) {
-    if (const QString &why = link_.NotSentReason(); !why.isEmpty())
-        SayFailure(QStringLiteral("The %1 was not sent: %2.").arg(command, why));
+    return {};
 }
 
 void AutomaticMode::SayFailure(const QString &text) {
@@ -336,31 +377,4 @@ void AutomaticMode::NoteError(const QString &what) {
     pane_.AppendLogLine(what, LogColor::Failure);
     link_.AddLog(QStringLiteral("<<< Automatic mode stopped by an error: %1 >>>").arg(what));
     runError_ = true;
-}
-
-bool AutomaticMode::SameInstrument() {
-    // What the read finds stands for every return of the lines before it.
-    linesReturned_ = false;
-    const std::optional<QString> serial = link_.ReadSerialNo();
-    if (!serialNo_) {
-        // The run's instrument is the one that answers now: the contacts' bounce as it was put in,
-        // before that answer, is no hand at the cradle. Every download is read after it.
-        droppedAtStart_ = link_.LinesDropped();
-        serialNo_ = serial;
-        return serial.has_value();
-    }
-    if (serial == serialNo_)
-        return true;
-    if (link_.Cancel() || Abandoned())
-        return false;  // a read cancelled tells nothing of the cradle
-    StopFor(serial.has_value());
-    return false;
-}
-
-bool AutomaticMode::AnotherAnswered() {
-    const std::optional<QString> &read = link_.SerialNoRead();
-    if (!read || read == serialNo_)
-        return false;
-    StopFor(true);
-    return true;
 }

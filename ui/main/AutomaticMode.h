@@ -6,12 +6,13 @@
 #include <functional>
 #include <optional>
 
+#include "link/uclHvif.h"
+
 class QCheckBox;
 class QPushButton;
 class TransferLog;
 class Transfers;
 class frmUpload;
-class uclHvif;
 
 // The controls the connect handler and the automatic mode enable and disable.
 struct AutomaticModeControls {
@@ -23,21 +24,36 @@ struct AutomaticModeControls {
 // The main window's answer to a connected instrument. With automatic download on, a run takes
 // every kind of log out of the instrument, erases its logger when automatic data removal is
 // ticked, switches it off and returns the window to the state it first showed; otherwise the
-// download commands are offered. Runs never nest: a connect reported while a run or its reset is
-// in progress (the next instrument put in as the last one is switched off) is taken once the run
-// has ended, unless its instrument was taken out again by then. A run shows no box that waits: a
-// station nobody watches goes on to the next instrument.
+// download commands are offered. Runs never nest: a connect reported while a run is in progress
+// (the next instrument put in as the last one is switched off) is taken once the run has ended,
+// unless its instrument was taken out again by then. A run shows no box that waits: a station
+// nobody watches goes on to the next instrument.
 //
-// A hand can swap instruments as fast as contacts bounce, so the modem lines cannot tell the run's
-// instrument from the next. A run reads its instrument's serial number at its start and again
-// after every download, before anything is stored; a download during which every line went down,
-// however briefly, is read again. Each request of the erase and the power-off goes out only right
-// after the instrument answered with it, with no line down since. Where another answers, the run
-// stops there and that one gets a run of its own; so does one whose lines came back while no run
-// held the link, unless it is the instrument the last run downloaded. Two instruments can carry
-// one serial number (a blank one, or one written twice): once every line went down after the
-// run's first identity read, the run neither erases nor switches off, and the instrument then in
-// the cradle gets a run of its own, which downloads it first.
+// A hand can swap instruments as fast as contacts bounce, and two instruments can carry one
+// serial number (a blank one, or one written twice), so neither the modem lines nor an answer
+// tells the run's instrument from the next. A run begins with an identity read, whose answer
+// names its instrument; from then on the instrument in the cradle is the run's only while it
+// answers every identity read with that serial number, no line went all down and none was taken
+// out (StillTheRunsInstrument). The run asks that after every download before anything is
+// stored, and before every copy of the erase and of the power-off; where it fails, the run stops
+// there, storing, erasing and switching off nothing more.
+//
+// Between runs the station knows the cradle as one of these (Cradle); each says what a connect or
+// lines that come back may start:
+// - Empty: at the start, or once a removal was seen. Lines that come up are an instrument put in,
+//   which is run; one that does not answer while a line is still up gets a red run, while nothing
+//   answering with every line down again (a removal's bounce, an empty cradle at the start) starts
+//   no run.
+// - NotDownloaded: the last run ended before its instrument's download was whole. Whoever answers
+//   is run; nothing answering starts no run.
+// - Downloaded: the last run stored its instrument's whole download (and switched it off, or
+//   not). Only another serial number answering is run: that instrument coming on again in its
+//   cradle, its contacts' bounce or nothing answering starts no run.
+// - Unknown: every line went down during the last run after its first answer, or another
+//   instrument answered in its place. Whoever answers gets a run of its own, which downloads it
+//   before its erase and power-off.
+// - KeepsDropping: that run of its own met a drop too. The pane says so, and nothing is run until
+//   a removal is seen.
 class AutomaticMode : public QObject {
 public:
     // `tickCount` is the window's count of 100 ms timer ticks, which the waits of a run watch;
@@ -50,8 +66,8 @@ public:
     // The handler of the link's OnConnect, also run once at the end of the window's start-up and
     // after the Power Off command.
     void OnConnect();
-    // The handler of the link's LinesReturned: with automatic download on, the instrument then in
-    // the cradle is run when it is not the one the last run downloaded.
+    // The handler of the link's LinesReturned: with automatic download on, the cradle is looked at
+    // as its state says.
     void LinesReturned();
 
     bool Running() const { return running_; }
@@ -63,11 +79,24 @@ public:
     void Abandon() { abandoned_ = true; }
 
 private:
+    enum class Cradle { Empty, NotDownloaded, Downloaded, Unknown, KeepsDropping };
+    // Why a run stopped before its end.
+    enum class Stop { None, TakenOut, LinesDown, AnotherAnswers, NoAnswer, Busy };
+
     // The question every step of a run asks before it begins: the program is ending when it was
     // told so, and already when a termination signal has come that the event loop has not
     // delivered yet.
     bool Abandoned() const;
+    // The cradle's state: Empty once a removal was seen since the last run began, or when no line
+    // went down since its first answer.
+    Cradle CradleNow() const;
+    // Whether a look at the cradle is due: a connect or lines that came back, or an instrument
+    // left Unknown by the last run.
+    bool NextRunDue();
+    // A look at the cradle, and a run when its first identity read says one is due.
     void RunAutomaticMode();
+    // The run's first identity read: whether a run follows, as the cradle's state says.
+    bool FirstIdentityRead(Cradle cradle);
     // Each step of a run: False when it failed, was cancelled or raised an error. The chain is
     // False also when the calibration history was not read whole, though the trends and events
     // are still downloaded after it.
@@ -75,35 +104,26 @@ private:
     bool ClearLogger();
     bool PowerOff();
     void FinalReport(bool outcome);
+    // The cradle's state once a run ended; KeepsDropping is said in the pane.
+    void NoteCradle(bool ownRunAfterADrop);
     // About two seconds on the window's timer (see setStepWaitTicks), yielding to the message queue.
     void WaitTwoSeconds();
     // A reason the run stopped or left a step out: in the pane in red and in the serial log.
     void SayFailure(const QString &text);
     // An error inside a run: said in the pane in red and in the serial log.
     void NoteError(const QString &what);
-    // The instrument of the running run was taken out, another answers in its place, or none
-    // answers the identity read: what the run would send next may reach the next one put in,
-    // which would be erased or switched off before it was downloaded. Said once, with its reason.
+    // The run stops: said once, with its reason.
+    void StopRun(Stop why);
+    // The run stopped, or its instrument was taken out: what it would send next may reach the next
+    // one put in, which would be erased or switched off before it was downloaded.
     bool InstrumentGone();
-    // The run stops on an identity read that another instrument answered, or none did: said as
-    // the instrument taken out when the lines went all down since the run began.
-    void StopFor(bool anotherAnswers);
-    // Every line went down since the run's first identity read: what follows is left out, saying
-    // so once (`leftOut`: "not switched off"), as no answer tells the instrument in the cradle
-    // from another of the same serial number.
-    bool LinesWentDown(const QString &leftOut);
-    // The erase or power off (`command`) was not sent: the link's reason, said as a failure.
-    void SayNotSent(const QString &command);
-    // The instrument in the cradle answers the identity read with the run's serial number; the
-    // first read of a run gives it. Another answering is left to a run of its own.
-    bool SameInstrument();
-    // Once a run has ended, or when the lines come back while none runs: whether an instrument is
-    // in the cradle that waits for a run (another found by a run, a connect whose instrument is
-    // still in, or lines that came back with an instrument the last run did not download).
-    bool NextRunDue();
-    // After the erase or the power-off was stopped: another instrument answered the link's
-    // identity read in the run's instrument's place.
-    bool AnotherAnswered();
+    // The rule of the class comment, given what an identity read answered; stops the run when the
+    // instrument in the cradle is not the run's. A read cancelled tells nothing, and stops nothing.
+    bool StillTheRunsInstrument(const std::optional<QString> &answered);
+    // Why what was downloaded is not the run's instrument's, after an identity read; empty when it is.
+    QString NotTheRunsInstrument();
+    // The run's instrument, for the gate of each copy of the erase and of the power-off.
+    uclHvif::InstrumentMeant Meant();
 
     uclHvif &link_;
     Transfers &transfers_;
@@ -113,21 +133,17 @@ private:
     int32_t &tickCount_;
     std::function<void()> markTreeDirty_;
     bool running_ = false;
-    bool deciding_ = false;        // NextRunDue reads the identity of the instrument in the cradle
-    bool connectWaiting_ = false;  // a connect came while a run was in progress
-    int32_t takenOutAtConnect_ = 0;  // the link's count of instruments taken out at the waiting connect
-    bool linesReturned_ = false;     // the lines came back since the last identity read
-    int32_t takenOutAtReturn_ = 0;   // the link's count of instruments taken out when they did
-    bool anotherInCradle_ = false;   // a run found another instrument in its instrument's place
-    std::optional<QString> serialNo_;   // the running run's instrument, read at its start
-    std::optional<QString> downloaded_; // the instrument whose whole download the last run stored
     bool abandoned_ = false;
     int32_t stepWaitTicks_ = 20;
-    bool runError_ = false;  // the running run met an error
-    int32_t takenOutAtStart_ = 0;  // the link's count of instruments taken out when the run began
-    int32_t droppedAtStart_ = 0;   // the link's count of every line down when the run began
-    enum class Stop { None, TakenOut, AnotherAnswers, NoAnswer, Busy };
-    Stop stop_ = Stop::None;  // why the run stopped at an identity read or a removal
-    bool goneNoted_ = false;
-    bool linesDownNoted_ = false;
+    Cradle cradle_ = Cradle::Empty;
+    std::optional<QString> downloaded_;  // the serial number of the Downloaded state
+    bool lookDue_ = false;               // a connect or lines that came back since the last look
+    int32_t takenOutAtLook_ = 0;         // the link's count of instruments taken out when it came
+    // The running run: its instrument, named by its first identity read, the link's counts of
+    // removals and of every line down as it began, why it stopped and whether it met an error.
+    std::optional<QString> serialNo_;
+    int32_t takenOutAtStart_ = 0;
+    int32_t droppedAtStart_ = 0;
+    Stop stop_ = Stop::None;
+    bool runError_ = false;
 };

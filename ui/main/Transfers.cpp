@@ -171,12 +171,11 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
     // number it carried before.
     QStringList provenBlocks;
     for (int reading = 1;; ++reading) {
-        const int32_t dropped = link_.LinesDropped();
         ok = (link_.*fetch)(&collection);
         if (!ok)
             break;
         bool another = false;
-        QString notTheRuns = NotTheRunsDownload(dropped, another);
+        QString notTheRuns = NotTheRunsDownload(another);
         // The serial number of a log that reads as the run's instrument's but names another.
         const QString other = notTheRuns.isEmpty() && sameInstrument_ ? OtherSerialNo(collection) : QString();
         if (!other.isEmpty()) {
@@ -225,11 +224,6 @@ bool Transfers::DownloadInstrument() {
 
     clsInstrument &instrument = *connected_;
     for (int reading = 1;; ++reading) {
-        const int32_t dropped = link_.LinesDropped();
-        if (!SameInstrument()) {
-            ReportFailure(texts, QStringLiteral("IN,R, not answered"), ElapsedText(started));
-            return false;
-        }
         if (!link_.GetInstrument(&instrument)) {
             ReportFailure(texts, instrument.FailLine(), ElapsedText(started));
             return false;
@@ -244,7 +238,7 @@ bool Transfers::DownloadInstrument() {
         bool asked = false;
         // The record is stored under the serial number it holds, which must be the run's.
         const auto check = [&] {
-            notTheRuns = NotTheRunsDownload(dropped, another);
+            notTheRuns = NotTheRunsDownload(another);
             if (notTheRuns.isEmpty() && sameInstrument_ && !SameSerialNo(instrument.SerialNo(), RunsSerialNo())) {
                 notTheRuns = QStringLiteral("the instrument read answered serial number %1, not the instrument's %2")
                                  .arg(instrument.SerialNo(), RunsSerialNo());
@@ -298,18 +292,13 @@ bool Transfers::DownloadPowerEvents() {
     return RunLogSequence(kPowerEventTexts, collections_.PowerEvents, &uclHvif::GetPowerEvent);
 }
 
-QString Transfers::NotTheRunsDownload(int32_t dropped, bool &anotherInCradle) const {
-    anotherInCradle = false;
+QString Transfers::NotTheRunsDownload(bool &runStopped) const {
+    runStopped = false;
     if (!sameInstrument_)
         return {};
-    const bool linesDropped = link_.LinesDropped() != dropped;
-    if (!SameInstrument()) {
-        anotherInCradle = true;
-        return QStringLiteral("the instrument in the cradle is not the one downloaded");
-    }
-    if (linesDropped)
-        return QStringLiteral("every modem line went down while it was read");
-    return {};
+    const QString why = sameInstrument_();
+    runStopped = !why.isEmpty();
+    return why;
 }
 
 QString Transfers::RunsSerialNo() const { return link_.SerialNoRead().value_or(QString()); }
@@ -546,14 +535,14 @@ void Transfers::DataClear() {
     RestoreCommands();
 }
 
-bool Transfers::ClearLogger(const std::optional<QString> &serialNo) {
+bool Transfers::ClearLogger(const std::optional<uclHvif::InstrumentMeant> &meant) {
     // Once the instrument took the erase command it erases: a poll that fails, or an error of the
     // port that ends the polls, leaves what it still holds unknown, not the logs in place.
     const QString unknown = QStringLiteral("The instrument began erasing its logs, but the result is unknown: "
                                            "download again to see what it holds.");
     bool cleared = false;
     try {
-        cleared = link_.BodyDataClear(serialNo);
+        cleared = link_.BodyDataClear(meant);
     } catch (...) {
         if (link_.ClearStarted())
             pane_.AppendLogLine(unknown, LogColor::Failure);
@@ -568,8 +557,8 @@ bool Transfers::ClearLogger(const std::optional<QString> &serialNo) {
     return cleared;
 }
 
-bool Transfers::PowerOffAndReset(const std::optional<QString> &serialNo) {
-    if (!link_.BodyPowerOff(serialNo)) {
+bool Transfers::PowerOffAndReset(const std::optional<uclHvif::InstrumentMeant> &meant) {
+    if (!link_.BodyPowerOff(meant)) {
         // An instrument that refused stays on, linked as it was: nothing is reset.
         if (link_.PowerOffRefused())
             pane_.AppendLogLine(QStringLiteral("Auto Power OFF Failed: the instrument refused it and is still on."),

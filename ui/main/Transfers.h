@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "link/uclHvif.h"
+
 class QCheckBox;
 class QElapsedTimer;
 class QPushButton;
@@ -21,7 +23,6 @@ class clsPowerEvents;
 class clsTroubleEvents;
 class frmUpload;
 struct DownloadKindTexts;
-class uclHvif;
 
 // The main window's download collections, one per kind, kept for the whole run.
 struct DownloadCollections {
@@ -70,11 +71,11 @@ public:
     // command is reported, and the buttons, OperationState and the progress window come back.
     void cmdDown_Click(int16_t index);
 
-    // While set (an automatic run sets it for its length), the instrument download first asks it
-    // (which reads the instrument's identity), and every download asks it again after its
-    // transfer and before anything is stored: False stores nothing and fails the download, so
-    // that an instrument swapped in meanwhile never has its logs stored under another's identity.
-    void setSameInstrumentCheck(std::function<bool()> check) { sameInstrument_ = std::move(check); }
+    // While set (an automatic run sets it for its length), every download asks it after its
+    // transfer and before anything is stored (it reads the instrument's identity): a reason, said
+    // in the pane, stores nothing and fails the download, so that an instrument swapped in
+    // meanwhile never has its logs stored under another's identity.
+    void setSameInstrumentCheck(std::function<QString()> check) { sameInstrument_ = std::move(check); }
 
     // The download sequences: True exactly when the kind's link operation succeeded.
     bool DownloadInstrument();
@@ -91,15 +92,14 @@ public:
     // user's settings: written, defaults reset, read again, applied, Download page shown. False,
     // with nothing reset, when the link refused because another operation was running, or when
     // the instrument refused to switch off (said in red in the pane).
-    // Given a serial number, the link sends the command again only to the instrument that
-    // answers with it (uclHvif::BodyPowerOff).
-    bool PowerOffAndReset(const std::optional<QString> &serialNo = std::nullopt);
+    // Given the instrument meant, the link sends each copy only to it (uclHvif::BodyPowerOff).
+    bool PowerOffAndReset(const std::optional<uclHvif::InstrumentMeant> &meant = std::nullopt);
 
     // The instrument's logs erased, the outcome in the pane: complete, failed (the instrument did
     // not take the erase command), or, once it took it and a later poll failed, begun with its
     // result unknown. True when the instrument reported the erase done; an error of the port is
-    // thrown on after the pane's line. A serial number as PowerOffAndReset.
-    bool ClearLogger(const std::optional<QString> &serialNo = std::nullopt);
+    // thrown on after the pane's line. The instrument meant as PowerOffAndReset.
+    bool ClearLogger(const std::optional<uclHvif::InstrumentMeant> &meant = std::nullopt);
 
     // Enabled states of the command buttons and "Set" saved and all of them disabled with the
     // automatic boxes; restored as saved; or every one enabled.
@@ -117,14 +117,12 @@ private:
     template <typename Collection>
     bool RunLogSequence(const DownloadKindTexts &texts, Collection &collection, bool (uclHvif::*fetch)(Collection *));
     void ReportFailure(const DownloadKindTexts &texts, const QString &failLine, const QString &elapsed);
-    bool SameInstrument() const { return !sameInstrument_ || sameInstrument_(); }
-    // While a run checks its instrument: why what was read since the link counted `dropped` drops
-    // of every line is not the run's instrument's download, or empty when it is. The identity
-    // read must find the run's instrument (`anotherInCradle` when it does not), and no line may
-    // have gone all down meanwhile (another may have answered part of it). What was read must also
-    // carry the run's serial number: the instrument record always, a log unless two readings alike
-    // prove it the instrument's own.
-    QString NotTheRunsDownload(int32_t dropped, bool &anotherInCradle) const;
+    // While a run checks its instrument: why what was just read is not the run's instrument's
+    // download, or empty when it is. The run's check must find its instrument in the cradle
+    // (`runStopped` when it does not: the run stops there). What was read must also carry the
+    // run's serial number: the instrument record always, a log unless two readings alike prove it
+    // the instrument's own.
+    QString NotTheRunsDownload(bool &runStopped) const;
     // The serial number the run's instrument has just answered.
     QString RunsSerialNo() const;
     // Two serial numbers name one instrument; blank ones are all alike.
@@ -161,5 +159,5 @@ private:
     Hooks hooks_;
     bool locked_ = false;  // LockCommands ran in the command now running
     bool historyRead_ = false;
-    std::function<bool()> sameInstrument_;
+    std::function<QString()> sameInstrument_;
 };

@@ -197,16 +197,22 @@ TEST_F(AutomaticModeTest, WithoutServiceModeAndRemovalThereAreNoPowerEventsAndNo
     expectWindowGivenBack();
 }
 
-// A failed instrument download ends the chain: no clear, the instrument still told to switch
-// off, and the failure reported in red even when the instrument answered the power-off.
-TEST_F(AutomaticModeTest, ASilentInstrumentGetsOnlyThePowerOff) {
+// Nothing answering the run's first identity read, with every line down, is no instrument put in:
+// no run starts, and nothing is sent to switch anything off.
+TEST_F(AutomaticModeTest, NothingAnsweringWithEveryLineDownStartsNoRun) {
     fastTicks();
     attach(true, true);
     sim.setFault(sim::Fault::Silence, -1);
     automode->OnConnect();
-    expectFailedInstrumentDownload();
+    EXPECT_EQ(requestHeads(), QStringList(link->Retry() + 1, QStringLiteral("IN,R,")));
+    EXPECT_TRUE(paneLines().empty());
+    EXPECT_TRUE(SerialLogLines().contains(QStringLiteral("<<< Nothing answers in the cradle: no run >>>")));
+    EXPECT_EQ(runTreeDirtyMarks, 0);
+    EXPECT_FALSE(automode->Running());
 }
 
+// A failed instrument download ends the chain: no clear, the instrument still told to switch
+// off, and the failure reported in red even when the instrument answered the power-off.
 TEST_F(AutomaticModeTest, AFailedInstrumentDownloadReportsFailureThoughThePowerOffWasAnswered) {
     fastTicks();
     attach(true, true);
@@ -387,7 +393,8 @@ TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
     if (moment.at == SignalAt::Request) {
         EXPECT_EQ(asked.last(), moment.head);  // the request under way was the last
     } else {
-        EXPECT_TRUE(asked.isEmpty());
+        // The run's first identity read, the look at the cradle, comes before its progress window.
+        EXPECT_EQ(asked, moment.at == SignalAt::ProgressWindow ? QStringList{"IN,R,"} : QStringList{});
     }
     EXPECT_TRUE(sim.poweredOn());
     EXPECT_FALSE(steps.contains("saveDisplaySettings"));

@@ -558,9 +558,9 @@ TEST_P(QuickSwap, EachInstrumentIsDownloadedOnceAndClearedAndSwitchedOffOnlyByIt
     // the reply time-out, the run's own instrument answered it as the lines went down, which tells
     // no instrument from another: lines that went down.
     QStringList stopped{takenOut};
-    if (c.at == SwapAt::LateReadBeforePowerOff) {
+    if (c.at == SwapAt::LateReadBeforeClear || c.at == SwapAt::LateReadBeforePowerOff) {
         stopped << QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
-                                  "another, even one of the same serial number, so it was not switched off.");
+                                  "another, even one of the same serial number, so the run stopped there.");
     }
     const QStringList log = SerialLogLines();
     qsizetype said = 0;
@@ -880,9 +880,7 @@ TEST_P(SharedSerial, TheInstrumentInTheCradleIsDownloadedBeforeItIsErasedOrSwitc
     EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
     const bool erasedBefore = QByteArray(c.request) == "XC,C,";
     const QString why = QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
-                                       "another, even one of the same serial number, so it was %1.")
-                            .arg(erasedBefore ? QStringLiteral("not switched off")
-                                              : QStringLiteral("neither erased nor switched off"));
+                                       "another, even one of the same serial number, so the run stopped there.");
     EXPECT_NE(std::ranges::find(pane, PaneLine{why, QColor(255, 0, 0)}), pane.end()) << "said in red";
     const QStringList &sent = requests[newcomer];
     SCOPED_TRACE(sent.join(u' ').toStdString());
@@ -1017,7 +1015,7 @@ TEST_P(PowerOffAnswer, LostDamagedOrBusyThenSilenceIsAPowerOffDone) {
     EXPECT_EQ(requests[1].count(QStringLiteral("RO,W,")), 1) << requests[1].join(u' ').toStdString();
     EXPECT_TRUE(SerialLogLines().contains(
         QStringLiteral("<<< RO,W, acknowledgement not heard: the instrument went silent with its modem lines up, "
-                       "and is taken as switched off >>>")));
+                       "and is taken as switched off unless it answers after the pause >>>")));
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
 

@@ -128,15 +128,16 @@ TEST_F(AutomaticStartWindowTest, CancelDuringTheIntervalDownloadStopsTheRunBefor
     expectWindowUsable();
 }
 
-TEST_F(AutomaticStartWindowTest, ASilentInstrumentLeavesTheWindowUsable) {
+// Nothing answering on a port whose lines are all down starts no run: nothing is sent to switch
+// it off, the pane says nothing in red, and the window is usable.
+TEST_F(AutomaticStartWindowTest, NothingAnsweringStartsNoRunAndLeavesTheWindowUsable) {
     sim.setFault(sim::Fault::Silence, -1);
 
     loadWithRun();
 
     EXPECT_EQ(StoredLogCount(), 0);
-    EXPECT_FALSE(requestHeads().contains("XC,E,"));
-    EXPECT_TRUE(requestHeads().contains("RO,W,"));
-    EXPECT_EQ(lastPaneLine(), std::make_pair(LoadMessage(5411).chopped(2), QColor(255, 0, 0)));
+    EXPECT_EQ(requestHeads(), QStringList(window->link().Retry() + 1, QStringLiteral("IN,R,")));
+    EXPECT_NE(lastPaneLine().second, QColor(255, 0, 0));
     expectWindowUsable();
 }
 
