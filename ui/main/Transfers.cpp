@@ -335,6 +335,8 @@ void Transfers::Say(const QString &text, int32_t color) {
 
 template <typename Collection>
 QString Transfers::OtherSerialNo(const Collection &collection) const {
+    if constexpr (!Collection::kRecordsCarrySerialNo)
+        return {};
     const QString runs = RunsSerialNo();
     for (int32_t i = 1; i <= collection.Count(); ++i) {
         if (const QString serial = collection.Item(i)->GasBaseInfo(4).toString(); !SameSerialNo(serial, runs))

@@ -134,7 +134,8 @@ private:
     bool ReadAgain(const QString &why, int reading, int32_t color);
     // A line in the pane in `color`, and in the serial log.
     void Say(const QString &text, int32_t color);
-    // The first serial number a downloaded log's head carries that is not the run's, or empty.
+    // The first serial number a downloaded log's head carries that is not the run's, or empty; always
+    // empty for a kind of log whose records carry no serial number.
     template <typename Collection>
     QString OtherSerialNo(const Collection &collection) const;
     // A download is left unstored for `why`: said in red in the pane.

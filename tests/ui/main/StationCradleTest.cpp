@@ -1003,6 +1003,35 @@ TEST_F(StationCradleTest, TheInstrumentRecordIsStoredOnlyUnderTheRunsSerialNumbe
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
 
+// In service mode a run reads the power events too. Their records carry no serial number of their
+// own: the identity reads alone make them the run's, so they are read once, with no line about
+// another serial number, and stored under the run's serial number.
+TEST_F(StationCradleTest, InServiceModeThePowerEventsAreReadOnceAndStoredUnderTheRunsSerialNumber) {
+    ServiceMode = true;  // the fixture's TearDown sets it back
+    ASSERT_NO_FATAL_FAILURE(answeringInstead(1, InstrumentText(1) + QStringLiteral(R"(power-event 1
+  on 2024-05-01 08:00:00
+  off 2024-05-01 17:00:00
+end
+)")));
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+
+    const QStringList &sent = requests[1];
+    EXPECT_EQ(sent.count(QStringLiteral("DO,R,")), 1) << sent.join(u' ').toStdString();
+    const auto aboutAnotherSerialNo = [](const QString &line) {
+        return line.contains(QStringLiteral("read again")) || line.contains(QStringLiteral("read twice"));
+    };
+    for (const QString &line : SerialLogLines())
+        EXPECT_FALSE(aboutAnotherSerialNo(line)) << line.toStdString();
+    for (const PaneLine &line : PaneLines(window->transferLog()))
+        EXPECT_FALSE(aboutAnotherSerialNo(line.text)) << line.text.toStdString();
+    const std::vector<DatabaseRow> heads = e2e::rows(QStringLiteral("Select SerialNo From Log_Head Where Types = 7"));
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].value(QStringLiteral("SerialNo")).toString(), QStringLiteral("SN0001"));
+    EXPECT_EQ(e2e::rows(QStringLiteral("Select SeqNo From Power_Event")).size(), 2u);
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
 // The instrument switches off on the power-off and its acknowledgement is lost, damaged or replaced
 // by a busy answer: the identity read before the command would go again meets silence with every
 // line up. An instrument that is on answers; this one is off, and the run ends green.
