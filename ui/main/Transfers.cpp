@@ -227,7 +227,10 @@ bool Transfers::DownloadInstrument() {
     for (int reading = 1;; ++reading) {
         const int32_t dropped = link_.LinesDropped();
         if (!SameInstrument()) {
-            ReportFailure(texts, QStringLiteral("IN,R, not answered"), ElapsedText(started));
+            ReportFailure(texts,
+                          link_.SerialNoReadBusy() ? QStringLiteral("IN,R, answered busy")
+                                                   : QStringLiteral("IN,R, not answered"),
+                          ElapsedText(started));
             return false;
         }
         if (!link_.GetInstrument(&instrument)) {

@@ -1032,6 +1032,30 @@ end
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
 
+// The run's first identity read, in its instrument download, stays busy or goes unanswered on
+// every try: the download's fail line in the serial log says which.
+class FirstIdentityRead : public StationCradleTest,
+                          public testing::WithParamInterface<std::pair<sim::Fault, QString>> {};
+
+TEST_P(FirstIdentityRead, TheInstrumentDownloadsFailLineSaysWhatTheReadMet) {
+    const auto &[fault, failLine] = GetParam();
+    sim.setFault(fault, 2, "IN,R");
+    loadWithRun();
+    ASSERT_GE(RunsEnded(), 1);
+
+    const QStringList log = SerialLogLines();
+    const qsizetype failed = log.indexOf(LoadMessage(5520).trimmed());
+    ASSERT_GE(failed, 0) << "the instrument download did not fail";
+    EXPECT_EQ(log.value(failed + 1), failLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FirstIdentityRead,
+                         testing::Values(std::pair{sim::Fault::Busy, QStringLiteral("IN,R, answered busy")},
+                                         std::pair{sim::Fault::Silence, QStringLiteral("IN,R, not answered")}),
+                         [](const testing::TestParamInfo<std::pair<sim::Fault, QString>> &info) {
+                             return std::string(info.param.first == sim::Fault::Busy ? "StaysBusy" : "Unanswered");
+                         });
+
 // The instrument switches off on the power-off and its acknowledgement is lost, damaged or replaced
 // by a busy answer: the identity read before the command would go again meets silence with every
 // line up. An instrument that is on answers; this one is off, and the run ends green.
