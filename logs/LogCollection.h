@@ -18,6 +18,10 @@ class clsInstrument;
 template <typename Record>
 class LogCollection {
 public:
+    // Each record names the serial number it was recorded under (GasBaseInfo(4)). A kind whose
+    // records carry none hides this with False: it is stored under the instrument record's identity.
+    static constexpr bool kRecordsCarrySerialNo = true;
+
     LogCollection() = default;
     LogCollection(const LogCollection &) = delete;
     LogCollection &operator=(const LogCollection &) = delete;

@@ -11,9 +11,16 @@ TransferLog::TransferLog(QWidget *parent) : QTextEdit(parent) {
 }
 
 void TransferLog::AppendLogLine(const QString &text, int32_t color) {
+    if (color == LogColor::Failure)
+        AppendKeptLine(text, color);
+    else
+        insertLine(text, color);
+}
+
+void TransferLog::AppendKeptLine(const QString &text, int32_t color) {
     insertLine(text, color);
-    if (keepFailures_ && color == LogColor::Failure)
-        keptFailures_ << text;
+    if (keepLines_)
+        kept_.push_back({text, color});
 }
 
 void TransferLog::AppendStandingFailureLine(const QString &text) {
@@ -33,15 +40,15 @@ void TransferLog::insertLine(const QString &text, int32_t color) {
 }
 
 void TransferLog::setKeepFailureLines(bool keep) {
-    keepFailures_ = keep;
-    keptFailures_.clear();
+    keepLines_ = keep;
+    kept_.clear();
 }
 
 void TransferLog::Empty() {
-    const QStringList kept = std::exchange(keptFailures_, {});
+    const std::vector<Line> kept = std::exchange(kept_, {});
     clear();
     for (const QString &text : standingFailures_)
         insertLine(text, LogColor::Failure);
-    for (const QString &text : kept)
-        AppendLogLine(text, LogColor::Failure);
+    for (const Line &line : kept)
+        AppendKeptLine(line.text, line.color);
 }

@@ -3,6 +3,7 @@
 
 #include <QTextEdit>
 #include <cstdint>
+#include <vector>
 
 // The colours of the transfer log's lines, by what a line reports.
 namespace LogColor {
@@ -35,13 +36,20 @@ public:
     // run keeps what its failures say the instrument still holds past the reset that follows its
     // power-off. Ending the keeping forgets them.
     void setKeepFailureLines(bool keep);
-    // Empties the pane, but for the standing failure lines and then the failure lines kept.
+    // Appends a line that is kept as the failure lines are, in its own colour: what a run did that
+    // its last line must not hide, such as a log read again and then stored.
+    void AppendKeptLine(const QString &text, int32_t color);
+    // Empties the pane, but for the standing failure lines and then the lines kept.
     void Empty();
 
 private:
+    struct Line {
+        QString text;
+        int32_t color;
+    };
     void insertLine(const QString &text, int32_t color);
 
     QStringList standingFailures_;
-    bool keepFailures_ = false;
-    QStringList keptFailures_;
+    bool keepLines_ = false;
+    std::vector<Line> kept_;
 };

@@ -36,10 +36,12 @@
 #include <optional>
 #include <span>
 
-// The numbered texts of one kind of download: pane texts, then serial-log texts.
+// The texts of one kind of download: the numbered pane texts, then serial-log texts, and what the
+// pane calls the download when it says that it was read again.
 struct DownloadKindTexts {
     int Start, UpdateDatabase, Success, NoData, Failure;
     int StartSequence, Finished, FailLine, Failed;
+    const char *Name;
 };
 
 namespace {
@@ -65,12 +67,14 @@ enum Text : int {
     CommandStopped = 5377,
 };
 
-constexpr DownloadKindTexts kInstrumentTexts{5414, 0, 5415, 0, 5416, 5517, 5519, 5520, 5521};
-constexpr DownloadKindTexts kIntervalTexts{5418, 5419, 5420, 5443, 5421, 5523, 5525, 5526, 5527};
-constexpr DownloadKindTexts kAlarmTrendTexts{5423, 5424, 5425, 5444, 5426, 5530, 5531, 5532, 5533};
-constexpr DownloadKindTexts kAlarmEventTexts{5447, 5448, 5449, 5451, 5450, 5571, 5573, 5574, 5575};
-constexpr DownloadKindTexts kTroubleEventTexts{5452, 5453, 5454, 5456, 5455, 5577, 5579, 5580, 5581};
-constexpr DownloadKindTexts kPowerEventTexts{5457, 5458, 5459, 5461, 5460, 5583, 5585, 5586, 5587};
+constexpr DownloadKindTexts kInstrumentTexts{5414, 0, 5415, 0, 5416, 5517, 5519, 5520, 5521, "The instrument record"};
+constexpr DownloadKindTexts kIntervalTexts{5418, 5419, 5420, 5443, 5421,
+                                           5523, 5525, 5526, 5527, "The interval trend log"};
+constexpr DownloadKindTexts kAlarmTrendTexts{5423, 5424, 5425, 5444, 5426, 5530, 5531, 5532, 5533, "The alarm trend log"};
+constexpr DownloadKindTexts kAlarmEventTexts{5447, 5448, 5449, 5451, 5450, 5571, 5573, 5574, 5575, "The alarm event log"};
+constexpr DownloadKindTexts kTroubleEventTexts{5452, 5453, 5454, 5456, 5455,
+                                               5577, 5579, 5580, 5581, "The trouble event log"};
+constexpr DownloadKindTexts kPowerEventTexts{5457, 5458, 5459, 5461, 5460, 5583, 5585, 5586, 5587, "The power event log"};
 
 // The labels of the instrument's eleven A/D converter inputs.
 constexpr const char *kAnalogLabels[11] = {
@@ -88,6 +92,18 @@ constexpr const char *kAnalogLabels[11] = {
 };
 
 QString Now() { return GeneralDateText(OleNow()); }
+
+// A serial number as the pane and the serial log say it.
+QString SaidSerialNo(const QString &serialNo) {
+    return uclHvif::IsBlankSerial(serialNo) ? QStringLiteral("a blank serial number")
+                                            : QStringLiteral("serial number %1").arg(serialNo);
+}
+
+// Says that a download was read again and then stored, and why the reading before was not.
+QString ReadAgainAndStored(const DownloadKindTexts &texts, const QString &why) {
+    return QStringLiteral("%1 was read again and then stored: the reading before was not, as %2.")
+        .arg(QLatin1String(texts.Name), why);
+}
 
 // Gives every record of a downloaded collection the connected instrument, then stores it.
 template <typename Collection, typename Store>
@@ -170,6 +186,8 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
     // second reading that gives the same proves it the instrument's own, recorded under a serial
     // number it carried before.
     QStringList provenBlocks;
+    // Once a reading was set aside: the line the pane keeps to say how the reading stored came.
+    QString readAgain;
     for (int reading = 1;; ++reading) {
         ok = (link_.*fetch)(&collection);
         if (!ok)
@@ -180,28 +198,29 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
         const QString other = notTheRuns.isEmpty() && sameInstrument_ ? OtherSerialNo(collection) : QString();
         if (!other.isEmpty()) {
             if (link_.DownloadedBlocks() == provenBlocks) {
-                Say(QStringLiteral("The log of serial number %1 was read twice alike: it is the instrument's own, "
-                                   "stored under %1.")
-                        .arg(other),
-                    LogColor::Progress);
+                readAgain = QStringLiteral("The log of %1 was read twice alike: it is the instrument's own, "
+                                           "stored under %1.")
+                                .arg(SaidSerialNo(other));
             } else {
                 provenBlocks = link_.DownloadedBlocks();
-                notTheRuns = QStringLiteral("it holds a log of serial number %1, not %2, which a second reading alike "
-                                            "proves the instrument's own")
-                                 .arg(other, RunsSerialNo());
+                notTheRuns = QStringLiteral("it holds a log of %1, not %2, which a second reading alike proves the "
+                                            "instrument's own")
+                                 .arg(SaidSerialNo(other), SaidSerialNo(RunsSerialNo()));
             }
         }
         if (notTheRuns.isEmpty())
             break;
-        // Reading a log again to prove it is no failure of the run.
-        if (another || !ReadAgain(notTheRuns, reading, other.isEmpty() ? LogColor::Failure : LogColor::Progress)) {
+        if (another || !ReadAgain(notTheRuns, reading)) {
             ok = false;
             SayNotStored(notTheRuns);
             collection.setFailLine(QStringLiteral("Not stored: ") + notTheRuns);
             break;
         }
+        readAgain = ReadAgainAndStored(texts, notTheRuns);
     }
     if (ok) {
+        if (!readAgain.isEmpty())
+            SayKept(readAgain);
         const int32_t count = collection.Count();
         if (count >= 1) {
             pane_.AppendLogLine(LoadMessage(texts.UpdateDatabase), LogColor::Success);
@@ -223,6 +242,8 @@ bool Transfers::DownloadInstrument() {
     const QElapsedTimer started = OpenSequence(texts);
 
     clsInstrument &instrument = *connected_;
+    // Once a reading was set aside: the line the pane keeps to say how the reading stored came.
+    QString readAgain;
     for (int reading = 1;; ++reading) {
         if (!link_.GetInstrument(&instrument)) {
             ReportFailure(texts, instrument.FailLine(), ElapsedText(started));
@@ -240,8 +261,8 @@ bool Transfers::DownloadInstrument() {
         const auto check = [&] {
             notTheRuns = NotTheRunsDownload(another);
             if (notTheRuns.isEmpty() && sameInstrument_ && !SameSerialNo(instrument.SerialNo(), RunsSerialNo())) {
-                notTheRuns = QStringLiteral("the instrument read answered serial number %1, not the instrument's %2")
-                                 .arg(instrument.SerialNo(), RunsSerialNo());
+                notTheRuns = QStringLiteral("the instrument read answered %1, not the instrument's %2")
+                                 .arg(SaidSerialNo(instrument.SerialNo()), SaidSerialNo(RunsSerialNo()));
             }
         };
         historyRead_ = ReadCalibrationHistory(link_, connected_, collections_.Histories, [&] {
@@ -255,12 +276,15 @@ bool Transfers::DownloadInstrument() {
             check();
         if (notTheRuns.isEmpty())
             break;
-        if (another || !ReadAgain(notTheRuns, reading, LogColor::Failure)) {
+        if (another || !ReadAgain(notTheRuns, reading)) {
             SayNotStored(notTheRuns);
             ReportFailure(texts, QStringLiteral("Not stored: ") + notTheRuns, ElapsedText(started));
             return false;
         }
+        readAgain = ReadAgainAndStored(texts, notTheRuns);
     }
+    if (!readAgain.isEmpty())
+        SayKept(readAgain);
     if (!historyRead_) {
         const QString text = QStringLiteral("The calibration history was not read completely.");
         pane_.AppendLogLine(text, LogColor::Failure);
@@ -307,23 +331,28 @@ bool Transfers::SameSerialNo(const QString &a, const QString &b) {
     return a == b || (uclHvif::IsBlankSerial(a) && uclHvif::IsBlankSerial(b));
 }
 
-bool Transfers::ReadAgain(const QString &why, int reading, int32_t color) {
+bool Transfers::ReadAgain(const QString &why, int reading) {
     // The identity read has just found the run's instrument in the cradle; a cradle whose contacts
     // keep bouncing is read a few times, not for ever.
     constexpr int kReadings = 3;
     if (reading >= kReadings)
         return false;
-    Say(QStringLiteral("Not stored: %1. It is read again.").arg(why), color);
+    // No failure yet: only a download finally not stored is said in red.
+    const QString text = QStringLiteral("Not stored: %1. It is read again.").arg(why);
+    pane_.AppendLogLine(text, LogColor::Progress);
+    link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
     return true;
 }
 
-void Transfers::Say(const QString &text, int32_t color) {
-    pane_.AppendLogLine(text, color);
+void Transfers::SayKept(const QString &text) {
+    pane_.AppendKeptLine(text, LogColor::Progress);
     link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
 }
 
 template <typename Collection>
 QString Transfers::OtherSerialNo(const Collection &collection) const {
+    if constexpr (!Collection::kRecordsCarrySerialNo)
+        return {};
     const QString runs = RunsSerialNo();
     for (int32_t i = 1; i <= collection.Count(); ++i) {
         if (const QString serial = collection.Item(i)->GasBaseInfo(4).toString(); !SameSerialNo(serial, runs))

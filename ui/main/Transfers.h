@@ -127,12 +127,13 @@ private:
     QString RunsSerialNo() const;
     // Two serial numbers name one instrument; blank ones are all alike.
     static bool SameSerialNo(const QString &a, const QString &b);
-    // Whether a download that was not the run's for `why` is read again (said in the pane in
-    // `color`, and in the serial log): not after its last reading.
-    bool ReadAgain(const QString &why, int reading, int32_t color);
-    // A line in the pane in `color`, and in the serial log.
-    void Say(const QString &text, int32_t color);
-    // The first serial number a downloaded log's head carries that is not the run's, or empty.
+    // Whether a download that was not the run's for `why` is read again (said in blue in the pane,
+    // and in the serial log): not after its last reading.
+    bool ReadAgain(const QString &why, int reading);
+    // A line in blue in the pane that a run keeps above its last line, and in the serial log.
+    void SayKept(const QString &text);
+    // The first serial number a downloaded log's head carries that is not the run's, or empty; always
+    // empty for a kind of log whose records carry no serial number.
     template <typename Collection>
     QString OtherSerialNo(const Collection &collection) const;
     // A download is left unstored for `why`: said in red in the pane.

@@ -91,16 +91,22 @@ TEST(TransferLog, ATextEndingInALineBreakLeavesAnEmptyLine) {
 }
 
 // A standing line is written again first at every emptying, once, also when it came while a run
-// kept its failure lines; the kept lines follow it until the keeping ends.
+// kept its lines; the kept lines, failures and those appended as kept, follow it in their colours
+// until the keeping ends.
 TEST(TransferLog, AStandingLineOutlivesEveryEmptyingAboveTheKeptLines) {
     TransferLog pane;
     pane.setKeepFailureLines(true);
     pane.AppendLogLine("progress", LogColor::Progress);
     pane.AppendStandingFailureLine("standing");
     pane.AppendLogLine("kept", LogColor::Failure);
+    pane.AppendKeptLine("kept in blue", LogColor::Progress);
     for (int emptying = 1; emptying <= 2; ++emptying) {
         pane.Empty();
-        EXPECT_EQ(pane.toPlainText(), "standing\nkept\n") << emptying;
+        EXPECT_EQ(pane.toPlainText(), "standing\nkept\nkept in blue\n") << emptying;
+        const auto runs = Runs(pane);
+        ASSERT_EQ(runs.size(), 3u);
+        EXPECT_EQ(runs[1].color, QColor(255, 0, 0));
+        EXPECT_EQ(runs[2].color, QColor(0, 0, 192));
     }
     pane.setKeepFailureLines(false);
     pane.Empty();

@@ -11,9 +11,10 @@
 #include <ostream>
 #include <vector>
 
-// The colours of the pane's lines of a step that went well and of one that failed.
+// The colours of the pane's lines of a step that went well, of one that failed, and of progress.
 inline const QColor kGreen{0, 192, 0};
 inline const QColor kRed{255, 0, 0};
+inline const QColor kBlue{0, 0, 192};
 
 // A message's text as the pane shows it, without the blanks around it.
 inline QString Trimmed(int number) { return LoadMessage(number).trimmed(); }

@@ -952,24 +952,27 @@ TEST_P(RecordedUnder, AnotherSerialNumberTheLogsAreStoredOnceReadTwiceAlike) {
     EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
     EXPECT_GT(sent.indexOf(QStringLiteral("XC,E,")), sent.lastIndexOf(QStringLiteral("DJ,R,")));
     EXPECT_EQ(sent.count(QStringLiteral("RO,W,")), 1);
-    const QString stored = recordedUnder == kBlankSerial ? QStringLiteral("*") : recordedUnder;
+    const bool blank = recordedUnder == kBlankSerial;
     const std::vector<DatabaseRow> trends =
         e2e::rows(QStringLiteral("Select SerialNo From Log_Head Where Names In ('iv01080000', 'al11100000')"));
     ASSERT_EQ(trends.size(), 2u);
     for (const DatabaseRow &row : trends)
-        EXPECT_EQ(row.value(QStringLiteral("SerialNo")).toString(), stored);
-    // Read again to prove it, which is no failure: the pane keeps no red line of it.
+        EXPECT_EQ(row.value(QStringLiteral("SerialNo")).toString(), blank ? QStringLiteral("*") : recordedUnder);
+    // Read again to prove it, which is no failure: the pane keeps no red line of it, but says above
+    // the run's last line that each was read twice and stored.
+    const QString said = blank ? QStringLiteral("a blank serial number") : QStringLiteral("serial number ") + recordedUnder;
+    const QString proven =
+        QStringLiteral("The log of %1 was read twice alike: it is the instrument's own, stored under %1.").arg(said);
     const QStringList log = SerialLogLines();
-    EXPECT_EQ(log.count(QStringLiteral("<<< Not stored: it holds a log of serial number %1, not SN0001, which a second "
+    EXPECT_EQ(log.count(QStringLiteral("<<< Not stored: it holds a log of %1, not serial number SN0001, which a second "
                                        "reading alike proves the instrument's own. It is read again. >>>")
-                            .arg(stored)),
+                            .arg(said)),
               2);
-    EXPECT_EQ(log.count(QStringLiteral("<<< The log of serial number %1 was read twice alike: it is the instrument's "
-                                       "own, stored under %1. >>>")
-                            .arg(stored)),
-              2);
-    for (const PaneLine &line : PaneLines(window->transferLog()))
-        EXPECT_NE(line.color, QColor(255, 0, 0)) << line.text.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("<<< %1 >>>").arg(proven)), 2);
+    const std::vector<PaneLine> pane = PaneLines(window->transferLog());
+    for (const PaneLine &line : pane)
+        EXPECT_NE(line.color, kRed) << line.text.toStdString();
+    EXPECT_EQ(std::ranges::count(pane, PaneLine{proven, kBlue}), 2);
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
 
@@ -977,6 +980,57 @@ INSTANTIATE_TEST_SUITE_P(Logs, RecordedUnder, testing::Values(QStringLiteral("SN
                          [](const testing::TestParamInfo<QString> &info) {
                              return std::string(info.param == kBlankSerial ? "ABlankSerialNumber" : "AnOlderSerialNumber");
                          });
+
+// A log of another serial number whose second reading differs from its first is read a third time:
+// it is stored once the third agrees with the second, and, when it does not, left out with a red
+// line that stays above the run's last line.
+class DifferingReadings : public StationCradleTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(DifferingReadings, ALogOfAnotherSerialNumberIsStoredOnlyWhenTwoReadingsInARowAgree) {
+    const bool thirdAgrees = GetParam();
+    const QString described = InstrumentText(1, {}, QStringLiteral("SNOLD"));
+    sim::Memory changed = sim::Memory::standard();
+    QString error;
+    ASSERT_TRUE(sim::readDescription(QString(described).replace(QStringLiteral("sample 0 20.1"),
+                                                                QStringLiteral("sample 0 20.7")),
+                                     changed, &error))
+        << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(answeringInstead(1, described));
+    const QList<QByteArray> firstTrend = instrument->memory().intervalTrends;
+    int readings = 0;
+    QObject scope;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (!raw.contains("DR,R,"))
+            return;
+        ++readings;  // before the simulator answers
+        const bool changedReading = readings == 2 || (readings == 3 && thirdAgrees);
+        instrument->memory().intervalTrends = changedReading ? changed.intervalTrends : firstTrend;
+    });
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+
+    EXPECT_EQ(requests[1].count(QStringLiteral("DR,R,")), 3) << requests[1].join(u' ').toStdString();
+    const std::vector<DatabaseRow> stored =
+        e2e::rows(QStringLiteral("Select SerialNo From Log_Head Where Names = 'iv01080000'"));
+    const QString notStored = QStringLiteral("Not stored: it holds a log of serial number SNOLD, not serial number "
+                                             "SN0001, which a second reading alike proves the instrument's own.");
+    if (thirdAgrees) {
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].value(QStringLiteral("SerialNo")).toString(), QStringLiteral("SNOLD"));
+        EXPECT_FALSE(PaneSaysInRed(notStored));
+        EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+    } else {
+        EXPECT_TRUE(stored.empty());
+        EXPECT_TRUE(PaneSaysInRed(notStored));
+        EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5411).chopped(2), kRed}));
+        window->show();
+        SaveArtefact(window.get(), QStringLiteral("station-cradle-readings-never-alike"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, DifferingReadings, testing::Bool(), [](const testing::TestParamInfo<bool> &info) {
+    return std::string(info.param ? "TheThirdAgrees" : "NoneAgree");
+});
 
 // The instrument read holds the serial number once more ("IN,R," in its table): a blank answer
 // there, while every identity read of the run answers the run's serial number, is no record of
@@ -998,8 +1052,77 @@ TEST_F(StationCradleTest, TheInstrumentRecordIsStoredOnlyUnderTheRunsSerialNumbe
     EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogsText()), CleanRowsOf({1}));
     EXPECT_EQ(transfers::StoredLogsText().find("|*|"), std::string::npos);
     EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
+    // Read again, then stored: after the run's reset the pane says so in blue above its last line,
+    // with no red line.
+    const std::vector<PaneLine> pane = PaneLines(window->transferLog());
+    for (const PaneLine &line : pane)
+        EXPECT_NE(line.color, kRed) << line.text.toStdString();
+    const QString readAgain =
+        QStringLiteral("The instrument record was read again and then stored: the reading before was not, as the "
+                       "instrument read answered a blank serial number, not the instrument's serial number SN0001.");
+    EXPECT_NE(std::ranges::find(pane, PaneLine{readAgain, kBlue}), pane.end());
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+    window->show();
+    SaveArtefact(window.get(), QStringLiteral("station-cradle-instrument-record-read-again"));
+}
+
+// In service mode a run reads the power events too. Their records carry no serial number of their
+// own: the identity reads alone make them the run's, so they are read once, with no line about
+// another serial number, and stored under the run's serial number.
+TEST_F(StationCradleTest, InServiceModeThePowerEventsAreReadOnceAndStoredUnderTheRunsSerialNumber) {
+    ServiceMode = true;  // the fixture's TearDown sets it back
+    ASSERT_NO_FATAL_FAILURE(answeringInstead(1, InstrumentText(1) + QStringLiteral(R"(power-event 1
+  on 2024-05-01 08:00:00
+  off 2024-05-01 17:00:00
+end
+)")));
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+
+    const QStringList &sent = requests[1];
+    EXPECT_EQ(sent.count(QStringLiteral("DO,R,")), 1) << sent.join(u' ').toStdString();
+    const auto aboutAnotherSerialNo = [](const QString &line) {
+        return line.contains(QStringLiteral("read again")) || line.contains(QStringLiteral("read twice"));
+    };
+    for (const QString &line : SerialLogLines())
+        EXPECT_FALSE(aboutAnotherSerialNo(line)) << line.toStdString();
+    for (const PaneLine &line : PaneLines(window->transferLog()))
+        EXPECT_FALSE(aboutAnotherSerialNo(line.text)) << line.text.toStdString();
+    const std::vector<DatabaseRow> heads = e2e::rows(QStringLiteral("Select SerialNo From Log_Head Where Types = 7"));
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].value(QStringLiteral("SerialNo")).toString(), QStringLiteral("SN0001"));
+    EXPECT_EQ(e2e::rows(QStringLiteral("Select SeqNo From Power_Event")).size(), 2u);
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
+
+// An instrument put in (every line up) whose first identity read stays busy or goes unanswered on
+// every try: the run says which in red and ends red, and nothing is erased or switched off in a
+// cradle where no identity read of the run was answered.
+class FirstIdentityRead : public StationCradleTest,
+                          public testing::WithParamInterface<std::pair<sim::Fault, QString>> {};
+
+TEST_P(FirstIdentityRead, ThePutInThatDoesNotAnswerIsSaidAsItIsAndGetsNoEraseOrPowerOff) {
+    const auto &[fault, said] = GetParam();
+    sim.setFault(fault, -1, "IN,R");
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+
+    EXPECT_TRUE(PaneSaysInRed(said));
+    EXPECT_FALSE(SerialLogLines().contains(QStringLiteral("IN,R, not answered")));
+    EXPECT_EQ(requests[1].filter(QStringLiteral("IN,R,")), requests[1]) << requests[1].join(u' ').toStdString();
+    EXPECT_TRUE(sim.poweredOn());
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5411).chopped(2), QColor(255, 0, 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FirstIdentityRead,
+    testing::Values(
+        std::pair{sim::Fault::Busy, QStringLiteral("The instrument stayed busy at its identity read: the run stopped there.")},
+        std::pair{sim::Fault::Silence,
+                  QStringLiteral("The instrument did not answer its identity read: the run stopped there.")}),
+    [](const testing::TestParamInfo<std::pair<sim::Fault, QString>> &info) {
+        return std::string(info.param.first == sim::Fault::Busy ? "StaysBusy" : "Unanswered");
+    });
 
 // The instrument switches off on the power-off and its acknowledgement is lost, damaged or replaced
 // by a busy answer: the identity read before the command would go again meets silence with every

@@ -195,9 +195,6 @@ protected:
 
     static constexpr int kSignalledPauseTicks = 20;
     static constexpr int kCaptions[11] = {5036, 5037, 5038, 5039, 5042, 5043, 5045, 5040, 5041, 5044, 5047};
-    static inline const QColor kGreen{0, 192, 0};
-    static inline const QColor kRed{255, 0, 0};
-    static inline const QColor kBlue{0, 0, 192};
     static inline const QColor kNoData{192, 64, 64};
     static inline const QColor kAnalog{0, 128, 64};
 
