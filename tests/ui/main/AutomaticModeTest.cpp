@@ -440,6 +440,52 @@ TEST_F(AutomaticModeTest, ASignalDuringThePowerOffPauseLeavesThePortClosedAndNot
 
 namespace {
 
+class SignalAfterThePowerOff : public AutomaticModeTest, public testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// The instrument switches off on the power-off and its acknowledgement is lost; a termination
+// signal comes in the silent identity read after it, or in the pause after the power-off taken as
+// done. The run says that the power off went out and that the program ended before it was known to
+// have switched the instrument off, not that it was never sent.
+TEST_P(SignalAfterThePowerOff, SaysThePowerOffWentOut) {
+    const bool inThePause = GetParam();
+    fastTicks();
+    attach(true, false);
+    TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
+    sim.setFault(sim::Fault::Silence, 1, "RO,W");
+    if (inThePause) {
+        raiseSignalInThePowerOffPause();
+    } else {
+        bool sent = false;
+        QObject::connect(&sim, &sim::Simulator::frameReceived, &terminationSignals, [&sent](const QByteArray &raw) {
+            sent = sent || raw.contains("RO,W,");
+            if (sent && raw.contains("IN,R,") && !TerminationSignals::Caught())
+                std::raise(SIGTERM);
+        });
+    }
+
+    automode->OnConnect();
+
+    ASSERT_TRUE(TerminationSignals::Caught());
+    EXPECT_FALSE(sim.poweredOn());
+    const std::vector<PaneLine> pane = paneLines();
+    EXPECT_NE(std::ranges::find(pane, PaneLine{QStringLiteral("The program is ending: the power off was sent, but "
+                                                              "whether the instrument switched off was not heard."),
+                                               kRed}),
+              pane.end());
+    for (const PaneLine &line : pane)
+        EXPECT_FALSE(line.text.startsWith(QStringLiteral("The power off was not sent"))) << line.text.toStdString();
+    EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
+    expectWindowGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(, SignalAfterThePowerOff, testing::Bool(), [](const testing::TestParamInfo<bool> &info) {
+    return std::string(info.param ? "InThePause" : "InTheSilentIdentityRead");
+});
+
+namespace {
+
 // An instrument with one log of every kind, its interval trend long enough for several blocks.
 // Its clock stands still: the event logs are dated by it, and a run slowed by a fault must store
 // what a clean run stores.

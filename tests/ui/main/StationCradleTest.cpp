@@ -29,6 +29,7 @@ namespace {
 using testsupport::MatchingPrefixes;
 using testsupport::PtyPeer;
 using testsupport::SerialLogLines;
+using testsupport::SerialPrefix;
 
 const QString kBlankSerial = QStringLiteral("\" \"");
 
@@ -822,7 +823,13 @@ struct SharedSerialCase {
     int delayMs;
     QString serial;        // the serial number 2 and 3 share
     bool bounce = false;   // 2 itself, its lines all down for a moment
+    bool serviceMode = false;  // the runs read the power events too, which carry no serial number
 };
+
+// Instrument k's power events, as one day's.
+QString PowerEventsOf(int k) {
+    return QStringLiteral("power-event 1\n  on 2024-05-0%1 08:00:00\n  off 2024-05-0%1 17:00:00\nend\n").arg(k);
+}
 
 void PrintTo(const SharedSerialCase &c, std::ostream *os) { *os << c.name; }
 
@@ -836,23 +843,29 @@ using SharedSerial = HandInTheRunsWaits<SharedSerialCase>;
 // not stored twice.
 TEST_P(SharedSerial, TheInstrumentInTheCradleIsDownloadedBeforeItIsErasedOrSwitchedOff) {
     const SharedSerialCase &c = GetParam();
+    ServiceMode = c.serviceMode;  // the fixture's TearDown sets it back
     const int newcomer = c.bounce ? 2 : 3;
+    const auto described = [&](int k) {
+        return InstrumentText(k, c.serial) + (c.serviceMode ? PowerEventsOf(k) : QString());
+    };
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
     takeOutAndWaitTillSeen();
     QObject scope;
     bool swapped = false;
+    qsizetype loggedAtTheDrop = 0;  // the serial log's lines when every line went down
     QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
         if (swapped || inCradle != 2 || !raw.contains(c.request))
             return;
         swapped = true;
         const auto swap = [&] {
+            loggedAtTheDrop = SerialLogLines().size();
             if (c.bounce) {
                 sim.setModemLines(0);
                 QTimer::singleShot(300, &scope, [this] { sim.setModemLines(sim::Simulator::AllLines); });
             } else {
                 takeOut();
-                QTimer::singleShot(300, &scope, [&] { putIn(3, c.serial); });
+                QTimer::singleShot(300, &scope, [&] { putInDescribed(3, described(3)); });
             }
         };
         if (c.delayMs == 0)
@@ -871,11 +884,18 @@ TEST_P(SharedSerial, TheInstrumentInTheCradleIsDownloadedBeforeItIsErasedOrSwitc
             SaveArtefact(window.get(), QStringLiteral("station-cradle-shared-serial"));
         }
     });
-    putIn(2, c.serial);
+    putInDescribed(2, described(2));
     ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000)) << "the newcomer had no run of its own";
     Wait(1500);  // a run that should not start has had its time to
 
     EXPECT_EQ(RunsStarted(), 3);
+    // 2's run stores nothing read after the drop: no download of it finishes after that moment.
+    const QStringList log = SerialLogLines();
+    qsizetype nextRun = loggedAtTheDrop;
+    while (nextRun < log.size() && !log[nextRun].startsWith(SerialPrefix(5501)))
+        ++nextRun;
+    EXPECT_EQ(MatchingPrefixes(log.mid(loggedAtTheDrop, nextRun - loggedAtTheDrop), {5519, 5525, 5531, 5573, 5579, 5585}),
+              QStringList{});
     EXPECT_EQ(dialogs.sequence(), QStringList{});
     EXPECT_EQ(requests[0], QStringList{}) << "requests went to an empty cradle";
     const bool erasedBefore = QByteArray(c.request) == "XC,C,";
@@ -899,6 +919,14 @@ TEST_P(SharedSerial, TheInstrumentInTheCradleIsDownloadedBeforeItIsErasedOrSwitc
     } else {
         EXPECT_FALSE(requests[2].contains(QStringLiteral("RO,W,")));
         EXPECT_EQ(requests[2].count(QStringLiteral("XC,E,")), erasedBefore ? 1 : 0);
+        // The newcomer's power events are stored once, under its own identity alone.
+        if (c.serviceMode) {
+            const std::vector<DatabaseRow> power = e2e::rows(QStringLiteral(
+                "Select UserID, Count(*) As N From Power_Event Join Log_Head On RelNo = Log_Head.SeqNo Group By UserID"));
+            ASSERT_EQ(power.size(), 1u);
+            EXPECT_EQ(power[0].value(QStringLiteral("UserID")).toString(), QStringLiteral("USER03"));
+            EXPECT_EQ(power[0].value(QStringLiteral("N")).toInt(), 2);
+        }
         // The newcomer's trends are stored, once.
         const std::vector<DatabaseRow> trends = e2e::rows(
             QStringLiteral("Select Names, Count(*) As N From Log_Head Where Names In ('iv03080000', 'al13100000') "
@@ -921,6 +949,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SharedSerialCase{"BeforeThePowerOff", "XC,C,", 400, QStringLiteral("SN0002")},
                     SharedSerialCase{"AtTheEventsRead", "VE,R,", 0, QStringLiteral("SN0002")},
                     SharedSerialCase{"AtTheIntervalTrend", "DR,R,", 0, QStringLiteral("SN0002")},
+                    SharedSerialCase{"AtThePowerEvents", "DO,R,", 0, QStringLiteral("SN0002"), false, true},
                     SharedSerialCase{"TheSameOneBouncingBeforeTheClear", "TV,R,", 400, QString(), true},
                     SharedSerialCase{"TheSameOneBouncingBeforeThePowerOff", "XC,C,", 400, QString(), true}),
     [](const testing::TestParamInfo<SharedSerialCase> &info) { return std::string(info.param.name); });
@@ -1163,3 +1192,198 @@ TEST_F(StationCradleTest, TheInstrumentComingOnAgainInItsCradleGetsNoSecondRun) 
     EXPECT_EQ(requests[1].count(QStringLiteral("RO,W,")), 1);
     EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
 }
+
+namespace {
+
+const QString kContactsKeepDropping = QStringLiteral(
+    "The cradle's contacts keep dropping: take the instrument out and put it in again. No run starts until it is "
+    "taken out.");
+
+// Every line of the cradle down for `ms` milliseconds, then up again.
+void Bounce(sim::Simulator &sim, QObject &scope, int ms) {
+    sim.setModemLines(0);
+    QTimer::singleShot(ms, &scope, [&sim] { sim.setModemLines(sim::Simulator::AllLines); });
+}
+
+}  // namespace
+
+// Instrument 2's contacts drop for 150 ms at every log request it receives: its run stops at the
+// first drop, and the run of its own that follows meets a drop too. The pane says in red that the
+// contacts keep dropping, and no run starts until the instrument is taken out; put in again with
+// sound contacts, it is downloaded whole once.
+TEST_F(StationCradleTest, ContactsThatKeepDroppingCostOneRunOfTheirOwnForTheStay) {
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    takeOutAndWaitTillSeen();
+    QObject scope;
+    bool dropping = true;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (dropping && inCradle == 2 && (raw.contains("DR,R,") || raw.contains("DJ,R,") || raw.contains("VE,R,") ||
+                                          raw.contains("TV,R,")))
+            Bounce(sim, scope, 150);
+    });
+    putIn(2);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000));
+    Wait(3000);  // a run that should not start has had its time to
+    EXPECT_EQ(RunsStarted(), 3);
+    EXPECT_TRUE(PaneSaysInRed(kContactsKeepDropping));
+    EXPECT_EQ(requests[2].count(QStringLiteral("XC,E,")) + requests[2].count(QStringLiteral("RO,W,")), 0)
+        << requests[2].join(u' ').toStdString();
+
+    dropping = false;
+    takeOutAndWaitTillSeen();
+    putIn(2);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 4; }, 90000));
+    Wait(1500);
+    EXPECT_EQ(RunsStarted(), 4);
+    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogsText()), CleanRowsOf({1, 2}));
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+// Instrument 2's contacts bounce (150 ms) right after its prompt first answer: the run stops there
+// and the one of its own downloads it whole, erases it and switches it off. One run more, nothing
+// stored twice.
+TEST_F(StationCradleTest, ABounceJustAfterAPromptFirstAnswerCostsExactlyOneRun) {
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    takeOutAndWaitTillSeen();
+    QObject scope;
+    bool bounced = false;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (bounced || inCradle != 2 || !raw.contains("IN,R,"))
+            return;
+        bounced = true;
+        // Once its answer is out: the simulator answers right after this notification.
+        QTimer::singleShot(0, &scope, [&] { Bounce(sim, scope, 150); });
+    });
+    putIn(2);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000));
+    Wait(1500);  // a run that should not start has had its time to
+
+    EXPECT_EQ(RunsStarted(), 3);
+    const QStringList &sent = requests[2];
+    SCOPED_TRACE(sent.join(u' ').toStdString());
+    EXPECT_LE(sent.count(QStringLiteral("DR,R,")), 2);
+    EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), 1);
+    EXPECT_EQ(sent.count(QStringLiteral("RO,W,")), 1);
+    EXPECT_GT(sent.indexOf(QStringLiteral("XC,E,")), sent.lastIndexOf(QStringLiteral("TV,R,")));
+    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogsText()), CleanRowsOf({1, 2}));
+    EXPECT_FALSE(sim.poweredOn());
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+namespace {
+
+// What the cradle does where nothing answers.
+enum class Silent {
+    EmptyAtTheStart,           // automatic download on, no instrument in the cradle
+    RemovalWithBouncingContacts,  // the switched-off instrument taken out, its contacts up 150 ms once more
+    LinesDropUnderTheSwitchedOff,  // its lines drop 300 ms while it stays in the cradle, switched off
+};
+
+void PrintTo(Silent c, std::ostream *os) {
+    *os << (c == Silent::EmptyAtTheStart               ? "EmptyAtTheStart"
+            : c == Silent::RemovalWithBouncingContacts ? "RemovalWithBouncingContacts"
+                                                       : "LinesDropUnderTheSwitchedOff");
+}
+
+}  // namespace
+
+class NothingAnswers : public StationCradleTest, public testing::WithParamInterface<Silent> {};
+
+// A cradle where nothing answers starts no failed run: nothing is erased or switched off, the pane
+// says nothing in red, and the next instrument put in is downloaded as usual.
+TEST_P(NothingAnswers, StartsNoFailedRun) {
+    QObject scope;
+    if (GetParam() == Silent::EmptyAtTheStart) {
+        takeOut();
+        loadWithRun();
+        EXPECT_EQ(RunsStarted(), 0);
+    } else {
+        loadWithRun();
+        ASSERT_EQ(RunsEnded(), 1);
+        ASSERT_FALSE(sim.poweredOn());
+        const int32_t seen = window->link().InstrumentsTakenOut();
+        if (GetParam() == Silent::RemovalWithBouncingContacts) {
+            takeOut();
+            QTimer::singleShot(300, &scope, [this] { sim.setModemLines(sim::Simulator::AllLines); });
+            QTimer::singleShot(450, &scope, [this] { sim.setModemLines(0); });
+            ASSERT_TRUE(PtyPeer::waitFor([&] { return window->link().InstrumentsTakenOut() > seen; }, 10000));
+        } else {
+            Bounce(sim, scope, 300);
+        }
+        Wait(4000);  // a look at the cradle, and a run that should not start, have had their time
+        EXPECT_EQ(RunsStarted(), 1);
+        takeOutAndWaitTillSeen();
+    }
+    for (const PaneLine &line : PaneLines(window->transferLog()))
+        EXPECT_NE(line.color, QColor(255, 0, 0)) << line.text.toStdString();
+    for (const auto &[k, sent] : requests) {
+        EXPECT_LE(sent.count(QStringLiteral("RO,W,")), k == 0 ? 0 : 1) << k;
+        EXPECT_LE(sent.count(QStringLiteral("XC,E,")), k == 0 ? 0 : 1) << k;
+    }
+
+    putIn(2);
+    const int runs = GetParam() == Silent::EmptyAtTheStart ? 1 : 2;
+    ASSERT_TRUE(PtyPeer::waitFor([runs] { return RunsEnded() >= runs; }, 90000));
+    EXPECT_EQ(RunsStarted(), runs);
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cradle, NothingAnswers,
+                         testing::Values(Silent::EmptyAtTheStart, Silent::RemovalWithBouncingContacts,
+                                         Silent::LinesDropUnderTheSwitchedOff),
+                         [](const testing::TestParamInfo<Silent> &info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
+
+namespace {
+
+// Copies of the power-off lost on the way: the instrument never hears them.
+struct LostCopiesCase {
+    const char *name;
+    int lostCopies;
+    bool noiseAtTheGate;  // the identity read after the first copy meets silence on every try
+    bool switchedOff;     // how the run must end
+};
+
+void PrintTo(const LostCopiesCase &c, std::ostream *os) { *os << c.name; }
+
+}  // namespace
+
+class PowerOffCopiesLost : public StationCradleTest, public testing::WithParamInterface<LostCopiesCase> {};
+
+// Silence is a power-off carried out only while the instrument stays silent through every identity
+// read after the copy: one that answers was not switched off, and is sent the next copy while
+// copies remain; when none remain, the run ends red, saying it may still be on.
+TEST_P(PowerOffCopiesLost, AnInstrumentThatAnswersAfterwardsWasNotSwitchedOff) {
+    const LostCopiesCase &c = GetParam();
+    sim.setFault(sim::Fault::LostFrame, c.lostCopies, "RO,W");
+    QObject scope;
+    bool copySent = false;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (raw.contains("RO,W,") && !std::exchange(copySent, true)) {
+            if (c.noiseAtTheGate)
+                sim.setFault(sim::Fault::Silence, window->link().Retry() + 1, "IN,R");
+        }
+    });
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+
+    SCOPED_TRACE(requests[1].join(u' ').toStdString());
+    EXPECT_EQ(requests[1].count(QStringLiteral("RO,W,")), 2);
+    EXPECT_EQ(sim.poweredOn(), !c.switchedOff);
+    if (c.switchedOff) {
+        EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+    } else {
+        EXPECT_TRUE(PaneSaysInRed(QStringLiteral("The instrument did not acknowledge the power off: it may still be on.")));
+        EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5411).chopped(2), QColor(255, 0, 0)}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PowerOffCopiesLost,
+                         testing::Values(LostCopiesCase{"EveryCopy", -1, false, false},
+                                         LostCopiesCase{"TheFirstThenNoiseAtTheGate", 1, true, true}),
+                         [](const testing::TestParamInfo<LostCopiesCase> &info) { return std::string(info.param.name); });
