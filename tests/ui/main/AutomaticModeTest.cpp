@@ -454,10 +454,10 @@ TEST_P(SignalAfterThePowerOff, SaysThePowerOffWentOut) {
     attach(true, false);
     TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
     sim.setFault(sim::Fault::Silence, 1, "RO,W");
+    bool sent = false;  // the power-off went out
     if (inThePause) {
         raiseSignalInThePowerOffPause();
     } else {
-        bool sent = false;
         QObject::connect(&sim, &sim::Simulator::frameReceived, &terminationSignals, [&sent](const QByteArray &raw) {
             sent = sent || raw.contains("RO,W,");
             if (sent && raw.contains("IN,R,") && !TerminationSignals::Caught())

@@ -1362,11 +1362,15 @@ TEST_P(PowerOffCopiesLost, AnInstrumentThatAnswersAfterwardsWasNotSwitchedOff) {
     const LostCopiesCase &c = GetParam();
     sim.setFault(sim::Fault::LostFrame, c.lostCopies, "RO,W");
     QObject scope;
-    bool copySent = false;
+    // The first identity read after the erase's polls gates the first copy, which the instrument
+    // never hears: the read after it is the gate of the second.
+    bool polled = false;
+    bool noisy = !c.noiseAtTheGate;
     QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
-        if (raw.contains("RO,W,") && !std::exchange(copySent, true)) {
-            if (c.noiseAtTheGate)
-                sim.setFault(sim::Fault::Silence, window->link().Retry() + 1, "IN,R");
+        polled = polled || raw.contains("XC,C,");
+        if (polled && !noisy && raw.contains("IN,R,")) {
+            noisy = true;
+            sim.setFault(sim::Fault::Silence, window->link().Retry() + 1, "IN,R", 1);
         }
     });
     loadWithRun();
