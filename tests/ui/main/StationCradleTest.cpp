@@ -1229,6 +1229,8 @@ TEST_F(StationCradleTest, ContactsThatKeepDroppingCostOneRunOfTheirOwnForTheStay
     EXPECT_TRUE(PaneSaysInRed(kContactsKeepDropping));
     EXPECT_EQ(requests[2].count(QStringLiteral("XC,E,")) + requests[2].count(QStringLiteral("RO,W,")), 0)
         << requests[2].join(u' ').toStdString();
+    window->show();
+    SaveArtefact(window.get(), QStringLiteral("station-cradle-contacts-keep-dropping"));
 
     dropping = false;
     takeOutAndWaitTillSeen();
