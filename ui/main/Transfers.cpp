@@ -192,8 +192,8 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
         ok = (link_.*fetch)(&collection);
         if (!ok)
             break;
-        bool another = false;
-        QString notTheRuns = NotTheRunsDownload(another);
+        bool runStopped = false;
+        QString notTheRuns = NotTheRunsDownload(runStopped);
         // The serial number of a log that reads as the run's instrument's but names another.
         const QString other = notTheRuns.isEmpty() && sameInstrument_ ? OtherSerialNo(collection) : QString();
         if (!other.isEmpty()) {
@@ -210,7 +210,7 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
         }
         if (notTheRuns.isEmpty())
             break;
-        if (another || !ReadAgain(notTheRuns, reading)) {
+        if (runStopped || !ReadAgain(notTheRuns, reading)) {
             ok = false;
             SayNotStored(notTheRuns);
             collection.setFailLine(QStringLiteral("Not stored: ") + notTheRuns);
@@ -255,11 +255,11 @@ bool Transfers::DownloadInstrument() {
         // not the instrument download's failure, but it is shown, and it keeps the logger from
         // being cleared. What was not read from the run's instrument alone fails the download.
         QString notTheRuns;
-        bool another = false;
+        bool runStopped = false;
         bool asked = false;
         // The record is stored under the serial number it holds, which must be the run's.
         const auto check = [&] {
-            notTheRuns = NotTheRunsDownload(another);
+            notTheRuns = NotTheRunsDownload(runStopped);
             if (notTheRuns.isEmpty() && sameInstrument_ && !SameSerialNo(instrument.SerialNo(), RunsSerialNo())) {
                 notTheRuns = QStringLiteral("the instrument read answered %1, not the instrument's %2")
                                  .arg(SaidSerialNo(instrument.SerialNo()), SaidSerialNo(RunsSerialNo()));
@@ -276,7 +276,7 @@ bool Transfers::DownloadInstrument() {
             check();
         if (notTheRuns.isEmpty())
             break;
-        if (another || !ReadAgain(notTheRuns, reading)) {
+        if (runStopped || !ReadAgain(notTheRuns, reading)) {
             SayNotStored(notTheRuns);
             ReportFailure(texts, QStringLiteral("Not stored: ") + notTheRuns, ElapsedText(started));
             return false;
@@ -332,8 +332,8 @@ bool Transfers::SameSerialNo(const QString &a, const QString &b) {
 }
 
 bool Transfers::ReadAgain(const QString &why, int reading) {
-    // The identity read has just found the run's instrument in the cradle; a cradle whose contacts
-    // keep bouncing is read a few times, not for ever.
+    // The identity read has just found the run's instrument in the cradle; a download that keeps
+    // naming another serial number is read a few times, not for ever.
     constexpr int kReadings = 3;
     if (reading >= kReadings)
         return false;
