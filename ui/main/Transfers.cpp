@@ -192,8 +192,8 @@ bool Transfers::RunLogSequence(const DownloadKindTexts &texts, Collection &colle
         ok = (link_.*fetch)(&collection);
         if (!ok)
             break;
-        bool runStopped = false;
-        QString notTheRuns = NotTheRunsDownload(runStopped);
+        QString notTheRuns = WhyTheRunStopped();
+        const bool runStopped = !notTheRuns.isEmpty();
         // The serial number of a log that reads as the run's instrument's but names another.
         const QString other = notTheRuns.isEmpty() && sameInstrument_ ? OtherSerialNo(collection) : QString();
         if (!other.isEmpty()) {
@@ -259,7 +259,8 @@ bool Transfers::DownloadInstrument() {
         bool asked = false;
         // The record is stored under the serial number it holds, which must be the run's.
         const auto check = [&] {
-            notTheRuns = NotTheRunsDownload(runStopped);
+            notTheRuns = WhyTheRunStopped();
+            runStopped = !notTheRuns.isEmpty();
             if (notTheRuns.isEmpty() && sameInstrument_ && !SameSerialNo(instrument.SerialNo(), RunsSerialNo())) {
                 notTheRuns = QStringLiteral("the instrument read answered %1, not the instrument's %2")
                                  .arg(SaidSerialNo(instrument.SerialNo()), SaidSerialNo(RunsSerialNo()));
@@ -314,15 +315,6 @@ bool Transfers::DownloadTroubleEvents() {
 
 bool Transfers::DownloadPowerEvents() {
     return RunLogSequence(kPowerEventTexts, collections_.PowerEvents, &uclHvif::GetPowerEvent);
-}
-
-QString Transfers::NotTheRunsDownload(bool &runStopped) const {
-    runStopped = false;
-    if (!sameInstrument_)
-        return {};
-    const QString why = sameInstrument_();
-    runStopped = !why.isEmpty();
-    return why;
 }
 
 QString Transfers::RunsSerialNo() const { return link_.SerialNoRead().value_or(QString()); }

@@ -117,12 +117,11 @@ private:
     template <typename Collection>
     bool RunLogSequence(const DownloadKindTexts &texts, Collection &collection, bool (uclHvif::*fetch)(Collection *));
     void ReportFailure(const DownloadKindTexts &texts, const QString &failLine, const QString &elapsed);
-    // While a run checks its instrument: why what was just read is not the run's instrument's
-    // download, or empty when it is. The run's check must find its instrument in the cradle
-    // (`runStopped` when it does not: the run stops there). What was read must also carry the
-    // run's serial number: the instrument record always, a log unless two readings alike prove it
-    // the instrument's own.
-    QString NotTheRunsDownload(bool &runStopped) const;
+    // While a run checks its instrument: why the run stopped, its instrument not found in the
+    // cradle after what was just read, or empty. What was read must also carry the run's serial
+    // number: the instrument record always, a log unless two readings alike prove it the
+    // instrument's own.
+    QString WhyTheRunStopped() const { return sameInstrument_ ? sameInstrument_() : QString(); }
     // The serial number the run's instrument has just answered.
     QString RunsSerialNo() const;
     // Two serial numbers name one instrument; blank ones are all alike.
