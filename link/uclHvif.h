@@ -291,8 +291,9 @@ public:
     // up: an instrument that is on answers (an acceptance, a refusal, busy, its serial number),
     // so only then is it known to be off.
     bool PowerOffCarriedOut() const { return PowerOffCarriedOut_; }
-    // The last BodyPowerOff sent its command at least once.
-    bool PowerOffSent() const { return PowerOffSent_; }
+    // The last BodyDataClear or BodyPowerOff sent its command at least once: one given the
+    // instrument meant sends nothing while its caller judges the cradle to hold another.
+    bool CommandSent() const { return CommandSent_; }
     int32_t PowerOffPause() const { return PowerOffPause_; }
     void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
     // How often every modem line went down and stayed down past a contact's bounce: the
@@ -575,7 +576,7 @@ private:
     bool ClearStarted_ = false;
     bool PowerOffRefused_ = false;
     bool PowerOffCarriedOut_ = false;
-    bool PowerOffSent_ = false;
+    bool CommandSent_ = false;
     bool WarningsLeftAtZero_ = false;
     std::array<ReadCommand, 30> ReadCommandTable_ = MakeReadCommandTable();
     int32_t PollInterval_ = 200;

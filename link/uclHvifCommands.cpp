@@ -172,13 +172,14 @@ uclHvif::CommandResult uclHvif::ExchangeWithInstrument(Operation &operation, con
 }
 
 bool uclHvif::BodyDataClear(const std::optional<InstrumentMeant> &meant) {
-    ClearStarted_ = false;
+    ClearStarted_ = CommandSent_ = false;
     Operation operation(*this, QStringLiteral("BodyDataClear"));
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5556));
     int copies = 0;
     OperationOk_ = ExchangeWithInstrument(operation, QStringLiteral("XC,E,"), meant, copies) == CommandResult::Acknowledged;
+    CommandSent_ = copies > 0;
     // From here on the instrument erases: a poll that fails leaves the outcome unknown.
     ClearStarted_ = OperationOk_;
     if (OperationOk_) {
@@ -210,7 +211,7 @@ bool uclHvif::BodyDataClear(const std::optional<InstrumentMeant> &meant) {
 // link left as it is. Silence is believed only while it lasts: the instrument meant answering at
 // the reopen was not switched off, and is sent the next copy while copies remain.
 bool uclHvif::BodyPowerOff(const std::optional<InstrumentMeant> &meant) {
-    PowerOffRefused_ = PowerOffCarriedOut_ = PowerOffSent_ = false;
+    PowerOffRefused_ = PowerOffCarriedOut_ = CommandSent_ = false;
     Operation operation(*this, QStringLiteral("BodyPowerOff"));
     if (operation.refused())
         return false;
@@ -226,7 +227,7 @@ bool uclHvif::BodyPowerOff(const std::optional<InstrumentMeant> &meant) {
         } catch (const std::exception &e) {
             AddLog(QStringLiteral("<<< RO,W, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
         }
-        PowerOffSent_ = copies > 0;
+        CommandSent_ = copies > 0;
         if (PowerOffRefused_) {
             AddLog(QStringLiteral("<<< RO,W, refused: the instrument stays on >>>"));
             return false;

@@ -276,7 +276,7 @@ bool AutomaticMode::PowerOff() {
     }
     // The gate of its copies said why it was not sent, and Transfers a refusal; a program ending
     // after it went out cannot say how it ended.
-    if (Abandoned() && link_.PowerOffSent()) {
+    if (Abandoned() && link_.CommandSent()) {
         SayFailure(QStringLiteral("The program is ending: the power off was sent, but whether the instrument "
                                   "switched off was not heard."));
     }

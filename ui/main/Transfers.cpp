@@ -573,7 +573,7 @@ bool Transfers::ClearLogger(const std::optional<uclHvif::InstrumentMeant> &meant
         pane_.AppendLogLine(LoadMessage(ClearComplete), LogColor::Success);
     else if (link_.ClearStarted())
         pane_.AppendLogLine(unknown, LogColor::Failure);
-    else
+    else if (!meant || link_.CommandSent())  // an erase held back was never refused: the run says why
         pane_.AppendLogLine(LoadMessage(ClearFailed), LogColor::Failure);
     return cleared;
 }

@@ -902,6 +902,8 @@ TEST_P(SharedSerial, TheInstrumentInTheCradleIsDownloadedBeforeItIsErasedOrSwitc
     const QString why = QStringLiteral("Every modem line went down during the run: the instrument in the cradle may be "
                                        "another, even one of the same serial number, so the run stopped there.");
     EXPECT_NE(std::ranges::find(pane, PaneLine{why, QColor(255, 0, 0)}), pane.end()) << "said in red";
+    EXPECT_TRUE(std::ranges::none_of(pane, [](const PaneLine &line) { return line.text == Trimmed(5435); }))
+        << "an erase held back was said to have failed";
     const QStringList &sent = requests[newcomer];
     SCOPED_TRACE(sent.join(u' ').toStdString());
     EXPECT_EQ(sent.count(QStringLiteral("XC,E,")), c.bounce && erasedBefore ? 2 : 1);
