@@ -291,9 +291,15 @@ public:
     // up: an instrument that is on answers (an acceptance, a refusal, busy, its serial number),
     // so only then is it known to be off.
     bool PowerOffCarriedOut() const { return PowerOffCarriedOut_; }
+    // The instrument acknowledged the last BodyPowerOff's command (not silence taken for it).
+    bool PowerOffAcknowledged() const { return PowerOffAcknowledged_; }
     // The last BodyDataClear or BodyPowerOff sent its command at least once: one given the
     // instrument meant sends nothing while its caller judges the cradle to hold another.
     bool CommandSent() const { return CommandSent_; }
+    // The last BodyDataClear or BodyPowerOff sent its command, unacknowledged, and held the next
+    // copy back as its caller judged the instrument in the cradle not known to be the one meant:
+    // whether the instrument carried it out is not known.
+    bool ResendHeldBack() const { return ResendHeldBack_; }
     int32_t PowerOffPause() const { return PowerOffPause_; }
     void setPowerOffPause(int32_t ms) { PowerOffPause_ = ms; }
     // How often every modem line went down and stayed down past a contact's bounce: the
@@ -576,7 +582,9 @@ private:
     bool ClearStarted_ = false;
     bool PowerOffRefused_ = false;
     bool PowerOffCarriedOut_ = false;
+    bool PowerOffAcknowledged_ = false;
     bool CommandSent_ = false;
+    bool ResendHeldBack_ = false;
     bool WarningsLeftAtZero_ = false;
     std::array<ReadCommand, 30> ReadCommandTable_ = MakeReadCommandTable();
     int32_t PollInterval_ = 200;

@@ -151,8 +151,16 @@ uclHvif::CommandResult uclHvif::ExchangeWithInstrument(Operation &operation, con
             return CommandResult::Silent;
         }
         if (!meant->StillInCradle(SerialNoRead_)) {
-            AddLog(QStringLiteral("<<< %1 not sent: the instrument in the cradle is not known to be the one meant >>>")
-                       .arg(request));
+            const QString what = !afterACopy ? QStringLiteral("%1 not sent").arg(request)
+                                 : copies == 1
+                                     ? QStringLiteral("A copy of %1 went out without an acknowledgement, and the next was "
+                                                      "not sent")
+                                           .arg(request)
+                                     : QStringLiteral("%1 copies of %2 went out without an acknowledgement, and the "
+                                                      "next was not sent")
+                                           .arg(copies)
+                                           .arg(request);
+            AddLog(QStringLiteral("<<< %1: the instrument in the cradle is not known to be the one meant >>>").arg(what));
             return CommandResult::NotSent;
         }
         bool acknowledged = false;
@@ -172,14 +180,16 @@ uclHvif::CommandResult uclHvif::ExchangeWithInstrument(Operation &operation, con
 }
 
 bool uclHvif::BodyDataClear(const std::optional<InstrumentMeant> &meant) {
-    ClearStarted_ = CommandSent_ = false;
+    ClearStarted_ = CommandSent_ = ResendHeldBack_ = false;
     Operation operation(*this, QStringLiteral("BodyDataClear"));
     if (operation.refused())
         return false;
     AddLog(LoadMessage(5556));
     int copies = 0;
-    OperationOk_ = ExchangeWithInstrument(operation, QStringLiteral("XC,E,"), meant, copies) == CommandResult::Acknowledged;
+    const CommandResult result = ExchangeWithInstrument(operation, QStringLiteral("XC,E,"), meant, copies);
+    OperationOk_ = result == CommandResult::Acknowledged;
     CommandSent_ = copies > 0;
+    ResendHeldBack_ = result == CommandResult::NotSent && CommandSent_;
     // From here on the instrument erases: a poll that fails leaves the outcome unknown.
     ClearStarted_ = OperationOk_;
     if (OperationOk_) {
@@ -211,7 +221,7 @@ bool uclHvif::BodyDataClear(const std::optional<InstrumentMeant> &meant) {
 // link left as it is. Silence is believed only while it lasts: the instrument meant answering at
 // the reopen was not switched off, and is sent the next copy while copies remain.
 bool uclHvif::BodyPowerOff(const std::optional<InstrumentMeant> &meant) {
-    PowerOffRefused_ = PowerOffCarriedOut_ = CommandSent_ = false;
+    PowerOffRefused_ = PowerOffCarriedOut_ = PowerOffAcknowledged_ = CommandSent_ = ResendHeldBack_ = false;
     Operation operation(*this, QStringLiteral("BodyPowerOff"));
     if (operation.refused())
         return false;
@@ -228,6 +238,7 @@ bool uclHvif::BodyPowerOff(const std::optional<InstrumentMeant> &meant) {
             AddLog(QStringLiteral("<<< RO,W, not sent: %1 >>>").arg(QString::fromLocal8Bit(e.what())));
         }
         CommandSent_ = copies > 0;
+        ResendHeldBack_ = result == CommandResult::NotSent && CommandSent_;
         if (PowerOffRefused_) {
             AddLog(QStringLiteral("<<< RO,W, refused: the instrument stays on >>>"));
             return false;
@@ -236,7 +247,8 @@ bool uclHvif::BodyPowerOff(const std::optional<InstrumentMeant> &meant) {
         // linked, and waits for its own run.
         if (result == CommandResult::NotSent)
             return false;
-        PowerOffCarriedOut_ = result == CommandResult::Acknowledged || result == CommandResult::Silent;
+        PowerOffAcknowledged_ = result == CommandResult::Acknowledged;
+        PowerOffCarriedOut_ = PowerOffAcknowledged_ || result == CommandResult::Silent;
         AddLog(result == CommandResult::Acknowledged ? QStringLiteral("<<< RO,W, acknowledged >>>")
                : result == CommandResult::Silent
                    ? QStringLiteral("<<< RO,W, acknowledgement not heard: the instrument went silent with its modem "

@@ -451,3 +451,66 @@ TEST_F(AutomaticStart, ACradleDownloadsEachInstrumentPutInOnce) {
     EXPECT_EQ(query(QStringLiteral("Select SerialNo, Count(*) From Log_Head Group By SerialNo Order By SerialNo")),
               (QList<QVariantList>{{"SN0001", 5}, {"SN0002", 5}, {"SN0003", 5}}));
 }
+
+namespace {
+
+const QString kLooking = QStringLiteral("<<< The instrument put in does not answer: it is looked at with identity reads "
+                                        "alone until it does, is taken out or has had its time >>>");
+
+}  // namespace
+
+// An instrument in its cradle at the start that is busy at its first identity reads: one red run,
+// then the station looks at it quietly until it answers, and that answer's run downloads it once,
+// erases it and switches it off.
+TEST_F(AutomaticStart, AnInstrumentBusyAtTheStartIsDownloadedOnceItAnswers) {
+    const QString lines = ProgramFile(QStringLiteral("cradle-lines"));
+    startSimulator({QStringLiteral("--lines"), lines, QStringLiteral("--power-on-delay"), QStringLiteral("-1"),
+                    QStringLiteral("--fault"), QStringLiteral("busy:4:IN,R")});
+    writeSettings(true, 1, 1);
+    qputenv("TQ35X_COM1_LINES", lines.toLocal8Bit());
+    const auto unsetLines = qScopeGuard([] { qunsetenv("TQ35X_COM1_LINES"); });
+
+    QStringList log = runUntilLogged({}, QRegularExpression(QRegularExpression::escape(SerialPrefix(5510))), 90000);
+    QThread::msleep(1500);  // a run that should not start has had its time to
+    log = SerialLogLines();
+    endProgram();
+
+    EXPECT_EQ(MatchingPrefixes(log, {5501, 5510, 5511}), SerialPrefixes({5501, 5511, 5501, 5510}))
+        << log.join('\n').toStdString();
+    EXPECT_EQ(log.count(kLooking), 1);
+    for (const char *head : {"DR,R,[ETX]", "XC,E,", "RO,W,"})
+        EXPECT_EQ(sent(log, QLatin1String(head)), 1) << head;
+    EXPECT_EQ(rowCounts().at(QStringLiteral("Log_Head")), 5);
+}
+
+// SIGTERM while the station looks at an instrument that does not answer ends the program as Exit
+// does: the look ends, nothing more is sent, the port is closed and the settings file written.
+TEST_F(AutomaticStart, SigtermDuringALookEndsTheProgramWhole) {
+    const QString lines = ProgramFile(QStringLiteral("cradle-lines"));
+    startSimulator({QStringLiteral("--lines"), lines, QStringLiteral("--fault"), QStringLiteral("silence")});
+    writeSettings(true, 1, 1);
+    qputenv("TQ35X_COM1_LINES", lines.toLocal8Bit());
+    const auto unsetLines = qScopeGuard([] { qunsetenv("TQ35X_COM1_LINES"); });
+
+    runUntilLogged({}, QRegularExpression(QRegularExpression::escape(kLooking)));
+    // Inside a look: its first identity read went out.
+    waitForLogged(QRegularExpression(QStringLiteral("^W : \\[STX\\]0001IN,R,")),
+                  sent(SerialLogLines(), QStringLiteral("IN,R,")) + 1);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    const QStringList log = SerialLogLines();
+    const qsizetype signal = log.indexOf(QStringLiteral("<<< SIGTERM received: the program ends >>>"));
+    ASSERT_GE(signal, 0) << log.join('\n').toStdString();
+    EXPECT_EQ(sent(log.mid(signal), QStringLiteral("")), 0) << "sent after the signal";
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("\\S"))).last(),
+              QStringLiteral("<<< Port closed; the program ends >>>"));
+    EXPECT_EQ(MatchingPrefixes(log, {5501, 5510, 5511}), SerialPrefixes({5501, 5511}));
+    EXPECT_EQ(sent(log, QStringLiteral("XC,")) + sent(log, QStringLiteral("RO,W,")), 0);
+    EXPECT_FALSE(QFile::exists(ProgramFile(QStringLiteral("TQ-35X.lock"))));
+    QFile settings(ProgramFile(QStringLiteral("TQ-35X.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("Execute Count\t1\r\n"));
+}

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -36,6 +37,11 @@ enum RunText : int {
 };
 
 constexpr int kAutomaticModeState = 6;
+
+// How long an instrument put in that does not answer is looked at, in identity reads with every
+// try: a few minutes at the defaults (Timeout 3 s, Retry 3), as long as an instrument takes to
+// switch on and warm up.
+constexpr int kIdentityReadsLookedFor = 15;
 
 // Runs one step of a run; an error it raises makes it a failed step.
 template <typename Step>
@@ -60,7 +66,19 @@ AutomaticMode::AutomaticMode(uclHvif &link, Transfers &transfers, TransferLog &p
       upload_(upload),
       controls_(controls),
       tickCount_(tickCount),
-      markTreeDirty_(std::move(markTreeDirty)) {}
+      markTreeDirty_(std::move(markTreeDirty)) {
+    lookTimer_.setSingleShot(true);
+    connect(&lookTimer_, &QTimer::timeout, this, [this] {
+        // A run in progress looks again when it ends.
+        if (running_ || Abandoned() || CradleNow() != Cradle::AwaitingAnswer)
+            return;
+        // Every line down: the instrument is being taken out, or its lines come back, which looks.
+        if (link_.LinesDownUnsettled())
+            LookAgainLater();
+        else
+            OnConnect();
+    });
+}
 
 void AutomaticMode::OnConnect() {
     if (Abandoned())
@@ -90,6 +108,20 @@ void AutomaticMode::OnConnect() {
         }
         controls_.cmdOptionUpdate->setEnabled(true);
     } while (!Abandoned() && NextRunDue());
+    LookAgainLater();
+}
+
+void AutomaticMode::LookAgainLater() {
+    if (Abandoned() || !Settings().AutoLoadEnabled || CradleNow() != Cradle::AwaitingAnswer)
+        return;
+    if (looksEnd_.hasExpired()) {
+        cradle_ = Cradle::NotDownloaded;
+        link_.AddLog(QStringLiteral("<<< The instrument put in never answered: the station stopped looking at it >>>"));
+        return;
+    }
+    // One reply time-out apart (a second at least): an instrument that stays busy answers at once,
+    // and is not asked faster than a silent one.
+    lookTimer_.start(std::max<int>(link_.Timeout(), 1) * 1000);
 }
 
 void AutomaticMode::LinesReturned() {
@@ -115,10 +147,6 @@ bool AutomaticMode::NextRunDue() {
     if (!Settings().AutoLoadEnabled)
         return false;
     const Cradle cradle = CradleNow();
-    if (cradle == Cradle::KeepsDropping) {
-        lookDue_ = false;
-        return false;
-    }
     if (!lookDue_ && cradle != Cradle::Unknown)
         return false;
     // Lines down, not yet long enough to count as a removal: the look is taken when they come
@@ -190,10 +218,9 @@ void AutomaticMode::RunAutomaticMode() {
         outcome = false;
     // The instrument is switched off whatever happened before, unless the program is ending or
     // the run stopped: the instrument in the cradle is not known to be the run's.
-    if (Abandoned() || InstrumentGone() || !Guarded([this] { return PowerOff(); }, noteError))
+    if (InstrumentGone() || !Guarded([this] { return PowerOff(); }, noteError))
         outcome = false;
-    downloaded_ = chained ? serialNo_ : std::nullopt;
-    NoteCradle(cradle == Cradle::Unknown);
+    NoteCradle(cradle == Cradle::Unknown, chained);
     FinalReport(outcome);
     if (markTreeDirty_)
         markTreeDirty_();
@@ -215,8 +242,13 @@ bool AutomaticMode::FirstIdentityRead(Cradle cradle) {
         // cradle; the answer stands for every connect and every return of the lines before it.
         droppedAtStart_ = link_.LinesDropped();
         lookDue_ = false;
-        if (cradle == Cradle::Downloaded && serialNo_ == downloaded_) {
-            link_.AddLog(QStringLiteral("<<< The instrument the last run downloaded answers: no run >>>"));
+        // Another instrument of that serial number may answer: it is taken for the same.
+        if (cradle == Cradle::Downloaded && serialNo_ == cradleSerialNo_) {
+            link_.AddLog(QStringLiteral("<<< An instrument of the serial number the last run downloaded answers: no run >>>"));
+            return false;
+        }
+        if (cradle == Cradle::KeepsDropping && serialNo_ == cradleSerialNo_) {
+            link_.AddLog(QStringLiteral("<<< An instrument of the serial number whose contacts keep dropping answers: no run >>>"));
             return false;
         }
         return true;
@@ -229,7 +261,9 @@ bool AutomaticMode::FirstIdentityRead(Cradle cradle) {
     if (cradle == Cradle::Empty && link_.AnyLineUp() && link_.LinesDropped() == dropped &&
         link_.InstrumentsTakenOut() == takenOutAtStart_)
         return true;
-    link_.AddLog(QStringLiteral("<<< Nothing answers in the cradle: no run >>>"));
+    // The looks at an instrument awaiting its first answer are said once, as they begin.
+    if (cradle != Cradle::AwaitingAnswer)
+        link_.AddLog(QStringLiteral("<<< Nothing answers in the cradle: no run >>>"));
     return false;
 }
 
@@ -274,8 +308,15 @@ bool AutomaticMode::PowerOff() {
             SayFailure(QStringLiteral("The instrument did not acknowledge the power off: it may still be on."));
         return false;
     }
-    // The gate of its copies said why it was not sent, and Transfers a refusal; a program ending
-    // after it went out cannot say how it ended.
+    // The gate of its copies said why it was not sent, and Transfers a refusal. A program ending in
+    // the pause after the instrument acknowledged it ends a run whose every step was done; one
+    // ending after it went out unacknowledged cannot say how it ended.
+    if (Abandoned() && link_.PowerOffAcknowledged()) {
+        const QString text = QStringLiteral("The program is ending: the power off was acknowledged.");
+        pane_.AppendLogLine(text, LogColor::Success);
+        link_.AddLog(QStringLiteral("<<< %1 >>>").arg(text));
+        return true;
+    }
     if (Abandoned() && link_.CommandSent()) {
         SayFailure(QStringLiteral("The program is ending: the power off was sent, but whether the instrument "
                                   "switched off was not heard."));
@@ -292,7 +333,8 @@ void AutomaticMode::FinalReport(bool outcome) {
     link_.AddLog(LoadMessage(outcome ? RunCompleteSerial : RunFailedSerial, {GeneralDateText(OleNow())}));
 }
 
-void AutomaticMode::NoteCradle(bool ownRunAfterADrop) {
+void AutomaticMode::NoteCradle(bool ownRunAfterADrop, bool downloaded) {
+    cradleSerialNo_ = serialNo_;
     if (link_.InstrumentsTakenOut() != takenOutAtStart_) {
         cradle_ = Cradle::Empty;
     } else if (stop_ == Stop::LinesDown && ownRunAfterADrop) {
@@ -301,8 +343,13 @@ void AutomaticMode::NoteCradle(bool ownRunAfterADrop) {
                                   "again. No run starts until it is taken out."));
     } else if (stop_ == Stop::LinesDown || stop_ == Stop::TakenOut || stop_ == Stop::AnotherAnswers) {
         cradle_ = Cradle::Unknown;
+    } else if (!serialNo_ && !Abandoned()) {
+        cradle_ = Cradle::AwaitingAnswer;
+        looksEnd_.setRemainingTime(int64_t{kIdentityReadsLookedFor} * (link_.Retry() + 1) * link_.Timeout() * 1000);
+        link_.AddLog(QStringLiteral("<<< The instrument put in does not answer: it is looked at with identity reads "
+                                    "alone until it does, is taken out or has had its time >>>"));
     } else {
-        cradle_ = downloaded_ ? Cradle::Downloaded : Cradle::NotDownloaded;
+        cradle_ = downloaded ? Cradle::Downloaded : Cradle::NotDownloaded;
     }
 }
 

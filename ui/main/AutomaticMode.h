@@ -1,6 +1,8 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,12 +33,24 @@ struct AutomaticModeControls {
 //
 // A hand can swap instruments as fast as contacts bounce, and two instruments can carry one
 // serial number (a blank one, or one written twice), so neither the modem lines nor an answer
-// tells the run's instrument from the next. A run begins with an identity read, whose answer
-// names its instrument; from then on the instrument in the cradle is the run's only while it
-// answers every identity read with that serial number, no line went all down and none was taken
-// out (StillTheRunsInstrument). The run asks that after every download before anything is
-// stored, and before every copy of the erase and of the power-off; where it fails, the run stops
-// there, storing, erasing and switching off nothing more.
+// tells the run's instrument from the next. Every judgement the station makes of the cradle and of
+// a silence is one of these:
+// - The lines (the link): all of them down past half a second is the instrument taken out; down
+//   for less, a bounce, which may also be a quick swap. Lines that come back from all down raise a
+//   look at the cradle.
+// - The run's first identity read: its answer names the run's instrument. Where nothing answers,
+//   only an instrument just put in (the cradle Empty, a line still up and none down during the
+//   read) gets a run, a red one; anything else starts none (FirstIdentityRead).
+// - The rule of the run (StillTheRunsInstrument): after its first answer, the instrument in the
+//   cradle is the run's only while it answers every identity read with that serial number, no
+//   line went all down and none was taken out. The run asks it after every download before
+//   anything is stored, and the link before every copy of the erase and of the power-off; where
+//   it fails, the run stops there, storing, erasing and switching off nothing more.
+// - A silence after a copy of the erase or the power-off (the link): with every line up, the
+//   instrument went silent because the power off switched it off, and is sent no more copies.
+// - The answer at the reopen after the power-off's pause (the link): the instrument meant answering
+//   was not switched off (the next copy goes out while copies remain); another serial number
+//   answering was put in during the pause, and is connected.
 //
 // Between runs the station knows the cradle as one of these (Cradle); each says what a connect or
 // lines that come back may start:
@@ -44,6 +58,9 @@ struct AutomaticModeControls {
 //   which is run; one that does not answer while a line is still up gets a red run, while nothing
 //   answering with every line down again (a removal's bounce, an empty cradle at the start) starts
 //   no run.
+// - AwaitingAnswer: that red run's instrument, which may still be switching on. While it stays in,
+//   it is looked at quietly, with identity reads alone, until it answers (whose run then downloads
+//   it) or has had its time; a removal ends the looking.
 // - NotDownloaded: the last run ended before its instrument's download was whole. Whoever answers
 //   is run; nothing answering starts no run.
 // - Downloaded: the last run stored its instrument's whole download (and switched it off, or
@@ -52,8 +69,8 @@ struct AutomaticModeControls {
 // - Unknown: every line went down during the last run after its first answer, or another
 //   instrument answered in its place. Whoever answers gets a run of its own, which downloads it
 //   before its erase and power-off.
-// - KeepsDropping: that run of its own met a drop too. The pane says so, and nothing is run until
-//   a removal is seen.
+// - KeepsDropping: that run of its own met a drop too. The pane says so, and lines that come back
+//   start a run only for another serial number, as one put in, until a removal is seen.
 class AutomaticMode : public QObject {
 public:
     // `tickCount` is the window's count of 100 ms timer ticks, which the waits of a run watch;
@@ -79,7 +96,7 @@ public:
     void Abandon() { abandoned_ = true; }
 
 private:
-    enum class Cradle { Empty, NotDownloaded, Downloaded, Unknown, KeepsDropping };
+    enum class Cradle { Empty, AwaitingAnswer, NotDownloaded, Downloaded, Unknown, KeepsDropping };
     // Why a run stopped before its end.
     enum class Stop { None, TakenOut, LinesDown, AnotherAnswers, NoAnswer, Busy };
 
@@ -95,6 +112,9 @@ private:
     bool NextRunDue();
     // A look at the cradle, and a run when its first identity read says one is due.
     void RunAutomaticMode();
+    // The next look at an instrument AwaitingAnswer, one reply time-out from now; or, once it has
+    // had its time, the end of the looking.
+    void LookAgainLater();
     // The run's first identity read: whether a run follows, as the cradle's state says.
     bool FirstIdentityRead(Cradle cradle);
     // Each step of a run: False when it failed, was cancelled or raised an error. The chain is
@@ -104,8 +124,9 @@ private:
     bool ClearLogger();
     bool PowerOff();
     void FinalReport(bool outcome);
-    // The cradle's state once a run ended; KeepsDropping is said in the pane.
-    void NoteCradle(bool ownRunAfterADrop);
+    // The cradle's state once a run ended, `downloaded` its instrument whole; KeepsDropping is said
+    // in the pane, and the looks of AwaitingAnswer in the serial log.
+    void NoteCradle(bool ownRunAfterADrop, bool downloaded);
     // About two seconds on the window's timer (see setStepWaitTicks), yielding to the message queue.
     void WaitTwoSeconds();
     // A reason the run stopped or left a step out: in the pane in red and in the serial log.
@@ -136,7 +157,9 @@ private:
     bool abandoned_ = false;
     int32_t stepWaitTicks_ = 20;
     Cradle cradle_ = Cradle::Empty;
-    std::optional<QString> downloaded_;  // the serial number of the Downloaded state
+    std::optional<QString> cradleSerialNo_;  // the serial number of the Downloaded and KeepsDropping states
+    QTimer lookTimer_;                       // the next look at an instrument AwaitingAnswer
+    QDeadlineTimer looksEnd_;                // when that instrument has had its time
     bool lookDue_ = false;               // a connect or lines that came back since the last look
     int32_t takenOutAtLook_ = 0;         // the link's count of instruments taken out when it came
     // The running run: its instrument, named by its first identity read, the link's counts of

@@ -573,6 +573,10 @@ bool Transfers::ClearLogger(const std::optional<uclHvif::InstrumentMeant> &meant
         pane_.AppendLogLine(LoadMessage(ClearComplete), LogColor::Success);
     else if (link_.ClearStarted())
         pane_.AppendLogLine(unknown, LogColor::Failure);
+    else if (link_.ResendHeldBack())
+        pane_.AppendLogLine(QStringLiteral("The erase went out without an acknowledgement and was not sent again: "
+                                           "whether the instrument erased its logs is not known."),
+                            LogColor::Failure);
     else if (!meant || link_.CommandSent())  // an erase held back was never refused: the run says why
         pane_.AppendLogLine(LoadMessage(ClearFailed), LogColor::Failure);
     return cleared;
@@ -583,6 +587,10 @@ bool Transfers::PowerOffAndReset(const std::optional<uclHvif::InstrumentMeant> &
         // An instrument that refused stays on, linked as it was: nothing is reset.
         if (link_.PowerOffRefused())
             pane_.AppendLogLine(QStringLiteral("Auto Power OFF Failed: the instrument refused it and is still on."),
+                                LogColor::Failure);
+        else if (link_.ResendHeldBack())
+            pane_.AppendLogLine(QStringLiteral("The power off went out without an acknowledgement and was not sent "
+                                               "again: whether the instrument switched off is not known."),
                                 LogColor::Failure);
         return false;
     }

@@ -416,9 +416,10 @@ TEST_P(AutomaticRunSignal, ACaughtSignalEndsTheRunAtItsNextStep) {
 INSTANTIATE_TEST_SUITE_P(, AutomaticRunSignal, testing::ValuesIn(kSignalMoments),
                          [](const testing::TestParamInfo<SignalMoment> &info) { return std::string(info.param.name); });
 
-// A termination signal during the power-off's pause ends the run there: the pause is cut short,
-// the port left closed and nothing of the window reset; the run is reported failed and the
-// window given back.
+// A termination signal during the pause after an acknowledged power-off ends the run there: the
+// pause is cut short, the port left closed and nothing of the window reset. Every step was done,
+// the power off acknowledged: the pane says so, the run is reported complete and the window given
+// back.
 TEST_F(AutomaticModeTest, ASignalDuringThePowerOffPauseLeavesThePortClosedAndNothingReset) {
     attach(true, false);
     TerminationSignals terminationSignals;  // nothing connected: the signal is caught, never delivered
@@ -432,8 +433,13 @@ TEST_F(AutomaticModeTest, ASignalDuringThePowerOffPauseLeavesThePortClosedAndNot
     EXPECT_FALSE(link->PortOpen());
     EXPECT_EQ(steps, QStringList{"refreshInstrumentViews"});  // the instrument download's, no reset
     EXPECT_TRUE(connected->CommFlags());
-    EXPECT_EQ(lastPaneLines(2), (std::vector<PaneLine>{Line(5411, kRed), {}}));
-    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5506, 5507, 5510, 5511}), SerialPrefixes({5506, 5511}));
+    const QString acknowledged = QStringLiteral("The program is ending: the power off was acknowledged.");
+    EXPECT_EQ(lastPaneLines(3), (std::vector<PaneLine>{{acknowledged, kGreen}, Line(5410, kAutoModeDone), {}}));
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5506, 5507, 5510, 5511}), SerialPrefixes({5506, 5510}));
+    const QStringList log = SerialLogLines();
+    const qsizetype ack = log.indexOf(QStringLiteral("<<< RO,W, acknowledged >>>"));
+    ASSERT_GE(ack, 0);
+    EXPECT_EQ(log.value(ack + 1), QStringLiteral("<<< %1 >>>").arg(acknowledged));
     EXPECT_TRUE(dialogs.messages().empty());
     expectWindowGivenBack();
 }

@@ -30,6 +30,7 @@ using testsupport::MatchingPrefixes;
 using testsupport::PtyPeer;
 using testsupport::SerialLogLines;
 using testsupport::SerialPrefix;
+using testsupport::SerialPrefixes;
 
 const QString kBlankSerial = QStringLiteral("\" \"");
 
@@ -1201,10 +1202,15 @@ const QString kContactsKeepDropping = QStringLiteral(
     "The cradle's contacts keep dropping: take the instrument out and put it in again. No run starts until it is "
     "taken out.");
 
-// Every line of the cradle down for `ms` milliseconds, then up again.
-void Bounce(sim::Simulator &sim, QObject &scope, int ms) {
+// Every line of the cradle down for `ms` milliseconds, then up again. Lines that come back switch the
+// simulator's instrument on, unless it is one switched off, which stays off.
+void Bounce(sim::Simulator &sim, QObject &scope, int ms, bool staysOff = false) {
     sim.setModemLines(0);
-    QTimer::singleShot(ms, &scope, [&sim] { sim.setModemLines(sim::Simulator::AllLines); });
+    QTimer::singleShot(ms, &scope, [&sim, staysOff] {
+        sim.setModemLines(sim::Simulator::AllLines);
+        if (staysOff)
+            sim.setPoweredOn(false);
+    });
 }
 
 }  // namespace
@@ -1310,11 +1316,14 @@ TEST_P(NothingAnswers, StartsNoFailedRun) {
         const int32_t seen = window->link().InstrumentsTakenOut();
         if (GetParam() == Silent::RemovalWithBouncingContacts) {
             takeOut();
-            QTimer::singleShot(300, &scope, [this] { sim.setModemLines(sim::Simulator::AllLines); });
+            QTimer::singleShot(300, &scope, [this] {
+                sim.setModemLines(sim::Simulator::AllLines);
+                sim.setPoweredOn(false);  // the switched-off instrument's contacts: nothing answers
+            });
             QTimer::singleShot(450, &scope, [this] { sim.setModemLines(0); });
             ASSERT_TRUE(PtyPeer::waitFor([&] { return window->link().InstrumentsTakenOut() > seen; }, 10000));
         } else {
-            Bounce(sim, scope, 300);
+            Bounce(sim, scope, 300, true);
         }
         Wait(4000);  // a look at the cradle, and a run that should not start, have had their time
         EXPECT_EQ(RunsStarted(), 1);
@@ -1395,3 +1404,234 @@ INSTANTIATE_TEST_SUITE_P(Faults, PowerOffCopiesLost,
                          testing::Values(LostCopiesCase{"EveryCopy", -1, false, false},
                                          LostCopiesCase{"TheFirstThenNoiseAtTheGate", 1, true, true}),
                          [](const testing::TestParamInfo<LostCopiesCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// How an instrument keeps from answering at first, for `forMs` after its lines came up.
+enum class Holds { SwitchedOn, Busy, AnswersLost };
+
+struct LateAnswerCase {
+    const char *name;
+    Holds holds;
+    int forMs;
+    bool atAPutIn;  // put in after instrument 1's run, rather than in the cradle at the start
+};
+
+void PrintTo(const LateAnswerCase &c, std::ostream *os) { *os << c.name; }
+
+const QString kLooking = QStringLiteral("<<< The instrument put in does not answer: it is looked at with identity reads "
+                                        "alone until it does, is taken out or has had its time >>>");
+
+}  // namespace
+
+class LateFirstAnswer : public StationCradleTest, public testing::WithParamInterface<LateAnswerCase> {};
+
+// An instrument put in that answers its first identity read on no try (it is still switching on,
+// busy, or its answers are lost) gets one red run; the station then looks at it with identity
+// reads alone, and its first answer starts the run that downloads it once, erases it and switches it
+// off, the pane ending green.
+TEST_P(LateFirstAnswer, IsDownloadedOnceItAnswers) {
+    const LateAnswerCase &c = GetParam();
+    QObject scope;
+    const auto holdBack = [&] {
+        if (c.holds == Holds::SwitchedOn)
+            sim.setPoweredOn(false);
+        else
+            sim.setFault(c.holds == Holds::Busy ? sim::Fault::Busy : sim::Fault::Silence, -1, "IN,R");
+        QTimer::singleShot(c.forMs, &scope, [this] {
+            sim.setPoweredOn(true);
+            sim.clearFaults();
+        });
+    };
+    const int k = c.atAPutIn ? 2 : 1;
+    if (c.atAPutIn) {
+        loadWithRun();
+        ASSERT_EQ(RunsEnded(), 1);
+        takeOutAndWaitTillSeen();
+        putIn(2);
+    }
+    holdBack();
+    if (!c.atAPutIn)
+        loadWithRun();
+    ASSERT_TRUE(PtyPeer::waitFor([k] { return RunsEnded() >= k + 1; }, 90000)) << "no run once it answered";
+    Wait(1500);  // a run that should not start has had its time to
+
+    EXPECT_EQ(RunsStarted(), k + 1);
+    const QStringList ends = c.atAPutIn ? SerialPrefixes({5510, 5511, 5510}) : SerialPrefixes({5511, 5510});
+    EXPECT_EQ(MatchingPrefixes(SerialLogLines(), {5510, 5511}), ends);
+    const QStringList &sent = requests[k];
+    SCOPED_TRACE(sent.join(u' ').toStdString());
+    for (const char *once : {"DR,R,", "TV,R,", "XC,E,", "RO,W,"})
+        EXPECT_EQ(sent.count(QLatin1String(once)), 1) << once;
+    EXPECT_GT(sent.indexOf(QStringLiteral("XC,E,")), sent.indexOf(QStringLiteral("TV,R,")));
+    EXPECT_FALSE(sim.poweredOn());
+    EXPECT_EQ(RowsInAnyOrder(transfers::StoredLogsText()), CleanRowsOf(c.atAPutIn ? std::initializer_list<int>{1, 2}
+                                                                                  : std::initializer_list<int>{1}));
+    EXPECT_EQ(SerialLogLines().count(kLooking), 1);
+    for (const PaneLine &line : PaneLines(window->transferLog()))
+        EXPECT_NE(line.color, kRed) << line.text.toStdString();
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cradle, LateFirstAnswer,
+                         testing::Values(LateAnswerCase{"SwitchingOnForTwoAndAHalfSeconds", Holds::SwitchedOn, 2500, false},
+                                         LateAnswerCase{"BusyForFourSeconds", Holds::Busy, 4000, false},
+                                         LateAnswerCase{"AnswersLostForFourSecondsAtAPutIn", Holds::AnswersLost, 4000, true}),
+                         [](const testing::TestParamInfo<LateAnswerCase> &info) { return std::string(info.param.name); });
+
+class NeverAnswering : public StationCradleTest, public testing::WithParamInterface<bool> {};
+
+// An instrument put in that never answers is one red run, with nothing erased or switched off: the
+// looks at it end once it has had its time, or at once when it is taken out; the next instrument
+// put in is downloaded as usual.
+TEST_P(NeverAnswering, IsOneRedRunAndLookedAtOnlyWhileItStays) {
+    const bool takenOut = GetParam();
+    sim.setFault(sim::Fault::Silence, -1, "IN,R");
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    const qsizetype readsOfTheRun = requests[1].size();
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return requests[1].size() > readsOfTheRun; }, 10000)) << "no look";
+    if (takenOut) {
+        takeOutAndWaitTillSeen();
+    } else {
+        ASSERT_TRUE(PtyPeer::waitFor(
+            [] { return SerialLogLines().contains(QStringLiteral("<<< The instrument put in never answered: the "
+                                                                 "station stopped looking at it >>>")); },
+            90000));
+    }
+    const qsizetype sentThen = requests[0].size() + requests[1].size();
+    Wait(4000);  // a look that should not come has had its time to
+    EXPECT_EQ(requests[0].size() + requests[1].size(), sentThen) << requests[1].join(u' ').toStdString();
+    EXPECT_EQ(requests[1].filter(QStringLiteral("IN,R,")), requests[1]);
+    EXPECT_EQ(RunsStarted(), 1);
+    EXPECT_EQ(SerialLogLines().count(kLooking), 1);
+    EXPECT_EQ(SerialLogLines().count(QStringLiteral("<<< Nothing answers in the cradle: no run >>>")), 0);
+
+    if (!takenOut)
+        takeOutAndWaitTillSeen();
+    putIn(2);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 2; }, 90000));
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cradle, NeverAnswering, testing::Bool(), [](const testing::TestParamInfo<bool> &info) {
+    return std::string(info.param ? "TakenOut" : "HasHadItsTime");
+});
+
+// Once the pane says the contacts keep dropping, lines that come back get an identity read: the
+// instrument of that serial number still in the cradle starts nothing, and another one swapped in
+// quicker than a removal counts is run as one put in.
+TEST_F(StationCradleTest, AQuickSwapWhileTheContactsAreSaidToKeepDroppingIsRun) {
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    takeOutAndWaitTillSeen();
+    QObject scope;
+    bool dropping = true;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (dropping && inCradle == 2 && (raw.contains("DR,R,") || raw.contains("DJ,R,") || raw.contains("VE,R,") ||
+                                          raw.contains("TV,R,")))
+            Bounce(sim, scope, 150);
+    });
+    putIn(2);
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000));
+    ASSERT_TRUE(PaneSaysInRed(kContactsKeepDropping));
+    dropping = false;
+
+    const qsizetype readsBefore = requests[2].count(QStringLiteral("IN,R,"));
+    Bounce(sim, scope, 200);
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return requests[2].count(QStringLiteral("IN,R,")) > readsBefore; }, 10000))
+        << "no identity read after the lines came back";
+    Wait(2000);  // a run that should not start has had its time to
+    EXPECT_EQ(RunsStarted(), 3);
+    EXPECT_TRUE(SerialLogLines().contains(QStringLiteral(
+        "<<< An instrument of the serial number whose contacts keep dropping answers: no run >>>")));
+
+    takeOut();
+    QTimer::singleShot(200, &scope, [this] { putIn(3); });
+    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 4; }, 90000)) << "the instrument swapped in had no run";
+    Wait(1500);
+    EXPECT_EQ(RunsStarted(), 4);
+    const QStringList &sent = requests[3];
+    SCOPED_TRACE(sent.join(u' ').toStdString());
+    for (const char *once : {"DR,R,", "TV,R,", "XC,E,", "RO,W,"})
+        EXPECT_EQ(sent.count(QLatin1String(once)), 1) << once;
+    EXPECT_FALSE(sim.poweredOn());
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+// After a green run, another instrument of the same serial number swapped in quicker than a removal
+// counts starts nothing; the serial log says what is known: an instrument of that serial number
+// answers, not that it is the one downloaded.
+TEST_F(StationCradleTest, ASwapForTheSameSerialNumberAfterAGreenRunIsSaidAsWhatIsKnown) {
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    QObject scope;
+    takeOut();
+    QTimer::singleShot(200, &scope, [this] { putIn(2, QStringLiteral("SN0001")); });
+    ASSERT_TRUE(PtyPeer::waitFor([this] { return requests[2].contains(QStringLiteral("IN,R,")); }, 10000));
+    Wait(2000);  // a run that should not start has had its time to
+    EXPECT_EQ(RunsStarted(), 1);
+    const QStringList log = SerialLogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("<<< An instrument of the serial number the last run downloaded answers: no run >>>")));
+    EXPECT_FALSE(log.contains(QStringLiteral("<<< The instrument the last run downloaded answers: no run >>>")));
+}
+
+namespace {
+
+// The command whose first copy is lost, with the cradle's lines dropping for a moment as it goes out.
+struct HeldBackCase {
+    const char *name;
+    const char *head;
+    QString said;  // in red, in the pane
+};
+
+void PrintTo(const HeldBackCase &c, std::ostream *os) { *os << c.name; }
+
+}  // namespace
+
+class ResendHeldBack : public StationCradleTest, public testing::WithParamInterface<HeldBackCase> {};
+
+// A copy of the erase or of the power-off went out and was lost, and the lines dropped meanwhile: the
+// run's check holds the next copy back, and the run of its own that follows downloads the instrument
+// again. Before that run's reset empties the pane, the pane and the serial log say that a copy went
+// out unacknowledged and the next was not sent, not that the command was never sent.
+TEST_P(ResendHeldBack, SaysACopyWentOutAndTheNextWasNotSent) {
+    const HeldBackCase &c = GetParam();
+    sim.setFault(sim::Fault::LostFrame, 1, c.head);
+    QObject scope;
+    bool dropped = false;
+    int intervalRequests = 0;
+    std::vector<PaneLine> paneOfTheFirstRun;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
+        if (!dropped && raw.contains(c.head)) {
+            dropped = true;
+            Bounce(sim, scope, 150);
+        } else if (raw.contains("DR,R,") && raw.at(9) == ',' && ++intervalRequests == 2) {
+            paneOfTheFirstRun = PaneLines(window->transferLog());  // in the run of its own
+        }
+    });
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 2);
+
+    const QString request = QString::fromLatin1(c.head) + u',';
+    const QStringList log = SerialLogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("<<< A copy of %1 went out without an acknowledgement, and the next was not "
+                                            "sent: the instrument in the cradle is not known to be the one meant >>>")
+                                 .arg(request)))
+        << log.join(u'\n').toStdString();
+    EXPECT_FALSE(log.contains(
+        QStringLiteral("<<< %1 not sent: the instrument in the cradle is not known to be the one meant >>>").arg(request)));
+    EXPECT_NE(std::ranges::find(paneOfTheFirstRun, PaneLine{c.said, kRed}), paneOfTheFirstRun.end());
+    EXPECT_FALSE(sim.poweredOn());
+    EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ResendHeldBack,
+    testing::Values(HeldBackCase{"Erase", "XC,E",
+                                 QStringLiteral("The erase went out without an acknowledgement and was not sent again: "
+                                                "whether the instrument erased its logs is not known.")},
+                    HeldBackCase{"PowerOff", "RO,W",
+                                 QStringLiteral("The power off went out without an acknowledgement and was not sent "
+                                                "again: whether the instrument switched off is not known.")}),
+    [](const testing::TestParamInfo<HeldBackCase> &info) { return std::string(info.param.name); });
