@@ -111,6 +111,17 @@ void AutomaticMode::OnConnect() {
     LookAgainLater();
 }
 
+void AutomaticMode::StopLooking() {
+    lookTimer_.stop();
+    if (cradle_ == Cradle::AwaitingAnswer)
+        cradle_ = Cradle::NotDownloaded;
+    // Cancelled at once: the unload stops the link's timer, whose tick would end it.
+    if (looking_) {
+        link_.setCancel(true);
+        link_.setStatus(uclHvif::StatusCanceled);
+    }
+}
+
 void AutomaticMode::LookAgainLater() {
     if (Abandoned() || !Settings().AutoLoadEnabled || CradleNow() != Cradle::AwaitingAnswer)
         return;
@@ -236,7 +247,10 @@ void AutomaticMode::RunAutomaticMode() {
 
 bool AutomaticMode::FirstIdentityRead(Cradle cradle) {
     const int32_t dropped = link_.LinesDropped();
-    serialNo_ = link_.ReadSerialNo();
+    {
+        const QScopedValueRollback looking(looking_, cradle == Cradle::AwaitingAnswer);
+        serialNo_ = link_.ReadSerialNo();
+    }
     if (serialNo_) {
         // The contacts' bounce as the instrument was put in, before this answer, is no hand at the
         // cradle; the answer stands for every connect and every return of the lines before it.

@@ -94,6 +94,9 @@ public:
     // The program is ending: a running run stops at its next step (the caller cancels the
     // transfer), without the clear and without the power off, and no run starts again.
     void Abandon() { abandoned_ = true; }
+    // The window is unloaded: the looks at an instrument that does not answer end, the one
+    // running cancelled, so that no run starts behind a window that is gone.
+    void StopLooking();
 
 private:
     enum class Cradle { Empty, AwaitingAnswer, NotDownloaded, Downloaded, Unknown, KeepsDropping };
@@ -160,6 +163,7 @@ private:
     std::optional<QString> cradleSerialNo_;  // the serial number of the Downloaded and KeepsDropping states
     QTimer lookTimer_;                       // the next look at an instrument AwaitingAnswer
     QDeadlineTimer looksEnd_;                // when that instrument has had its time
+    bool looking_ = false;                   // a look's identity read is running
     bool lookDue_ = false;               // a connect or lines that came back since the last look
     int32_t takenOutAtLook_ = 0;         // the link's count of instruments taken out when it came
     // The running run: its instrument, named by its first identity read, the link's counts of

@@ -211,6 +211,7 @@ bool frmMain::QueryUnload() {
 }
 
 void frmMain::Unload() {
+    automaticMode_->StopLooking();
     uclHV4003->setTimerEnabled(false);
     try {
         SaveDisplaySettings();

@@ -1635,3 +1635,31 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("The power off went out without an acknowledgement and was not sent "
                                                 "again: whether the instrument switched off is not known.")}),
     [](const testing::TestParamInfo<HeldBackCase> &info) { return std::string(info.param.name); });
+
+// The window closed by its user (Exit, "End ?" answered Yes) while the station looks at an
+// instrument that does not answer: the look ends and no run starts behind the window, even once the
+// instrument answers.
+TEST_F(StationCradleTest, ClosingTheWindowDuringALookEndsTheLooking) {
+    sim.setFault(sim::Fault::Silence, -1, "IN,R");
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    window->show();
+    QObject scope;
+    const qsizetype readsOfTheRun = requests[1].size();
+    bool closed = false;
+    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &) {
+        if (closed || requests[1].size() <= readsOfTheRun)
+            return;
+        closed = true;
+        QTimer::singleShot(0, &scope, [&] {  // inside the look's identity read
+            dialogs.answer(MsgResult::Yes);
+            EXPECT_TRUE(window->close());
+            sim.clearFaults();
+        });
+    });
+    ASSERT_TRUE(PtyPeer::waitFor([&] { return closed && !window->automaticMode().Running(); }, 20000));
+    const qsizetype sentThen = requests[1].size();
+    Wait(3000);  // a look or a run that should not come has had its time to
+    EXPECT_EQ(requests[1].size(), sentThen) << requests[1].join(u' ').toStdString();
+    EXPECT_EQ(RunsStarted(), 1);
+}
