@@ -440,6 +440,8 @@ TEST_F(AutomaticModeTest, ASignalDuringThePowerOffPauseLeavesThePortClosedAndNot
     const qsizetype ack = log.indexOf(QStringLiteral("<<< RO,W, acknowledged >>>"));
     ASSERT_GE(ack, 0);
     EXPECT_EQ(log.value(ack + 1), QStringLiteral("<<< %1 >>>").arg(acknowledged));
+    window.show();
+    SaveArtefact(&window, QStringLiteral("automatic-signal-after-an-acknowledged-power-off"));
     EXPECT_TRUE(dialogs.messages().empty());
     expectWindowGivenBack();
 }

@@ -1608,6 +1608,8 @@ TEST_P(ResendHeldBack, SaysACopyWentOutAndTheNextWasNotSent) {
             Bounce(sim, scope, 150);
         } else if (raw.contains("DR,R,") && raw.at(9) == ',' && ++intervalRequests == 2) {
             paneOfTheFirstRun = PaneLines(window->transferLog());  // in the run of its own
+            window->show();
+            SaveArtefact(window.get(), QStringLiteral("station-cradle-resend-held-back-%1").arg(QLatin1String(c.name)));
         }
     });
     loadWithRun();
