@@ -123,6 +123,17 @@ std::string RowsInAnyOrder(const std::string &text) {
 // Lets the window and the simulator run for `ms` milliseconds.
 void Wait(int ms) { PtyPeer::waitFor([] { return false; }, ms); }
 
+// Every line of the cradle down for `ms` milliseconds, then up again. Lines that come back switch the
+// simulator's instrument on, unless it is one switched off, which stays off.
+void Bounce(sim::Simulator &sim, QObject &scope, int ms, bool staysOff = false) {
+    sim.setModemLines(0);
+    QTimer::singleShot(ms, &scope, [&sim, staysOff] {
+        sim.setModemLines(sim::Simulator::AllLines);
+        if (staysOff)
+            sim.setPoweredOn(false);
+    });
+}
+
 }  // namespace
 
 class StationCradleTest : public MainWindowOnSimulatorTest {
@@ -201,6 +212,22 @@ protected:
             QTimer::singleShot(160, &sim, [this] { sim.setModemLines(Simulator::AllLines); });
             break;
         }
+    }
+
+    // Instrument 1's run, then instrument 2 put in with contacts that drop for 150 ms at every log
+    // request it receives while `dropping` holds: its run stops at the first drop, and the run of its
+    // own that follows meets a drop too. Returns once those three runs have ended.
+    void putInWithContactsThatKeepDropping(QObject &scope, const bool &dropping) {
+        loadWithRun();
+        ASSERT_EQ(RunsEnded(), 1);
+        takeOutAndWaitTillSeen();
+        QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [this, &scope, &dropping](const QByteArray &raw) {
+            if (dropping && inCradle == 2 &&
+                (raw.contains("DR,R,") || raw.contains("DJ,R,") || raw.contains("VE,R,") || raw.contains("TV,R,")))
+                Bounce(sim, scope, 150);
+        });
+        putIn(2);
+        ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000));
     }
 
     static int LoggedLines(const QList<int> &numbers) {
@@ -1202,17 +1229,6 @@ const QString kContactsKeepDropping = QStringLiteral(
     "The cradle's contacts keep dropping: take the instrument out and put it in again. No run starts until it is "
     "taken out.");
 
-// Every line of the cradle down for `ms` milliseconds, then up again. Lines that come back switch the
-// simulator's instrument on, unless it is one switched off, which stays off.
-void Bounce(sim::Simulator &sim, QObject &scope, int ms, bool staysOff = false) {
-    sim.setModemLines(0);
-    QTimer::singleShot(ms, &scope, [&sim, staysOff] {
-        sim.setModemLines(sim::Simulator::AllLines);
-        if (staysOff)
-            sim.setPoweredOn(false);
-    });
-}
-
 }  // namespace
 
 // Instrument 2's contacts drop for 150 ms at every log request it receives: its run stops at the
@@ -1220,18 +1236,9 @@ void Bounce(sim::Simulator &sim, QObject &scope, int ms, bool staysOff = false) 
 // contacts keep dropping, and no run starts until the instrument is taken out; put in again with
 // sound contacts, it is downloaded whole once.
 TEST_F(StationCradleTest, ContactsThatKeepDroppingCostOneRunOfTheirOwnForTheStay) {
-    loadWithRun();
-    ASSERT_EQ(RunsEnded(), 1);
-    takeOutAndWaitTillSeen();
     QObject scope;
     bool dropping = true;
-    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
-        if (dropping && inCradle == 2 && (raw.contains("DR,R,") || raw.contains("DJ,R,") || raw.contains("VE,R,") ||
-                                          raw.contains("TV,R,")))
-            Bounce(sim, scope, 150);
-    });
-    putIn(2);
-    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000));
+    ASSERT_NO_FATAL_FAILURE(putInWithContactsThatKeepDropping(scope, dropping));
     Wait(3000);  // a run that should not start has had its time to
     EXPECT_EQ(RunsStarted(), 3);
     EXPECT_TRUE(PaneSaysInRed(kContactsKeepDropping));
@@ -1522,18 +1529,9 @@ INSTANTIATE_TEST_SUITE_P(Cradle, NeverAnswering, testing::Bool(), [](const testi
 // instrument of that serial number still in the cradle starts nothing, and another one swapped in
 // quicker than a removal counts is run as one put in.
 TEST_F(StationCradleTest, AQuickSwapWhileTheContactsAreSaidToKeepDroppingIsRun) {
-    loadWithRun();
-    ASSERT_EQ(RunsEnded(), 1);
-    takeOutAndWaitTillSeen();
     QObject scope;
     bool dropping = true;
-    QObject::connect(&sim, &sim::Simulator::frameReceived, &scope, [&](const QByteArray &raw) {
-        if (dropping && inCradle == 2 && (raw.contains("DR,R,") || raw.contains("DJ,R,") || raw.contains("VE,R,") ||
-                                          raw.contains("TV,R,")))
-            Bounce(sim, scope, 150);
-    });
-    putIn(2);
-    ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 3; }, 90000));
+    ASSERT_NO_FATAL_FAILURE(putInWithContactsThatKeepDropping(scope, dropping));
     ASSERT_TRUE(PaneSaysInRed(kContactsKeepDropping));
     dropping = false;
 
