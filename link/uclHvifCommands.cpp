@@ -151,16 +151,17 @@ uclHvif::CommandResult uclHvif::ExchangeWithInstrument(Operation &operation, con
             return CommandResult::Silent;
         }
         if (!meant->StillInCradle(SerialNoRead_)) {
-            const QString what = !afterACopy ? QStringLiteral("%1 not sent").arg(request)
-                                 : copies == 1
-                                     ? QStringLiteral("A copy of %1 went out without an acknowledgement, and the next was "
-                                                      "not sent")
-                                           .arg(request)
-                                     : QStringLiteral("%1 copies of %2 went out without an acknowledgement, and the "
-                                                      "next was not sent")
-                                           .arg(copies)
-                                           .arg(request);
-            AddLog(QStringLiteral("<<< %1: the instrument in the cradle is not known to be the one meant >>>").arg(what));
+            // A copy that went out unacknowledged may have been carried out: said, not hidden.
+            const QString what =
+                !afterACopy ? QStringLiteral("%1 not sent").arg(request)
+                : copies == 1
+                    ? QStringLiteral("A copy of %1 went out without an acknowledgement, and the next was not sent")
+                          .arg(request)
+                    : QStringLiteral("%1 copies of %2 went out without an acknowledgement, and the next was not sent")
+                          .arg(copies)
+                          .arg(request);
+            AddLog(QStringLiteral("<<< %1: the instrument in the cradle is not known to be the one meant >>>")
+                       .arg(what));
             return CommandResult::NotSent;
         }
         bool acknowledged = false;

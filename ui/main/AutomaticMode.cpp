@@ -258,11 +258,13 @@ bool AutomaticMode::FirstIdentityRead(Cradle cradle) {
         lookDue_ = false;
         // Another instrument of that serial number may answer: it is taken for the same.
         if (cradle == Cradle::Downloaded && serialNo_ == cradleSerialNo_) {
-            link_.AddLog(QStringLiteral("<<< An instrument of the serial number the last run downloaded answers: no run >>>"));
+            link_.AddLog(
+                QStringLiteral("<<< An instrument of the serial number the last run downloaded answers: no run >>>"));
             return false;
         }
         if (cradle == Cradle::KeepsDropping && serialNo_ == cradleSerialNo_) {
-            link_.AddLog(QStringLiteral("<<< An instrument of the serial number whose contacts keep dropping answers: no run >>>"));
+            link_.AddLog(QStringLiteral("<<< An instrument of the serial number whose contacts keep dropping answers: "
+                                        "no run >>>"));
             return false;
         }
         return true;
