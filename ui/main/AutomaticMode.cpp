@@ -38,11 +38,6 @@ enum RunText : int {
 
 constexpr int kAutomaticModeState = 6;
 
-// How long an instrument put in that does not answer is looked at, in identity reads with every
-// try: a few minutes at the defaults (Timeout 3 s, Retry 3), as long as an instrument takes to
-// switch on and warm up.
-constexpr int kIdentityReadsLookedFor = 15;
-
 // Runs one step of a run; an error it raises makes it a failed step.
 template <typename Step>
 bool Guarded(Step &&step, const std::function<void(const QString &)> &onError) {
@@ -257,14 +252,10 @@ bool AutomaticMode::FirstIdentityRead(Cradle cradle) {
         droppedAtStart_ = link_.LinesDropped();
         lookDue_ = false;
         // Another instrument of that serial number may answer: it is taken for the same.
-        if (cradle == Cradle::Downloaded && serialNo_ == cradleSerialNo_) {
-            link_.AddLog(
-                QStringLiteral("<<< An instrument of the serial number the last run downloaded answers: no run >>>"));
-            return false;
-        }
-        if (cradle == Cradle::KeepsDropping && serialNo_ == cradleSerialNo_) {
-            link_.AddLog(QStringLiteral("<<< An instrument of the serial number whose contacts keep dropping answers: "
-                                        "no run >>>"));
+        if ((cradle == Cradle::Downloaded || cradle == Cradle::KeepsDropping) && serialNo_ == cradleSerialNo_) {
+            link_.AddLog(QStringLiteral("<<< An instrument of the serial number %1 answers: no run >>>")
+                             .arg(cradle == Cradle::Downloaded ? QStringLiteral("the last run downloaded")
+                                                               : QStringLiteral("whose contacts keep dropping")));
             return false;
         }
         return true;
@@ -361,7 +352,7 @@ void AutomaticMode::NoteCradle(bool ownRunAfterADrop, bool downloaded) {
         cradle_ = Cradle::Unknown;
     } else if (!serialNo_ && !Abandoned()) {
         cradle_ = Cradle::AwaitingAnswer;
-        looksEnd_.setRemainingTime(int64_t{kIdentityReadsLookedFor} * (link_.Retry() + 1) * link_.Timeout() * 1000);
+        looksEnd_.setRemainingTime(int64_t{identityReadsLookedFor_} * (link_.Retry() + 1) * link_.Timeout() * 1000);
         link_.AddLog(QStringLiteral("<<< The instrument put in does not answer: it is looked at with identity reads "
                                     "alone until it does, is taken out or has had its time >>>"));
     } else {

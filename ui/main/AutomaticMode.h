@@ -91,6 +91,10 @@ public:
     // The wait before the erase and before the power-off, in ticks of the window's 100 ms timer:
     // two seconds, unless a test that needs no such pause sets less.
     void setStepWaitTicks(int32_t ticks) { stepWaitTicks_ = ticks; }
+    // How long an instrument put in that does not answer is looked at, in identity reads with every
+    // try: fifteen, a few minutes at the defaults (Timeout 3 s, Retry 3), as long as an instrument
+    // takes to switch on and warm up, unless a test that needs no such time sets fewer.
+    void setIdentityReadsLookedFor(int32_t reads) { identityReadsLookedFor_ = reads; }
     // The program is ending: a running run stops at its next step (the caller cancels the
     // transfer), without the clear and without the power off, and no run starts again.
     void Abandon() { abandoned_ = true; }
@@ -159,6 +163,7 @@ private:
     bool running_ = false;
     bool abandoned_ = false;
     int32_t stepWaitTicks_ = 20;
+    int32_t identityReadsLookedFor_ = 15;
     Cradle cradle_ = Cradle::Empty;
     std::optional<QString> cradleSerialNo_;  // the serial number of the Downloaded and KeepsDropping states
     QTimer lookTimer_;                       // the next look at an instrument AwaitingAnswer

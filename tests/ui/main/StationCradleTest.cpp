@@ -162,6 +162,7 @@ protected:
         window = std::make_unique<frmMain>();
         window->link().setPowerOffPause(1000);
         window->automaticMode().setStepWaitTicks(stepWaitTicks);
+        window->automaticMode().setIdentityReadsLookedFor(identityReadsLookedFor);
         window->Load();
     }
 
@@ -265,6 +266,8 @@ protected:
     // The run's waits before the erase and the power-off, in 100 ms ticks: short, unless a test puts
     // its hand at the cradle inside them.
     int32_t stepWaitTicks = 3;
+    // How long an instrument that does not answer is looked at: the program's own time.
+    int32_t identityReadsLookedFor = 15;
     int inCradle = 1;
     Rise rise = Rise::Together;
 };
@@ -1494,6 +1497,8 @@ class NeverAnswering : public StationCradleTest, public testing::WithParamInterf
 TEST_P(NeverAnswering, IsOneRedRunAndLookedAtOnlyWhileItStays) {
     const bool takenOut = GetParam();
     sim.setFault(sim::Fault::Silence, -1, "IN,R");
+    if (!takenOut)
+        identityReadsLookedFor = 3;  // a few looks: six seconds at Timeout 1 s, Retry 1
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
     const qsizetype readsOfTheRun = requests[1].size();
