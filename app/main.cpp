@@ -19,14 +19,15 @@ int main(int argc, char **argv) {
     // The splash refuses a second instance, reads the switches and, after its ticks, asks for the
     // main window: it is loaded here (start-up runs before the window is shown) and the splash
     // shows it. Once a termination signal has come the start goes no further: no main window is
-    // built, and one built meanwhile is not shown but ends the program as Exit does, whose end
-    // alone ends the event loop.
+    // built, and one built meanwhile is not shown but ends the program as Exit does. The main
+    // window's end alone ends the event loop.
     std::unique_ptr<frmMain> mainWindow;
     frmOpen splash([&mainWindow]() -> QWidget * {
         if (TerminationSignals::Caught())
             return nullptr;
         qCInfo(lcStart, "the main window is to be built");
         mainWindow = std::make_unique<frmMain>();
+        QObject::connect(mainWindow.get(), &frmMain::Ended, [] { QCoreApplication::exit(0); });
         mainWindow->Load();
         qCInfo(lcStart, "the main window is to be shown");
         if (!TerminationSignals::Caught())

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -27,6 +28,8 @@ MsgResult CancelAnswerOf(MsgButtons buttons) {
 }  // namespace
 
 void ScriptedDialogs::answer(MsgResult result) { messageAnswers_.push_back({result, {}}); }
+
+void ScriptedDialogs::answerAfter(MsgResult result, int ms) { messageAnswers_.push_back({result, {}, ms}); }
 
 void ScriptedDialogs::waitUnanswered(std::function<void()> meanwhile) {
     messageAnswers_.push_back({MsgResult::Cancel, std::move(meanwhile)});
@@ -104,6 +107,12 @@ MsgResult ScriptedDialogs::message(const MessageRequest &request) {
     }
     const MessageAnswer answer = messageAnswers_.front();
     messageAnswers_.pop_front();
+    if (answer.upMs > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(answer.upMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::DialogExec);
+        return answer.result;
+    }
     if (!answer.waitUnanswered)
         return answer.result;
     QEventLoop loop;

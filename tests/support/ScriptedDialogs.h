@@ -45,6 +45,9 @@ public:
     // signal raised, say), then the events run until the program ends the waiting box
     // (EndWaitingDialogs) or every event loop ends; its answer is then its cancel answer.
     void waitUnanswered(std::function<void()> meanwhile);
+    // The next box is answered `result` once it has been up `ms` milliseconds, the events running
+    // meanwhile as under a box a person reads.
+    void answerAfter(MsgResult result, int ms);
 
     const std::vector<Asked> &asked() const { return asked_; }
     // The message boxes asked so far, in order.
@@ -69,6 +72,7 @@ private:
     struct MessageAnswer {
         MsgResult result;
         std::function<void()> waitUnanswered;  // set: the box waits, see waitUnanswered()
+        int upMs = 0;                           // see answerAfter()
     };
     FileAnswer nextFile(Asked::Kind kind, const FileRequest &request);
 

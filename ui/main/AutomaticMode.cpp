@@ -18,7 +18,6 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -64,8 +63,8 @@ AutomaticMode::AutomaticMode(uclHvif &link, Transfers &transfers, TransferLog &p
       markTreeDirty_(std::move(markTreeDirty)) {
     lookTimer_.setSingleShot(true);
     connect(&lookTimer_, &QTimer::timeout, this, [this] {
-        // A run in progress looks again when it ends.
-        if (running_ || Abandoned() || CradleNow() != Cradle::AwaitingAnswer)
+        // A run in progress looks again when it ends, and a hold when it ends.
+        if (running_ || runsHeld_ || Abandoned() || CradleNow() != Cradle::AwaitingAnswer)
             return;
         // Every line down: the instrument is being taken out, or its lines come back, which looks.
         if (link_.LinesDownUnsettled())
@@ -78,6 +77,10 @@ AutomaticMode::AutomaticMode(uclHvif &link, Transfers &transfers, TransferLog &p
 void AutomaticMode::OnConnect() {
     if (Abandoned())
         return;
+    if (runsHeld_) {
+        connectHeld_ = true;
+        return;
+    }
     // A connect reported while a run waits (the settings write, the reset and the link's waits
     // yield) would start a second run inside the first: it is taken when the run ends. The link
     // counts itself linked from that connect on and reports no further one, so a connect dropped
@@ -106,15 +109,19 @@ void AutomaticMode::OnConnect() {
     LookAgainLater();
 }
 
-void AutomaticMode::StopLooking() {
+void AutomaticMode::Abandon() {
+    abandoned_ = true;
     lookTimer_.stop();
-    if (cradle_ == Cradle::AwaitingAnswer)
-        cradle_ = Cradle::NotDownloaded;
-    // Cancelled at once: the unload stops the link's timer, whose tick would end it.
-    if (looking_) {
-        link_.setCancel(true);
-        link_.setStatus(uclHvif::StatusCanceled);
-    }
+}
+
+void AutomaticMode::setRunsHeld(bool held) {
+    runsHeld_ = held;
+    if (held || Abandoned())
+        return;
+    if (std::exchange(connectHeld_, false))
+        OnConnect();
+    else
+        LookAgainLater();
 }
 
 void AutomaticMode::LookAgainLater() {
@@ -242,10 +249,7 @@ void AutomaticMode::RunAutomaticMode() {
 
 bool AutomaticMode::FirstIdentityRead(Cradle cradle) {
     const int32_t dropped = link_.LinesDropped();
-    {
-        const QScopedValueRollback looking(looking_, cradle == Cradle::AwaitingAnswer);
-        serialNo_ = link_.ReadSerialNo();
-    }
+    serialNo_ = link_.ReadSerialNo();
     if (serialNo_) {
         // The contacts' bounce as the instrument was put in, before this answer, is no hand at the
         // cradle; the answer stands for every connect and every return of the lines before it.
@@ -352,7 +356,7 @@ void AutomaticMode::NoteCradle(bool ownRunAfterADrop, bool downloaded) {
         cradle_ = Cradle::Unknown;
     } else if (!serialNo_ && !Abandoned()) {
         cradle_ = Cradle::AwaitingAnswer;
-        looksEnd_.setRemainingTime(int64_t{identityReadsLookedFor_} * (link_.Retry() + 1) * link_.Timeout() * 1000);
+        looksEnd_.setRemainingTime(lookingTime_);
         link_.AddLog(QStringLiteral("<<< The instrument put in does not answer: it is looked at with identity reads "
                                     "alone until it does, is taken out or has had its time >>>"));
     } else {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -60,7 +61,8 @@ struct AutomaticModeControls {
 //   no run.
 // - AwaitingAnswer: that red run's instrument, which may still be switching on. While it stays in,
 //   it is looked at quietly, with identity reads alone, until it answers (whose run then downloads
-//   it) or has had its time; a removal ends the looking.
+//   it) or has had its time, three minutes whatever the link's time-outs; a removal ends the
+//   looking.
 // - NotDownloaded: the last run ended before its instrument's download was whole. Whoever answers
 //   is run; nothing answering starts no run.
 // - Downloaded: the last run stored its instrument's whole download (and switched it off, or
@@ -91,16 +93,17 @@ public:
     // The wait before the erase and before the power-off, in ticks of the window's 100 ms timer:
     // two seconds, unless a test that needs no such pause sets less.
     void setStepWaitTicks(int32_t ticks) { stepWaitTicks_ = ticks; }
-    // How long an instrument put in that does not answer is looked at, in identity reads with every
-    // try: fifteen, a few minutes at the defaults (Timeout 3 s, Retry 3), as long as an instrument
-    // takes to switch on and warm up, unless a test that needs no such time sets fewer.
-    void setIdentityReadsLookedFor(int32_t reads) { identityReadsLookedFor_ = reads; }
+    // How long an instrument put in that does not answer is looked at: three minutes, as long as an
+    // instrument takes to switch on and warm up, whatever the link's Timeout and Retry, unless a
+    // test that needs no such time sets less.
+    void setLookingTime(std::chrono::milliseconds time) { lookingTime_ = time; }
     // The program is ending: a running run stops at its next step (the caller cancels the
-    // transfer), without the clear and without the power off, and no run starts again.
-    void Abandon() { abandoned_ = true; }
-    // The window is unloaded: the looks at an instrument that does not answer end, the one
-    // running cancelled, so that no run starts behind a window that is gone.
-    void StopLooking();
+    // transfer), without the clear and without the power off, and no run or look starts again.
+    void Abandon();
+    // While held, no run or look starts: the window asks whether the program is to end, and a run
+    // started inside that wait would hold the answer back until it ended, sending after a Yes. A
+    // connect and a look that came meanwhile are taken once the hold ends.
+    void setRunsHeld(bool held);
 
 private:
     enum class Cradle { Empty, AwaitingAnswer, NotDownloaded, Downloaded, Unknown, KeepsDropping };
@@ -163,12 +166,13 @@ private:
     bool running_ = false;
     bool abandoned_ = false;
     int32_t stepWaitTicks_ = 20;
-    int32_t identityReadsLookedFor_ = 15;
+    std::chrono::milliseconds lookingTime_ = std::chrono::minutes(3);
+    bool runsHeld_ = false;
+    bool connectHeld_ = false;  // a connect came while the runs were held
     Cradle cradle_ = Cradle::Empty;
     std::optional<QString> cradleSerialNo_;  // the serial number of the Downloaded and KeepsDropping states
     QTimer lookTimer_;                       // the next look at an instrument AwaitingAnswer
     QDeadlineTimer looksEnd_;                // when that instrument has had its time
-    bool looking_ = false;                   // a look's identity read is running
     bool lookDue_ = false;               // a connect or lines that came back since the last look
     int32_t takenOutAtLook_ = 0;         // the link's count of instruments taken out when it came
     // The running run: its instrument, named by its first identity read, the link's counts of

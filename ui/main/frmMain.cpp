@@ -206,12 +206,15 @@ void frmMain::Activate() {
 bool frmMain::QueryUnload() {
     if (!cmdInst[4]->isEnabled() || !cmdInst[5]->isEnabled())
         return true;  // a command or the calibration is running
-    return MsgBox(LoadMessage(5373), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("TREVANTIS")) ==
-           MsgResult::No;
+    automaticMode_->setRunsHeld(true);
+    const bool refused =
+        MsgBox(LoadMessage(5373), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("TREVANTIS")) == MsgResult::No;
+    if (refused)
+        automaticMode_->setRunsHeld(false);
+    return refused;
 }
 
 void frmMain::Unload() {
-    automaticMode_->StopLooking();
     uclHV4003->setTimerEnabled(false);
     try {
         SaveDisplaySettings();
@@ -235,34 +238,49 @@ void frmMain::KeepEventLoopForTheEnd() {
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
 }
 
-void frmMain::EndOnSignal(const QString &signalName) {
-    if (endWhenIdle_)
+void frmMain::EndOnSignal(const QString &signalName) { End(signalName); }
+
+void frmMain::End(const QString &signalName) {
+    if (ending_)
         return;
+    ending_ = true;
     KeepEventLoopForTheEnd();
-    // A box or dialog that waits for its answer ends: a logout waits on no window.
-    EndWaitingDialogs();
-    uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));
+    if (!signalName.isEmpty()) {
+        // A box or dialog that waits for its answer ends: a logout waits on no window.
+        EndWaitingDialogs();
+        uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));
+    }
     automaticMode_->Abandon();
     uclHV4003->setCancel(true);
     upload_->setCanceled(true);
-    // A cancelled transfer ends at its next step and stores nothing half; the waits it runs let
-    // this timer run, so it acts only once the link and the automatic mode are done.
-    endWhenIdle_ = new QTimer(this);
-    connect(endWhenIdle_, &QTimer::timeout, this, [this] {
-        if (uclHV4003->OperationRunning() || automaticMode_->Running())
+    const auto busy = [this] { return uclHV4003->OperationRunning() || automaticMode_->Running(); };
+    // Exit with nothing running ends at once. A cancelled transfer ends at its next step and
+    // stores nothing half; a box a signal ended has yet to return to its caller. The waits they
+    // run let this timer run, so it acts only once they are done.
+    if (signalName.isEmpty() && !busy()) {
+        Finish();
+        return;
+    }
+    auto *whenIdle = new QTimer(this);
+    connect(whenIdle, &QTimer::timeout, this, [this, whenIdle, busy] {
+        if (busy())
             return;
-        endWhenIdle_->stop();
-        Unload();
-        try {
-            if (uclHV4003->PortOpen())
-                uclHV4003->setPortOpen(false);
-            uclHV4003->AddLog(QStringLiteral("<<< Port closed; the program ends >>>"));
-        } catch (const std::exception &error) {
-            uclHV4003->AddLog(ErrorText(error));
-        }
-        QCoreApplication::exit(0);
+        whenIdle->stop();
+        Finish();
     });
-    endWhenIdle_->start(50);
+    whenIdle->start(50);
+}
+
+void frmMain::Finish() {
+    Unload();
+    try {
+        if (uclHV4003->PortOpen())
+            uclHV4003->setPortOpen(false);
+        uclHV4003->AddLog(QStringLiteral("<<< Port closed; the program ends >>>"));
+    } catch (const std::exception &error) {
+        uclHV4003->AddLog(ErrorText(error));
+    }
+    emit Ended();
 }
 
 void frmMain::SaveDisplaySettings() {
@@ -362,12 +380,13 @@ void frmMain::tmrInter_Timer() {
 }
 
 void frmMain::closeEvent(QCloseEvent *event) {
-    if (QueryUnload()) {
+    // Once the program is ending there is nothing left to ask.
+    if (!ending_ && QueryUnload()) {
         event->ignore();
         return;
     }
-    Unload();
     event->accept();
+    End(QString());
 }
 
 void frmMain::resizeEvent(QResizeEvent *event) {

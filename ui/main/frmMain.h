@@ -96,19 +96,25 @@ public:
     void Load();
     // First-show reset of the pages (while a reset is pending), then the layout pass.
     void Activate();
-    // True when closing is refused.
+    // True when closing is refused. No automatic run starts while "End ?" waits for its answer.
     bool QueryUnload();
     void Unload();
-    // The end asked for by a termination signal (a logout, a shutdown, Ctrl+C): as the Exit
-    // button, but without asking. A box that waits ends as cancelled; a running transfer is
-    // cancelled first and ends whole; then the settings are written (when the start has read
-    // them), the port is closed and the event loop ends.
+    // The end asked for by a termination signal (a logout, a shutdown, Ctrl+C): the end of the
+    // Exit button, without asking, and a box that waits ends as cancelled.
     void EndOnSignal(const QString &signalName);
-    // From a termination signal on, only that end ends the event loop: no window closing meanwhile
-    // ends it first (a box the end closes, the progress window of a run it abandons, the last box
-    // of a start whose window is then not shown), and neither does the quit that the last window
-    // closed just before the signal has asked for, which showing this window would have withdrawn.
+    // From Exit or a termination signal on, only the program's end ends the event loop: no window
+    // closing meanwhile ends it first (the main window Exit closes, a box the end closes, the
+    // progress window of a run it abandons, the last box of a start whose window is then not
+    // shown), and neither does the quit that the last window closed just before the signal has
+    // asked for, which showing this window would have withdrawn.
     static void KeepEventLoopForTheEnd();
+
+signals:
+    // The program's end is done: the port is closed and the settings are written. The program's
+    // event loop ends on it.
+    void Ended();
+
+public:
     void SaveDisplaySettings();
     // The built-in start values of the settings and of the window.
     void ResetDefaults();
@@ -189,6 +195,12 @@ private:
     // program ending on a termination signal shows no window (a logout would wait on it): its
     // warning goes to the error output instead.
     void Warn(const QString &text);
+    // The one end of the program, for Exit ("End ?" answered Yes, or the close box) and for a
+    // termination signal (named) alike: a running transfer or automatic run is cancelled and ends
+    // whole, storing nothing half and sending nothing more, no run starts again; then Finish.
+    void End(const QString &signalName);
+    // Unload (the settings written when the start has read them), the port closed, Ended.
+    void Finish();
     void ShowOnly(int page);
     void PlaceFirstRun();
     // The font and colour buttons' values, the suffix typed in its box and the window's own
@@ -205,7 +217,7 @@ private:
     std::unique_ptr<clsTroubleEvents> DownloadedTroubleEvents;
     std::unique_ptr<clsHistorys> DownloadedHistories;
     QString portError_;    // why the port did not open, empty while it did or was never tried
-    QTimer *endWhenIdle_ = nullptr;  // runs the end a termination signal asked for
+    bool ending_ = false;  // Exit or a termination signal has ended the program
     bool layingOut_ = false;
     bool loaded_ = false;
 

@@ -19,7 +19,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string_view>
@@ -162,7 +164,8 @@ protected:
         window = std::make_unique<frmMain>();
         window->link().setPowerOffPause(1000);
         window->automaticMode().setStepWaitTicks(stepWaitTicks);
-        window->automaticMode().setIdentityReadsLookedFor(identityReadsLookedFor);
+        if (lookingTime)
+            window->automaticMode().setLookingTime(*lookingTime);
         window->Load();
     }
 
@@ -266,8 +269,8 @@ protected:
     // The run's waits before the erase and the power-off, in 100 ms ticks: short, unless a test puts
     // its hand at the cradle inside them.
     int32_t stepWaitTicks = 3;
-    // How long an instrument that does not answer is looked at: the program's own time.
-    int32_t identityReadsLookedFor = 15;
+    // How long an instrument that does not answer is looked at: the program's own time unless set.
+    std::optional<std::chrono::milliseconds> lookingTime;
     int inCradle = 1;
     Rise rise = Rise::Together;
 };
@@ -1486,7 +1489,10 @@ TEST_P(LateFirstAnswer, IsDownloadedOnceItAnswers) {
 INSTANTIATE_TEST_SUITE_P(Cradle, LateFirstAnswer,
                          testing::Values(LateAnswerCase{"SwitchingOnForTwoAndAHalfSeconds", Holds::SwitchedOn, 2500, false},
                                          LateAnswerCase{"BusyForFourSeconds", Holds::Busy, 4000, false},
-                                         LateAnswerCase{"AnswersLostForFourSecondsAtAPutIn", Holds::AnswersLost, 4000, true}),
+                                         LateAnswerCase{"AnswersLostForFourSecondsAtAPutIn", Holds::AnswersLost, 4000, true},
+                                         // Longer than fifteen identity reads at Timeout 1 s, Retry 1:
+                                         // the looks last their minutes whatever the time-outs.
+                                         LateAnswerCase{"SwitchingOnForFortySeconds", Holds::SwitchedOn, 40000, false}),
                          [](const testing::TestParamInfo<LateAnswerCase> &info) { return std::string(info.param.name); });
 
 class NeverAnswering : public StationCradleTest, public testing::WithParamInterface<bool> {};
@@ -1498,7 +1504,7 @@ TEST_P(NeverAnswering, IsOneRedRunAndLookedAtOnlyWhileItStays) {
     const bool takenOut = GetParam();
     sim.setFault(sim::Fault::Silence, -1, "IN,R");
     if (!takenOut)
-        identityReadsLookedFor = 3;  // a few looks: six seconds at Timeout 1 s, Retry 1
+        lookingTime = std::chrono::seconds(6);  // a few looks
     loadWithRun();
     ASSERT_EQ(RunsEnded(), 1);
     const qsizetype readsOfTheRun = requests[1].size();
@@ -1668,3 +1674,43 @@ TEST_F(StationCradleTest, ClosingTheWindowDuringALookEndsTheLooking) {
     EXPECT_EQ(requests[1].size(), sentThen) << requests[1].join(u' ').toStdString();
     EXPECT_EQ(RunsStarted(), 1);
 }
+
+class EndAsked : public StationCradleTest, public testing::WithParamInterface<MsgResult> {};
+
+// "End ?" asked between two looks at an instrument that did not answer at first, and answered after
+// three seconds, while the instrument now answers: no look and no run start while the question is
+// up, as a run inside its wait would hold the answer back and send after a Yes. A Yes ends the
+// program with nothing more sent; a No takes the look that came meanwhile, whose run downloads it.
+TEST_P(EndAsked, NoRunStartsWhileTheQuestionIsUp) {
+    const MsgResult answer = GetParam();
+    sim.setFault(sim::Fault::Silence, -1, "IN,R");
+    loadWithRun();
+    ASSERT_EQ(RunsEnded(), 1);
+    window->show();
+    const qsizetype readsOfTheRun = requests[1].size();
+    ASSERT_TRUE(PtyPeer::waitFor(
+        [&] { return requests[1].size() > readsOfTheRun && !window->automaticMode().Running(); }, 20000))
+        << "no look ended";
+    sim.clearFaults();
+    const qsizetype sentBefore = requests[1].size();
+    dialogs.answerAfter(answer, 3000);
+    EXPECT_EQ(window->close(), answer == MsgResult::Yes);
+    EXPECT_EQ(requests[1].size(), sentBefore) << "sent while the question was up";
+
+    if (answer == MsgResult::Yes) {
+        Wait(3000);  // a look or a run that should not come has had its time to
+        EXPECT_EQ(requests[1].size(), sentBefore) << requests[1].join(u' ').toStdString();
+        EXPECT_EQ(RunsStarted(), 1);
+        EXPECT_EQ(SerialLogLines().filter(QRegularExpression(QStringLiteral("\\S"))).last(),
+                  QStringLiteral("<<< Port closed; the program ends >>>"));
+    } else {
+        ASSERT_TRUE(PtyPeer::waitFor([] { return RunsEnded() >= 2; }, 30000)) << "the look was not taken";
+        EXPECT_EQ(requests[1].count(QStringLiteral("XC,E,")), 1);
+        EXPECT_EQ(LastPaneLine(), (PaneLine{LoadMessage(5410).chopped(2), QColor(32, 128, 0)}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exit, EndAsked, testing::Values(MsgResult::Yes, MsgResult::No),
+                         [](const testing::TestParamInfo<MsgResult> &info) {
+                             return std::string(info.param == MsgResult::Yes ? "Yes" : "No");
+                         });

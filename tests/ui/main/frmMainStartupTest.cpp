@@ -53,9 +53,12 @@ const QByteArray kScriptedSettings = "; scripted\r\n"
 // A user's values the start values differ from.
 const QByteArray kUsersSettings = kScriptedSettings + "CalUnitOnWait\t77\r\nTrend Search\t-33\t33\r\n";
 
-// The program's event loop, as main runs it, until the end on a termination signal leaves it.
-// A program that never ends fails the test rather than hold the test program for ever.
-int RunUntilTheProgramEnds() {
+// The program's event loop, as main runs it, until the window's end leaves it. A program that
+// never ends fails the test rather than hold the test program for ever.
+int RunUntilTheProgramEnds(frmMain &window) {
+    const QMetaObject::Connection ended =
+        QObject::connect(&window, &frmMain::Ended, [] { QCoreApplication::exit(0); });
+    const auto disconnect = qScopeGuard([&ended] { QObject::disconnect(ended); });
     QTimer neverEnded;
     neverEnded.setSingleShot(true);
     QObject::connect(&neverEnded, &QTimer::timeout, [] {
@@ -396,7 +399,7 @@ TEST_F(SignalledEnd, ASignalWhileTheDatabaseBoxWaitsLeavesTheSettingsFileAsItWas
 
     // The start runs inside the event loop, as the splash runs it.
     QTimer::singleShot(0, window.get(), [this] { window->Load(); });
-    EXPECT_EQ(RunUntilTheProgramEnds(), 0);
+    EXPECT_EQ(RunUntilTheProgramEnds(*window), 0);
 
     EXPECT_EQ(ReadProgramFile(SettingsFilePath()).toStdString(), kUsersSettings.toStdString());
     ASSERT_EQ(dialogs.messages().size(), 1u);
@@ -425,7 +428,7 @@ protected:
         case SettingsWrite::Signal: {
             TerminationSignals terminationSignals;
             QTimer::singleShot(0, window.get(), [this] { SignalTheProgram(*window); });
-            EXPECT_EQ(RunUntilTheProgramEnds(), 0);
+            EXPECT_EQ(RunUntilTheProgramEnds(*window), 0);
             break;
         }
         case SettingsWrite::NewPassword: {

@@ -182,7 +182,9 @@ TEST_F(MainWindowDownload, ASuffixTypedInTheBoxIsKeptHoweverTheProgramEnds) {
              TerminationSignals terminationSignals;
              std::raise(SIGTERM);
              QMetaObject::invokeMethod(&w, [&w] { w.EndOnSignal(QStringLiteral("SIGTERM")); }, Qt::QueuedConnection);
-             QApplication::exec();  // the program's own loop, which the window ends
+             // The program's own loop, which the window's end ends.
+             QObject::connect(&w, &frmMain::Ended, [] { QCoreApplication::exit(0); });
+             QApplication::exec();
          }},
         {"power-off",
          [this](frmMain &w) {
