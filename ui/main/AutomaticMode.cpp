@@ -63,7 +63,7 @@ AutomaticMode::AutomaticMode(uclHvif &link, Transfers &transfers, TransferLog &p
       markTreeDirty_(std::move(markTreeDirty)) {
     lookTimer_.setSingleShot(true);
     connect(&lookTimer_, &QTimer::timeout, this, [this] {
-        // A run in progress looks again when it ends, and a hold when it ends.
+        // A run in progress looks again when it ends, and so does a hold of the runs.
         if (running_ || runsHeld_ || Abandoned() || CradleNow() != Cradle::AwaitingAnswer)
             return;
         // Every line down: the instrument is being taken out, or its lines come back, which looks.

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -408,6 +409,26 @@ TEST_F(SignalledEnd, ASignalWhileTheDatabaseBoxWaitsLeavesTheSettingsFileAsItWas
     EXPECT_FALSE(connectRan);
     EXPECT_EQ(ReadProgramFile(programFile("SerialLog.log")), "last run\r\n");
     EXPECT_FALSE(QFile::exists(programFile("SerialLog1.log")));
+}
+
+// A termination signal while "End ?" waits for its answer ends the box and the program, as the
+// signal does anywhere: the settings file written, the port closed last.
+TEST_F(SignalledEnd, ASignalWhileEndIsAskedEndsTheProgram) {
+    LoadWindow();
+    window->show();
+    TerminationSignals terminationSignals;
+    dialogs.waitUnanswered([this] { SignalTheProgram(*window); });
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    EXPECT_EQ(RunUntilTheProgramEnds(*window), 0);
+
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "End ?");
+    EXPECT_TRUE(ReadProgramFile(SettingsFilePath()).contains("Execute Count\t1\r\n"));
+    const QStringList serialLog = testsupport::SerialLogLines();
+    EXPECT_TRUE(serialLog.contains(QStringLiteral("<<< SIGTERM received: the program ends >>>")))
+        << serialLog.join('\n').toStdString();
+    EXPECT_EQ(serialLog.filter(QRegularExpression(QStringLiteral("\\S"))).last(),
+              QStringLiteral("<<< Port closed; the program ends >>>"));
 }
 
 namespace {
