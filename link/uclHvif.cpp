@@ -81,6 +81,8 @@ void uclHvif::setTimeout(int16_t seconds) { TimeoutTicks_ = ToInteger(seconds * 
 int16_t uclHvif::CommPort() const { return mscComm->CommPortNumber(); }
 void uclHvif::setCommPort(int16_t port) { mscComm->setCommPortNumber(port); }
 bool uclHvif::PortOpen() const { return mscComm->PortOpen(); }
+
+bool uclHvif::Ending() const { return Ending_ || TerminationSignals::Caught(); }
 void uclHvif::setPortOpen(bool open) {
     mscComm->setPortOpen(open);
     // The lines at the opening are where the cradle stands: only a change from them is news.
@@ -274,10 +276,10 @@ bool uclHvif::Operation::exchange(int32_t awaited, const QString &commandText, c
         return false;
     }
     // A cancel that comes before the request goes out (between two exchanges of one operation,
-    // or during the link delay) ends the operation with nothing more sent; so does a termination
-    // signal the event loop has not delivered yet, which cancels everything.
+    // or during the link delay) ends the operation with nothing more sent; so does the program's
+    // end, which cancels everything.
     link_.AwaitLinkDelay();
-    if (link_.Cancel_ || TerminationSignals::Caught()) {
+    if (link_.Cancel_ || link_.Ending()) {
         link_.Status_ = StatusCanceled;
         return false;
     }

@@ -83,6 +83,11 @@ public:
     // 100 ms timer while an operation waits.
     bool Cancel() const { return Cancel_; }
     void setCancel(bool cancel) { Cancel_ = cancel; }
+    // The program is ending (Exit, or a termination signal, which counts from the moment it is
+    // caught, before the event loop delivers it): every exchange is cancelled, and nothing follows
+    // a power-off's acknowledgement but the port closed.
+    void setEnding() { Ending_ = Cancel_ = true; }
+    bool Ending() const;
 
     // Targets that the reply handlers fill, owned by the host.
     clsAlarms *Alarms() const { return Alarms_; }
@@ -274,8 +279,8 @@ public:
     // are an instrument put in during the pause, and connect; at lines up at both, the identity is read
     // with the usual retries, and an instrument other than the one meant that answers (put in during
     // the pause) is connected, while the one meant coming on again is not. True,
-    // unless the program is ending on a termination signal: the pause ends then and the port stays
-    // closed; or unless the instrument refused the command (see PowerOffRefused): it is still on,
+    // unless the program is ending (see setEnding): the pause ends then and the port stays closed,
+    // and a reopen's identity read ends with nothing reset; or unless the instrument refused the command (see PowerOffRefused): it is still on,
     // and nothing is closed or reset. Given the instrument meant, each copy goes out as
     // BodyDataClear sends its erase; when the caller judges the instrument in the cradle another,
     // or unknown, False, with nothing closed or reset. The instrument meant answering at the reopen
@@ -530,6 +535,7 @@ private:
     int16_t DumpListFileNo_ = 0;
     QString LastFrame_;
     bool Cancel_ = false;
+    bool Ending_ = false;
     QString RxBuffer_;
     bool OperationOk_ = false;
     int32_t Status_ = StatusIdle;

@@ -141,7 +141,7 @@ uclHvif::CommandResult uclHvif::ExchangeWithInstrument(Operation &operation, con
     for (;;) {
         const bool afterACopy = copies > 0;
         ReadSerialNo(operation);
-        if (Cancel_ || TerminationSignals::Caught())
+        if (Cancel_ || Ending())
             return CommandResult::Failed;
         // An instrument that is on answers its identity read; silence after a copy went out, with
         // every line up, is the instrument switched off by it.
@@ -269,14 +269,14 @@ bool uclHvif::BodyPowerOff(const std::optional<InstrumentMeant> &meant) {
         }
 
         // The pause in ticks of the 100 ms timer, or the time itself when the ticks are held back
-        // (the infrared probe restarts the count). A program ending on a termination signal waits
-        // no longer and leaves the port closed: nothing follows the power-off then.
+        // (the infrared probe restarts the count). A program ending waits no longer and leaves the
+        // port closed: nothing follows the power-off then.
         TickCounter_ = 0;
         QElapsedTimer pause;
         pause.start();
-        while (TickCounter_ < PowerOffPause_ / 100 && pause.elapsed() < PowerOffPause_ && !TerminationSignals::Caught())
+        while (TickCounter_ < PowerOffPause_ / 100 && pause.elapsed() < PowerOffPause_ && !Ending())
             Pause(10);
-        if (TerminationSignals::Caught())
+        if (Ending())
             return false;
 
         LinkState_ = LinkDown;
@@ -297,6 +297,8 @@ bool uclHvif::BodyPowerOff(const std::optional<InstrumentMeant> &meant) {
         const bool putIn = linesUp && !linesAtClose;
         const bool read = linesUp && !putIn && !connectedSinceCommand;
         const std::optional<QString> answered = read ? ReadSerialNoAtReopen(operation) : std::nullopt;
+        if (Ending())
+            return false;
         const bool meantAnswers = answered && meant && *answered == meant->SerialNo;
         if (meantAnswers && result == CommandResult::Silent) {
             PowerOffCarriedOut_ = false;

@@ -1,7 +1,7 @@
 """The real program on a virtual X server of the test's own (Xvfb): the server, the program's
 environment on it and the lines of its serial log, and what a user or window manager does there:
 find a process's windows by title, watch every window mapped with the title it had then, close one
-through its close box, press Enter, take a picture of a window.
+through its close box, click in a window, press Enter, take a picture of a window.
 
 Importing this ends the script with 77 (skipped) when python3-xlib is missing; require_xvfb()
 does the same when Xvfb is."""
@@ -222,6 +222,14 @@ class Screen:
             data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
         self.display.flush()
+
+    def click(self, window, x, y):
+        """A click of the first mouse button at a point of the window."""
+        window.warp_pointer(x, y)
+        self.display.sync()
+        xtest.fake_input(self.display, X.ButtonPress, 1)
+        xtest.fake_input(self.display, X.ButtonRelease, 1)
+        self.display.sync()
 
     def press_enter(self, window):
         """No window manager gives the window the focus: this does, then presses Enter."""

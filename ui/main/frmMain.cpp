@@ -251,7 +251,7 @@ void frmMain::End(const QString &signalName) {
         uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));
     }
     automaticMode_->Abandon();
-    uclHV4003->setCancel(true);
+    uclHV4003->setEnding();
     upload_->setCanceled(true);
     const auto busy = [this] { return uclHV4003->OperationRunning() || automaticMode_->Running(); };
     // Exit with nothing running ends at once. A cancelled transfer ends at its next step and
