@@ -81,7 +81,6 @@ void uclHvif::setTimeout(int16_t seconds) { TimeoutTicks_ = ToInteger(seconds * 
 int16_t uclHvif::CommPort() const { return mscComm->CommPortNumber(); }
 void uclHvif::setCommPort(int16_t port) { mscComm->setCommPortNumber(port); }
 bool uclHvif::PortOpen() const { return mscComm->PortOpen(); }
-
 bool uclHvif::Ending() const { return Ending_ || TerminationSignals::Caught(); }
 void uclHvif::setPortOpen(bool open) {
     mscComm->setPortOpen(open);

@@ -280,8 +280,8 @@ public:
     // with the usual retries, and an instrument other than the one meant that answers (put in during
     // the pause) is connected, while the one meant coming on again is not. True,
     // unless the program is ending (see setEnding): the pause ends then and the port stays closed,
-    // and a reopen's identity read ends with nothing reset; or unless the instrument refused the command (see PowerOffRefused): it is still on,
-    // and nothing is closed or reset. Given the instrument meant, each copy goes out as
+    // and a reopen's identity read ends with nothing reset; or unless the instrument refused the
+    // command (see PowerOffRefused): it is still on, and nothing is closed or reset. Given the instrument meant, each copy goes out as
     // BodyDataClear sends its erase; when the caller judges the instrument in the cradle another,
     // or unknown, False, with nothing closed or reset. The instrument meant answering at the reopen
     // after a copy whose acknowledgement was not heard was not switched off: the next copy goes

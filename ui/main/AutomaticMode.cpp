@@ -7,7 +7,6 @@
 #include "core/TextForms.h"
 #include "core/VbError.h"
 #include "link/uclHvif.h"
-#include "platform/TerminationSignals.h"
 #include "ui/common/TransferLog.h"
 #include "ui/main/StartLog.h"
 #include "ui/main/Transfers.h"
@@ -107,11 +106,6 @@ void AutomaticMode::OnConnect() {
         controls_.cmdOptionUpdate->setEnabled(true);
     } while (!Abandoned() && NextRunDue());
     LookAgainLater();
-}
-
-void AutomaticMode::Abandon() {
-    abandoned_ = true;
-    lookTimer_.stop();
 }
 
 void AutomaticMode::setRunsHeld(bool held) {
@@ -370,7 +364,7 @@ void AutomaticMode::WaitTwoSeconds() {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-bool AutomaticMode::Abandoned() const { return abandoned_ || TerminationSignals::Caught(); }
+bool AutomaticMode::Abandoned() const { return link_.Ending(); }
 
 void AutomaticMode::StopRun(Stop why) {
     if (stop_ != Stop::None)

@@ -97,9 +97,6 @@ public:
     // instrument takes to switch on and warm up, whatever the link's Timeout and Retry, unless a
     // test that needs no such time sets less.
     void setLookingTime(std::chrono::milliseconds time) { lookingTime_ = time; }
-    // The program is ending: a running run stops at its next step (the caller cancels the
-    // transfer), without the clear and without the power off, and no run or look starts again.
-    void Abandon();
     // While held, no run or look starts: the window asks whether the program is to end, and a run
     // started inside that wait would hold the answer back until it ended, sending after a Yes. A
     // connect and a look that came meanwhile are taken once the hold ends.
@@ -110,9 +107,9 @@ private:
     // Why a run stopped before its end.
     enum class Stop { None, TakenOut, LinesDown, AnotherAnswers, NoAnswer, Busy };
 
-    // The question every step of a run asks before it begins: the program is ending when it was
-    // told so, and already when a termination signal has come that the event loop has not
-    // delivered yet.
+    // The question every step of a run asks before it begins: whether the program is ending (the
+    // link's Ending): then a running run stops at its next step, without the clear and without the
+    // power off, and no run or look starts again.
     bool Abandoned() const;
     // The cradle's state: Empty once a removal was seen since the last run began, or when no line
     // went down since its first answer.
@@ -164,7 +161,6 @@ private:
     int32_t &tickCount_;
     std::function<void()> markTreeDirty_;
     bool running_ = false;
-    bool abandoned_ = false;
     int32_t stepWaitTicks_ = 20;
     std::chrono::milliseconds lookingTime_ = std::chrono::minutes(3);
     bool runsHeld_ = false;

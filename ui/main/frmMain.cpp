@@ -250,7 +250,6 @@ void frmMain::End(const QString &signalName) {
         EndWaitingDialogs();
         uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));
     }
-    automaticMode_->Abandon();
     uclHV4003->setEnding();
     upload_->setCanceled(true);
     const auto busy = [this] { return uclHV4003->OperationRunning() || automaticMode_->Running(); };
