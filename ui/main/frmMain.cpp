@@ -43,6 +43,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <utility>
+
 frmMain::frmMain(QWidget *parent)
     : QWidget(parent),
       connectedInstrument_(std::make_shared<clsInstrument>()),
@@ -241,15 +243,17 @@ void frmMain::KeepEventLoopForTheEnd() {
 void frmMain::EndOnSignal(const QString &signalName) { End(signalName); }
 
 void frmMain::End(const QString &signalName) {
-    if (ending_)
-        return;
-    ending_ = true;
-    KeepEventLoopForTheEnd();
+    const bool alreadyEnding = std::exchange(ending_, true);
+    if (!alreadyEnding)
+        KeepEventLoopForTheEnd();
     if (!signalName.isEmpty()) {
-        // A box or dialog that waits for its answer ends: a logout waits on no window.
+        // A box or dialog that waits for its answer ends, the end's own warnings included once
+        // Exit has begun the end: a logout waits on no window.
         EndWaitingDialogs();
         uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));
     }
+    if (alreadyEnding)
+        return;
     uclHV4003->setEnding();
     upload_->setCanceled(true);
     const auto busy = [this] { return uclHV4003->OperationRunning() || automaticMode_->Running(); };

@@ -100,7 +100,8 @@ public:
     bool QueryUnload();
     void Unload();
     // The end asked for by a termination signal (a logout, a shutdown, Ctrl+C): the end of the
-    // Exit button, without asking, and a box that waits ends as cancelled.
+    // Exit button, without asking, and a box that waits ends as cancelled, also when the signal
+    // comes after Exit has begun the end.
     void EndOnSignal(const QString &signalName);
     // From Exit or a termination signal on, only the program's end ends the event loop: no window
     // closing meanwhile ends it first (the main window Exit closes, a box the end closes, the

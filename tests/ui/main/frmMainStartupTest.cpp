@@ -431,6 +431,29 @@ TEST_F(SignalledEnd, ASignalWhileEndIsAskedEndsTheProgram) {
               QStringLiteral("<<< Port closed; the program ends >>>"));
 }
 
+// A termination signal after Exit has begun the end ends the box the end itself shows (here that
+// the settings file cannot be written) and the program, as the signal does anywhere.
+TEST_F(SignalledEnd, ASignalAtTheBoxOfTheEndAfterExitEndsTheBoxAndTheProgram) {
+    LoadWindow();
+    window->show();
+    QFile::remove(SettingsFilePath());
+    ASSERT_TRUE(QDir(testsupport::programFolder()).mkdir("TQ-35X.ini"));  // nothing can replace a folder
+    TerminationSignals terminationSignals;
+    dialogs.answer(MsgResult::Yes);
+    dialogs.waitUnanswered([this] { SignalTheProgram(*window); });
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    EXPECT_EQ(RunUntilTheProgramEnds(*window), 0);
+
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    const QString unwritten = QStringLiteral("Cannot write %1: Is a directory").arg(SettingsFilePath());
+    EXPECT_EQ(dialogs.messages()[1].text, unwritten);
+    const QStringList serialLog = testsupport::SerialLogLines().filter(QRegularExpression(QStringLiteral("\\S")));
+    EXPECT_TRUE(serialLog.contains(unwritten)) << serialLog.join('\n').toStdString();
+    EXPECT_TRUE(serialLog.contains(QStringLiteral("<<< SIGTERM received: the program ends >>>")))
+        << serialLog.join('\n').toStdString();
+    EXPECT_EQ(serialLog.last(), QStringLiteral("<<< Port closed; the program ends >>>"));
+}
+
 namespace {
 
 // How a run ends or writes its settings file at once.
