@@ -17,8 +17,14 @@ import time
 import zlib
 
 try:
-    from Xlib import X, XK, Xatom, display as xdisplay, error as xerror, protocol
+    import importlib
+    from Xlib import X, XK, Xatom, display as xdisplay, error as xerror, ext, protocol
     from Xlib.ext import res, xtest
+    # A display loads the modules of the server's extensions as it opens. Loaded here, once, they
+    # are whole before any thread opens a display: a thread that opens one while another thread
+    # loads a module can find the module not yet bound in its package.
+    for _, module in ext.__extensions__:
+        importlib.import_module("Xlib.ext." + module)
 except ImportError:
     print("python3-xlib is not installed")
     sys.exit(77)
