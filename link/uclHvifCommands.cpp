@@ -6,7 +6,6 @@
 #include "core/ProgramValues.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclHvif.h"
-#include "platform/TerminationSignals.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
