@@ -14,6 +14,11 @@ written once, the single-instance lock released, the database whole, holding the
 whole where it was stored before the close and not at all where not; and the next start in the
 same folder shows its main window.
 
+One case more: the settings file replaced by a folder while the program is idle, the window
+closed, "End ?" answered Yes and one SIGTERM sent while the end's box says the file cannot be
+written. The signal ends the box and the program as it does anywhere: status 0, the signal's line
+in the serial log, the port closed last, the lock released.
+
 Usage: exit_while_waiting_x11.py <path of tq35x> <path of tq35x-sim> <artefacts folder>
 Exit 77 (skipped) when Xvfb or python3-xlib is missing."""
 
@@ -35,6 +40,7 @@ from Xlib import X  # noqa: E402  (there once xvfb_session is imported)
 SPLASH_TITLE = "Trevantis"
 MAIN_TITLE = "[P.No."  # in the main window's title
 QUESTION_TITLE = "TREVANTIS"  # "End ?"
+WARNING_TITLE = "TREVANTIS - Data Logger Management Program"  # the end's warnings
 
 # Automatic download on, with removal; no "Execute Count" yet, which each write of the file adds one to.
 SETTINGS = (b"IrCOMM Num\t1\r\nCOMM Settings\t57600,E,8,1\r\nTimeout\t%d\r\nRetry\t%d\r\n"
@@ -51,6 +57,8 @@ REQUEST = re.compile(r"^\d\d:\d\d:\d\d W : (?!.*\[(ACK|NAK)\])\[STX\]0001(\w\w,\
 RUN_STARTED = "---Automatic Mode Process Start---"
 LOOKED_AT = "<<< The instrument put in does not answer: it is looked at with identity reads alone"
 PORT_CLOSED = "<<< Port closed; the program ends >>>"
+SIGTERM_RECEIVED = "<<< SIGTERM received: the program ends >>>"
+POWER_OFF_PAUSE = 5  # seconds the program waits after the power-off before it reopens the port
 
 
 def requests(lines):
@@ -149,6 +157,7 @@ class Station:
 
     def __init__(self, program, simulator, display_name, home, timeout, retry, options):
         self.home = home
+        self.timeout, self.retry = timeout, retry
         with open(os.path.join(home, "TQ-35X.ini"), "wb") as settings:
             settings.write(SETTINGS % (timeout, retry))
         description = os.path.join(home, "instrument.txt")
@@ -168,6 +177,13 @@ class Station:
         if not in_cradle:
             self.take_out()
         self.start_program()
+
+    def main_window(self, screen):
+        """The program's main window, once shown: the start waits out its identity read of a cradle
+        that does not answer (every copy's time-out) before it shows the window."""
+        return wait_for("the main window",
+                        lambda: screen.window_where(self.program.pid, lambda title: MAIN_TITLE in title),
+                        TIMEOUT + self.timeout * (self.retry + 1))
 
     def take_out(self):
         self.command("lines")
@@ -234,8 +250,7 @@ def run_case(program, simulator, display_name, screen, report, artefacts, moment
     station = Station(program, simulator, display_name, folder.name, timeout, retry, options)
     try:
         station.start(moment.in_cradle)
-        window = wait_for("the main window", lambda: screen.window_where(station.program.pid,
-                                                                         lambda title: MAIN_TITLE in title))
+        window = station.main_window(screen)
         at_put_in = 0
         if not moment.in_cradle:
             if artefacts:
@@ -243,7 +258,10 @@ def run_case(program, simulator, display_name, screen, report, artefacts, moment
                 screen.save_png(window, os.path.join(artefacts, "exit-while-waiting-main-window.png"))
             at_put_in = len(serial_log(station.home))
             station.command("lines CTS DSR CD")
-        wait_for("the moment", lambda: moment.came(serial_log(station.home)[at_put_in:], copy))
+        # Besides its work, the run waits out the copies' time-outs before the moment, and the
+        # power-off's pause before the reopen.
+        wait_for("the moment", lambda: moment.came(serial_log(station.home)[at_put_in:], copy),
+                 TIMEOUT + copy * timeout + POWER_OFF_PAUSE)
         at_close = len(serial_log(station.home))
         if closer == "Exit":
             screen.click(window, *exit_button_centre(window))
@@ -303,15 +321,57 @@ def run_case(program, simulator, display_name, screen, report, artefacts, moment
         folder.cleanup()
 
 
-def run_case_on_a_server_of_its_own(program, simulator, artefacts, case):
+def signal_at_the_ends_box(program, simulator, display_name, screen, report, artefacts):
+    """With the settings file replaced by a folder while the program is idle, closes the main
+    window, answers "End ?" Yes and sends one SIGTERM while the end's box says the file cannot be
+    written; returns what went wrong, the seconds from the signal to the end to the report."""
+    folder = tempfile.TemporaryDirectory()
+    station = Station(program, simulator, display_name, folder.name, 3, 3, [])
+    try:
+        station.start(in_cradle=False)
+        window = station.main_window(screen)
+        settings = os.path.join(station.home, "TQ-35X.ini")
+        os.remove(settings)
+        os.mkdir(settings)  # nothing can replace a folder
+        screen.close(window)
+        question = wait_for('"End ?"', lambda: screen.window_titled(station.program.pid, QUESTION_TITLE))
+        screen.press_enter(question)
+        box = wait_for("the box that the settings file cannot be written",
+                       lambda: screen.window_titled(station.program.pid, WARNING_TITLE))
+        wait_for("the box drawn", lambda: drawn(box))
+        screen.save_png(box, os.path.join(artefacts, "exit-then-signal-settings-box.png"))
+        station.program.send_signal(signal.SIGTERM)
+        signalled = time.monotonic()
+        try:
+            status = station.program.wait(TIMEOUT)
+            report.append("    ended %.2f s after the signal" % (time.monotonic() - signalled))
+        except subprocess.TimeoutExpired:
+            return ["the program did not end within %d s of the signal" % TIMEOUT]
+        faults = ["exit status %d" % status] if status else []
+        log = serial_log(station.home)
+        if not any("Cannot write %s" % settings in line for line in log):
+            faults.append("the serial log does not say the settings file could not be written")
+        if not any(line.endswith(SIGTERM_RECEIVED) for line in log):
+            faults.append("the serial log does not name the signal")
+        if not log or not log[-1].endswith(PORT_CLOSED):
+            faults.append("the port was not closed last: %s" % log[-3:])
+        if os.path.exists(os.path.join(station.home, "TQ-35X.lock")):
+            faults.append("the lock file is left")
+        return faults
+    except AssertionError as error:
+        return [str(error)]
+    finally:
+        station.end()
+        folder.cleanup()
+
+
+def on_a_server_of_its_own(title, run):
     """A case on an X server of its own, so that cases wait side by side: its report's lines and
-    whether it failed."""
-    moment, closer, timeout, retry, copy = case
-    report = ["%s, %s, Timeout %d Retry %d" % (moment, closer, timeout, retry)]
+    whether it failed. `run` takes the display's name, a Screen on it and the report."""
+    report = [title]
     server, display_name = start_xvfb()
     try:
-        faults = run_case(program, simulator, display_name, Screen(display_name), report,
-                          artefacts if (moment, closer) == PICTURED else None, *case)
+        faults = run(display_name, Screen(display_name), report)
     finally:
         server.kill()
         server.wait()
@@ -324,10 +384,21 @@ def main():
     require_xvfb()
     default_termination_signals()
     os.makedirs(artefacts, exist_ok=True)
+
+    def exit_case(case):
+        moment, closer, timeout, retry, _ = case
+        pictures = artefacts if (moment, closer) == PICTURED else None
+        return ("%s, %s, Timeout %d Retry %d" % (moment, closer, timeout, retry),
+                lambda display_name, screen, report: run_case(program, simulator, display_name, screen, report,
+                                                              pictures, *case))
+
+    jobs = [exit_case(case) for case in CASES]
+    jobs.append(("a SIGTERM at the end's box, after Exit",
+                 lambda display_name, screen, report: signal_at_the_ends_box(program, simulator, display_name,
+                                                                             screen, report, artefacts)))
     # The cases mostly wait for time-outs: a few at once.
     with ThreadPoolExecutor(max_workers=4) as cases:
-        results = list(cases.map(lambda case: run_case_on_a_server_of_its_own(program, simulator, artefacts, case),
-                                 CASES))
+        results = list(cases.map(lambda job: on_a_server_of_its_own(*job), jobs))
     for report, _ in results:
         print("\n".join(report))
     return 1 if any(failed for _, failed in results) else 0

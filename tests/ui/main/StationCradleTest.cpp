@@ -16,6 +16,7 @@
 #include "support/SerialLogLines.h"
 #include "ui/common/TransferLog.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -1445,18 +1446,27 @@ class LateFirstAnswer : public StationCradleTest, public testing::WithParamInter
 // off, the pane ending green.
 TEST_P(LateFirstAnswer, IsDownloadedOnceItAnswers) {
     const LateAnswerCase &c = GetParam();
+    const int k = c.atAPutIn ? 2 : 1;
     QObject scope;
     const auto holdBack = [&] {
         if (c.holds == Holds::SwitchedOn)
             sim.setPoweredOn(false);
         else
             sim.setFault(c.holds == Holds::Busy ? sim::Fault::Busy : sim::Fault::Silence, -1, "IN,R");
-        QTimer::singleShot(c.forMs, &scope, [this] {
+        // It answers once its time has passed and the run that found it silent has ended (run k
+        // below): however slowly the window starts, that run's identity read gets no answer.
+        QElapsedTimer held;
+        held.start();
+        auto *answers = new QTimer(&scope);
+        QObject::connect(answers, &QTimer::timeout, &scope, [this, answers, held, &c, k] {
+            if (held.elapsed() < c.forMs || RunsEnded() < k)
+                return;
+            answers->stop();
             sim.setPoweredOn(true);
             sim.clearFaults();
         });
+        answers->start(50);
     };
-    const int k = c.atAPutIn ? 2 : 1;
     if (c.atAPutIn) {
         loadWithRun();
         ASSERT_EQ(RunsEnded(), 1);
