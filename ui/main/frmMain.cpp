@@ -240,27 +240,26 @@ void frmMain::KeepEventLoopForTheEnd() {
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
 }
 
-void frmMain::EndOnSignal(const QString &signalName) { End(signalName); }
+void frmMain::EndOnSignal(const QString &signalName) {
+    // Each signal ends the boxes and dialogs that wait for their answer, even a warning of an end
+    // that Exit has begun: a logout waits on no window.
+    KeepEventLoopForTheEnd();
+    EndWaitingDialogs();
+    uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));
+    End(true);
+}
 
-void frmMain::End(const QString &signalName) {
-    const bool alreadyEnding = std::exchange(ending_, true);
-    if (!alreadyEnding)
-        KeepEventLoopForTheEnd();
-    if (!signalName.isEmpty()) {
-        // A box or dialog that waits for its answer ends, the end's own warnings included once
-        // Exit has begun the end: a logout waits on no window.
-        EndWaitingDialogs();
-        uclHV4003->AddLog(QStringLiteral("<<< %1 received: the program ends >>>").arg(signalName));
-    }
-    if (alreadyEnding)
+void frmMain::End(bool bySignal) {
+    if (std::exchange(ending_, true))
         return;
+    KeepEventLoopForTheEnd();
     uclHV4003->setEnding();
     upload_->setCanceled(true);
     const auto busy = [this] { return uclHV4003->OperationRunning() || automaticMode_->Running(); };
     // Exit with nothing running ends at once. A cancelled transfer ends at its next step and
     // stores nothing half; a box a signal ended has yet to return to its caller. The waits they
     // run let this timer run, so it acts only once they are done.
-    if (signalName.isEmpty() && !busy()) {
+    if (!bySignal && !busy()) {
         Finish();
         return;
     }
@@ -389,7 +388,7 @@ void frmMain::closeEvent(QCloseEvent *event) {
         return;
     }
     event->accept();
-    End(QString());
+    End(false);
 }
 
 void frmMain::resizeEvent(QResizeEvent *event) {

@@ -197,9 +197,9 @@ private:
     // warning goes to the error output instead.
     void Warn(const QString &text);
     // The one end of the program, for Exit ("End ?" answered Yes, or the close box) and for a
-    // termination signal (named) alike: a running transfer or automatic run is cancelled and ends
-    // whole, storing nothing half and sending nothing more, no run starts again; then Finish.
-    void End(const QString &signalName);
+    // termination signal alike, run once: a running transfer or automatic run is cancelled and
+    // ends whole, storing nothing half and sending nothing more, no run starts again; then Finish.
+    void End(bool bySignal);
     // Unload (the settings written when the start has read them), the port closed, Ended.
     void Finish();
     void ShowOnly(int page);
