@@ -326,7 +326,8 @@ def signal_at_the_ends_box(program, simulator, display_name, screen, report, art
     window, answers "End ?" Yes and sends one SIGTERM while the end's box says the file cannot be
     written; returns what went wrong, the seconds from the signal to the end to the report."""
     folder = tempfile.TemporaryDirectory()
-    station = Station(program, simulator, display_name, folder.name, 3, 3, [])
+    # Timeout 1 / Retry 1: the start waits out its identity read of the empty cradle.
+    station = Station(program, simulator, display_name, folder.name, 1, 1, [])
     try:
         station.start(in_cradle=False)
         window = station.main_window(screen)
